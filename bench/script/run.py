@@ -110,6 +110,11 @@ QUICK = {
     "b52_flood": [("%round < 6000;", "%round < 60;"), ("round = 0, 5999 do", "round = 0, 59 do")],
     "b53_bignum": [("%round < 150;", "%round < 2;"), ("round = 0, 149 do", "round = 0, 1 do")],
     "b54_roads": [("%round < 3000;", "%round < 30;"), ("round = 0, 2999 do", "round = 0, 29 do")],
+    "b55_sight": [("%round < 2400;", "%round < 24;"), ("round = 0, 2399 do", "round = 0, 23 do")],
+    "b56_cache": [("%round < 200;", "%round < 2;"), ("round = 0, 199 do", "round = 0, 1 do")],
+    "b57_rules": [("%world < 10;", "%world < 1;"), ("world = 0, 9 do", "world = 0, 0 do")],
+    "b58_effects": [("%turn < 52000;", "%turn < 400;"), ("turn = 0, 51999 do", "turn = 0, 399 do")],
+    "b59_craft": [("%day < 220000;", "%day < 1700;"), ("day = 0, 219999 do", "day = 0, 1699 do")],
 }
 
 

@@ -447,6 +447,8 @@ public:
       markLastObjectUses();
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset) && !findsItsObjectsAsItRuns())
          return refuse("calls itself on an object not its own parameter, and leaves effects");
+      mCode.uncheckedObjects =
+          ((U64(1) << mCode.parameterCount) - 1) | (mCode.objectUses & ~mCode.textObjectLocals);
       finish();
       return true;
    }
@@ -533,7 +535,10 @@ private:
             if (inside ? !mStarts[target - mStart] : mMode == Whole)
                return false;
             if (inside)
+            {
                mTargets[target - mStart] = true;
+               mJumpsTo[target]++;
+            }
          }
       return true;
    }
@@ -626,6 +631,7 @@ private:
          mJumpNesting.erase(word);
       }
       mOpenCalls.clear();
+      mCallBegins.clear();
       mElementBase = 0;
       mSelected = -1;
       handBack(mCallStart);
@@ -643,6 +649,7 @@ private:
       }
       endJoin();
       mOpenCalls.clear();
+      mCallBegins.clear();
       mElementBase = 0;
       mSelected = -1;
       handBack(mJoin.start);
@@ -936,6 +943,7 @@ private:
       if (mJoin.active)
          endJoin();
       mOpenCalls.clear();
+      mCallBegins.clear();
       mElementBase = 0;
       mSelected = -1;
       mIndexWork = false;
@@ -1275,12 +1283,13 @@ private:
          if (mMode != Whole)
             return 0;
          // `%p.f[%i] = %v;`: the local's text stored into a field.
+         Instruction value = made;
+         value.valueForm = ValueLocal;
          if (next == OP_STRING_ADVANCE && !made.creates)
-         {
-            Instruction value = made;
-            value.valueForm = ValueLocal;
             return translateFieldPut(ip, value, 5);
-         }
+         if (!made.creates)
+            if (const U32 size = translateBranchPut(ip, value, 4))
+               return size;
          made.kind = ReturnLocal;
          const U32 size = localReturnSize(ip + 4);
          if (size)
@@ -2319,9 +2328,9 @@ private:
 
    /// The word after the call whose BEGIN_CALL_ARGS is at 'ip' (CALL_RESOLVE or CALL closes it,
    /// the calls in its arguments closed before); 0 when a jump lands inside or the code ends first.
-   U32 callEnd(U32 ip) const
+   /// With 'open' 1, 'ip' is the word after the BEGIN_CALL_ARGS.
+   U32 callEnd(U32 ip, U32 open = 0) const
    {
-      U32 open = 0;
       for (U32 at = ip; at < mEnd;)
       {
          const U32 opcode = opcodeFollowing(at);
@@ -2964,6 +2973,7 @@ private:
             }
             addNothing(ip);
             mOpenCalls.emplace_back();
+            mCallBegins.push_back(ip);
             return 1;
          }
          mCallStart = ip;
@@ -2978,6 +2988,7 @@ private:
       // A jump to the call reaches its first instruction.
       addNothing(ip);
       mOpenCalls.emplace_back();
+      mCallBegins.push_back(ip);
       return 1;
    }
 
@@ -2996,18 +3007,21 @@ private:
       return true;
    }
 
-   /// Whether a function's method call can take its object from 'argument': a parameter's text, or
-   /// the text of another local never made (`%n = %q.head; %n.run();`, a chain's own local of
-   /// `%q.head.run()`), whose object the call finds as it runs (Translated::textObjectLocals).
-   bool methodObjectTaken(const Argument& argument)
+   /// Whether a function's method call at 'site' can take its object from its first argument: a
+   /// parameter's text, the text of another local never made (`%n = %q.head; %n.run();`, a chain's
+   /// own local of `%q.head.run()`), whose object the call finds as it runs
+   /// (Translated::textObjectLocals), or a made local's object the call deletes.
+   bool methodObjectTaken(const Site& site)
    {
+      const Argument& argument = site.arguments[0];
       if (argument.form != Argument::Local || argument.local >= mCode.locals.size())
          return false;
       if (argument.local >= mCode.parameterCount)
       {
-         if (mMadeLocals >> argument.local & 1)
+         if (!(mMadeLocals >> argument.local & 1))
+            mCode.textObjectLocals |= U64(1) << argument.local;
+         else if (!isDelete(site))
             return false;
-         mCode.textObjectLocals |= U64(1) << argument.local;
       }
       mCode.objectUses |= U64(1) << argument.local;
       return true;
@@ -3095,6 +3109,12 @@ private:
          value.text = argument.text;
          return translateFieldPut(ip, value, 3);
       }
+      {
+         Instruction value{PushInt};
+         value.text = argument.text;
+         if (const U32 size = translateBranchPut(ip, value, 2))
+            return size;
+      }
       // `return "text";`, and each branch of `return %c ? "a" : "b";`.
       const U32 returned = mMode == Whole ? localReturnSize(ip + 2) : 0;
       if (!returned)
@@ -3145,6 +3165,12 @@ private:
       {
          add(Instruction{isInt ? ReturnInt : ReturnFloat}, ip);
          return 2;
+      }
+      {
+         Instruction value{PushInt};
+         value.valueForm = isInt ? ValueInt : ValueFloat;
+         if (const U32 size = translateBranchPut(ip, value, 1))
+            return size;
       }
       Argument argument;
       argument.form = isInt ? Argument::Int : Argument::Float;
@@ -3374,6 +3400,7 @@ private:
                       [](const Argument& argument) { return argument.form == Argument::Called; }))
          return 0;
       mOpenCalls.pop_back();
+      mCallBegins.pop_back();
       if (callKind == CallMethod && site.arguments.empty())
          return 0;
       if (made.conversion == ToLocal && takenAsArgument(made.local))
@@ -3385,7 +3412,7 @@ private:
          if (!addArgument(argument))
             return 0;
       }
-      if (whole && callKind == CallMethod && !methodObjectTaken(site.arguments[0]))
+      if (whole && callKind == CallMethod && !methodObjectTaken(site))
          return 0;
       // Each argument's place below the stack tops when the call starts.
       U16 floatsAbove = 0, intsAbove = 0, calledAbove = 0;
@@ -3591,18 +3618,54 @@ private:
    /// select as a local's (mChained). Outside calls, joins and indices.
    U32 translateChainStart(U32 ip, Instruction made)
    {
-      if (!mOpenCalls.empty() || mJoin.active || mIndexWork || !fieldOf(ip, &made))
+      if (!mOpenCalls.empty() || mJoin.active || mIndexWork || !fieldOf(ip, &made) || !copyToOwnLocal(&made))
          return 0;
-      const std::string name = std::string(mCode.locals[made.local]) + "." + made.field;
-      U16 slot;
-      if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot))
-         return 0;
-      made.kind = FieldCopy;
-      made.destinationLocal = slot;
-      mChainLocals |= U64(1) << slot;
-      mChained[ip + 5] = slot;
+      mChained[ip + 5] = made.destinationLocal;
       add(made, ip);
       return 5;
+   }
+
+   /// Makes 'made' (a field chosen by fieldOf, indexed or not) a FieldCopy of its text into a local of
+   /// its own that no script can name ("%a.b", "%a.b[]"), which nothing but what the copy is for reads.
+   bool copyToOwnLocal(Instruction* made)
+   {
+      const std::string name =
+          std::string(mCode.locals[made->local]) + "." + made->field + (made->fieldIndexed ? "[]" : "");
+      U16 slot;
+      if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot))
+         return false;
+      made->kind = FieldCopy;
+      made->destinationLocal = slot;
+      mChainLocals |= U64(1) << slot;
+      return true;
+   }
+
+   /// Whether the argument being read is the first of a function's method call, the call that
+   /// closes the innermost open one (`%x.next.run()`, `%x.child[%i].tick(%u)`).
+   bool readsMethodObject() const
+   {
+      if (mMode != Whole || mOpenCalls.empty() || !mOpenCalls.back().empty())
+         return false;
+      // The BEGIN_CALL_ARGS may be a jump's target (a loop's body starting with the call).
+      const U32 end = callEnd(mCallBegins.back() + 1, 1);
+      const U32 call = end - fixedSize(OP_CALL);
+      return end && mReader.opcodeAt(call) == OP_CALL && mReader.word(call + 5) == CallMethod;
+   }
+
+   /// A method call's object read from a field at 'ip' (its words to 'end'): its text copied into a
+   /// local of its own as it is read, whose object the call finds as it does a local's
+   /// (methodObjectTaken). The FieldArgument of other calls' arguments stays as it is.
+   U32 addMethodObjectCopy(U32 ip, Instruction made, U32 end)
+   {
+      Argument argument;
+      argument.form = Argument::Local;
+      if (mElementBase || !copyToOwnLocal(&made))
+         return 0;
+      argument.local = made.destinationLocal;
+      if (!addArgument(argument))
+         return 0;
+      add(made, ip);
+      return end - ip;
    }
 
    /// A loop's number read or text test of the field of the object a local names (LoopFieldFloat,
@@ -3844,9 +3907,13 @@ private:
          kind = FieldIndexInt;
          break;
       case OP_LOAD_FIELD_STRING:
-         if (!follows(at + 11, OP_RETURN_STRING))
+         // `%p.f[%i].run()`: the element's text is the method call's object.
+         if (follows(at + 11, OP_PUSH_ARG) && readsMethodObject())
+            kind = FieldCopy;
+         else if (!follows(at + 11, OP_RETURN_STRING))
             return 0;
-         kind = ReturnField;
+         else
+            kind = ReturnField;
          end++;
          break;
       default:
@@ -3857,6 +3924,8 @@ private:
          return 0;
       made.kind = kind;
       indexField(&made, index, end);
+      if (kind == FieldCopy)
+         return addMethodObjectCopy(ip, made, end);
       add(made, ip);
       return end - ip;
    }
@@ -3887,6 +3956,36 @@ private:
          at += indexSize;
       }
       return addFieldPut(ip, value, at, indexSize, index);
+   }
+
+   /// A branch of `%p.f = %c ? a : b;` (each branch's value of its words from 'ip', 'valueWords' of
+   /// them, then a JUMP to the store's STRING_ADVANCE, or that STRING_ADVANCE itself for the last
+   /// branch): each branch stores its own value as the interpreter's store does (FieldPut), an
+   /// earlier one jumping past the store. The last takes the store's words once every jump to them
+   /// is such a branch. The words from 'ip' to the branch's end, 0 for other words.
+   U32 translateBranchPut(U32 ip, const Instruction& value, U32 valueWords)
+   {
+      const U32 at = ip + valueWords;
+      if (mMode != Whole || at >= mEnd)
+         return 0;
+      const bool earlier = follows(at, OP_JUMP);
+      const U32 merge = earlier ? mReader.word(at + 1) : at;
+      if (merge < mStart || merge >= mEnd || !mTargets[merge - mStart] ||
+          mReader.opcodeAt(merge) != OP_STRING_ADVANCE || !fieldSelectionFollows(merge + 1) ||
+          chainFollows(merge + 1) || (!earlier && mBranchesMerged[merge] != mJumpsTo[merge]))
+         return 0;
+      const U32 size = addFieldPut(ip, value, merge + 1, 0, Instruction{PushInt});
+      if (!size)
+         return 0;
+      // The next words' field is not the one this branch selected.
+      mLastFieldValid = false;
+      if (!earlier)
+         return size;
+      Instruction past{Jump};
+      past.target = ip + size;
+      add(past, at);
+      mBranchesMerged[merge]++;
+      return at + 2 - ip;
    }
 
    /// The index's text at 'ip' and the store of the value waiting for it.
@@ -3973,6 +4072,8 @@ private:
          // `f(%p.f)`: a later argument may change the field, so its text is read here.
          if (follows(ip + 9, OP_PUSH_ARG))
          {
+            if (readsMethodObject())
+               return addMethodObjectCopy(ip, made, ip + 10);
             Argument argument;
             argument.form = Argument::Called;
             if (mElementBase || !addArgument(argument))
@@ -4238,19 +4339,25 @@ private:
       return instruction.kind == Invoke && instruction.conversion == ToLocal;
    }
 
+   /// The local 'instruction' stores (a make's aside), or -1.
+   static S32 storedLocalOf(const Instruction& instruction)
+   {
+      if (instruction.kind == FieldCopy)
+         return instruction.destinationLocal;
+      const bool stores = storesLocal(instruction.kind);
+      if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
+          (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
+          (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
+         return instruction.local;
+      return -1;
+   }
+
    /// A parameter used as an object is never stored: its object is known when a run starts.
    bool checkObjectParameters()
    {
       for (const Instruction& instruction : mCode.code)
-      {
-         const bool stores = storesLocal(instruction.kind);
-         if ((selects(instruction.kind) && (stores || instruction.creates)) || storesResult(instruction) ||
-             (instruction.kind == TextCopy && !instruction.globalBase) || instruction.kind == TextAppend ||
-             (instruction.kind == JoinPart && instruction.joinEnds && instruction.conversion == ToLocal))
-            mCode.storedLocals |= U64(1) << instruction.local;
-         if (instruction.kind == FieldCopy)
-            mCode.storedLocals |= U64(1) << instruction.destinationLocal;
-      }
+         if (const S32 local = storedLocalOf(instruction); local >= 0)
+            mCode.storedLocals |= U64(1) << local;
       // A local whose text names its object is never made: a make's object is kept beside the frame.
       return !(mCode.storedLocals & mCode.objectUses & ~mCode.textObjectLocals) &&
              !(mMadeLocals & mCode.textObjectLocals);
@@ -4286,9 +4393,14 @@ private:
    bool runsAgainAlike(const Instruction& instruction) const
    {
       const Kind kind = instruction.kind;
-      // A chain's copy into its own local, which nothing else reads, from a field by name.
+      // A copy into a local of its own (a chain's, a method call's object), which nothing before it
+      // in the statement reads, from a field by name. An element's find runs again alike too: its
+      // index is a constant, a local the statement has not stored or a number the statement's
+      // work before it makes again; the name joined from it and the entry found are kept only as
+      // caches of what the same name and dictionary give, and a missing element is read as ""
+      // without being made.
       if (kind == FieldCopy && (mChainLocals >> instruction.destinationLocal & 1))
-         return !instruction.fieldIndexed;
+         return true;
       if (storesLocal(kind))
          return false;
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
@@ -4302,9 +4414,26 @@ private:
       return (readsField && !instruction.fieldIndexed) || readsElement;
    }
 
+   /// The word after the INT_TO_NONE or FLOAT_TO_NONE that ends the store whose words start at 'ip'; 0
+   /// where a word before it is not one the translation takes.
+   U32 droppedStoreEnd(U32 ip) const
+   {
+      for (U32 at = ip; at < mEnd;)
+      {
+         const U32 opcode = mReader.opcodeAt(at);
+         if (opcode == OP_INT_TO_NONE || opcode == OP_FLOAT_TO_NONE)
+            return at + 1;
+         const U32 size = wordSize(opcode);
+         if (!size)
+            return 0;
+         at += size;
+      }
+      return 0;
+   }
+
    /// Where a run may hand its frames over to the interpreter (Instruction::callStart):
-   /// at the line start of an instruction's statement when every instruction of the statement
-   /// before it runs again alike and no jump from outside them lands among them, and after a call
+   /// at the line start of an instruction's statement when every instruction of the statement on
+   /// the paths to it runs again alike and no jump from outside them lands among them, and after a call
    /// that is the first thing its statement does (the interpreter has nothing of the statement on
    /// its stacks then but the call's result).
    void markHandOvers()
@@ -4317,7 +4446,19 @@ private:
          if (ip >= mStart && ip < mEnd)
             starts.push_back(ip);
       }
+      // A store whose value is dropped ends its statement: the words after it start one too, with
+      // nothing on the interpreter's stacks (a loop's condition after its first or its step store,
+      // `for (%i = 0; %i < %p.n; %i++)`).
+      for (U32 j = 0; j + 1 < code.size(); j++)
+      {
+         const Kind kind = code[j].kind;
+         if (kind == StoreIntDrop || kind == StoreFloatDrop || kind == LocalConstBinaryStore ||
+             kind == LocalFloatBinaryStore || kind == FloatToIntConstBinaryStore)
+            if (const U32 end = droppedStoreEnd(code[j].ip); end && code[j + 1].ip == end)
+               starts.push_back(end);
+      }
       std::sort(starts.begin(), starts.end());
+      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
       // Every jump as (from, to), a switch's to each case and past them.
       std::vector<std::pair<U32, U32>> jumpsTo;
       for (U32 j = 0; j < code.size(); j++)
@@ -4328,9 +4469,15 @@ private:
          for (U32 k = 0; from.cases && k < from.caseCount; k++)
             jumpsTo.emplace_back(j, from.cases[k].onEqual);
       }
+      std::vector<std::vector<U32>> into(code.size());
+      for (const std::pair<U32, U32>& jump : jumpsTo)
+         if (jump.second < code.size())
+            into[jump.second].push_back(jump.first);
+      // Whether the instructions on every path from its statement's start to each instruction run
+      // again alike (a branch of `%p.f = %c ? a : b;` is not on the other's path).
+      std::vector<char> alikeAfter(code.size(), false);
       size_t next = 0;
       U32 statement = 0, first = 0, lastIp = 0;
-      bool alike = false;
       for (U32 i = 0; i < code.size(); i++)
       {
          Instruction& at = code[i];
@@ -4342,11 +4489,28 @@ private:
             return;
          }
          lastIp = at.ip;
+         bool opens = false;
          for (; next < starts.size() && starts[next] <= at.ip; next++)
          {
             statement = starts[next];
             first = i;
-            alike = true;
+            opens = true;
+         }
+         bool alike = opens;
+         if (!opens && next > 0)
+         {
+            const Instruction& before = code[i - 1];
+            const bool fallsInto = i > first && !ends(before) && before.kind != Jump &&
+                                   before.kind != TextSwitch && before.kind != FieldTextSwitch;
+            bool reached = fallsInto;
+            alike = !fallsInto || alikeAfter[i - 1];
+            for (const U32 from : into[i])
+               if (from >= first && from < i)
+               {
+                  reached = true;
+                  alike = alike && alikeAfter[from];
+               }
+            alike = alike && reached;
          }
          const bool landsInside = std::any_of(jumpsTo.begin(), jumpsTo.end(),
                                               [&](const std::pair<U32, U32>& jump) {
@@ -4366,7 +4530,7 @@ private:
             at.callStart = at.ip - wordSize(OP_PUSH_INT_CONST);
          else
             at.callStart = alike && !landsInside ? statement : 0;
-         alike = alike && runsAgainAlike(at);
+         alikeAfter[i] = alike && runsAgainAlike(at);
       }
    }
 
@@ -4408,9 +4572,8 @@ private:
                       [this](const Instruction& instruction)
                       {
                          return instruction.kind == Invoke && callsOnParameter(instruction) &&
-                                !(mCode.sites[instruction.site].name == deleteName() &&
-                                  mCode.sites[instruction.site].arguments.size() == 1 &&
-                                  instruction.startsAgain && instruction.lastUseOfObject);
+                                !(isDelete(mCode.sites[instruction.site]) && instruction.startsAgain &&
+                                  instruction.lastUseOfObject);
                       });
       return !callsMethodOnParameter &&
              std::all_of(mCode.code.begin(), mCode.code.end(),
@@ -4428,35 +4591,72 @@ private:
              site.arguments[0].local < mCode.parameterCount;
    }
 
-   static StringTableEntry deleteName()
+   /// Whether the method call at 'site' is a delete of its object, with no other argument.
+   static bool isDelete(const Site& site)
    {
       static const StringTableEntry name = gInternTable->intern("delete");
-      return name;
+      return site.kind == CallMethod && site.name == name && site.arguments.size() == 1;
    }
 
-   /// Marks the method calls on parameters after which the function takes their object no more
-   /// (Instruction::lastUseOfObject).
+   /// Marks the method calls on locals after which the function takes their object no more
+   /// (Instruction::lastUseOfObject): no path on from the call reaches an instruction that takes
+   /// the local's object (the call itself again included) before one that stores the local.
    void markLastObjectUses()
    {
       std::vector<Instruction>& code = mCode.code;
+      std::vector<bool> seen(code.size());
+      std::vector<U32> pending;
       for (U32 i = 0; i < code.size(); i++)
       {
-         if (code[i].kind != Invoke || !callsOnParameter(code[i]))
+         if (code[i].kind != Invoke)
             continue;
-         const U16 object = mCode.sites[code[i].site].arguments[0].local;
+         const Site& site = mCode.sites[code[i].site];
+         if (site.kind != CallMethod || site.arguments[0].form != Argument::Local)
+            continue;
+         const U16 object = site.arguments[0].local;
+         std::fill(seen.begin(), seen.end(), false);
+         pending.clear();
          bool used = false;
-         for (U32 j = i; j < code.size() && !used; j++)
+         const auto reach = [&](U32 to)
          {
-            const Instruction& later = code[j];
-            // A jump back runs the call, or an earlier use, again.
-            const bool jumpsBack = (jumps(later.kind) || later.kind == TextSwitch || later.kind == FieldTextSwitch) &&
-                                   later.target <= i;
-            used = jumpsBack || (j > i && takesObjectOf(later, object));
-            for (U32 k = 0; later.cases && k < later.caseCount && !used; k++)
-               used = later.cases[k].onEqual <= i;
+            // A path that runs past the end is one the code has not (see measureDepths).
+            used = used || to >= code.size();
+            if (!used && !seen[to])
+            {
+               seen[to] = true;
+               pending.push_back(to);
+            }
+         };
+         const auto follow = [&](U32 from)
+         {
+            const Instruction& at = code[from];
+            if (ends(at))
+               return;
+            if (jumps(at.kind) || at.kind == TextSwitch || at.kind == FieldTextSwitch)
+               reach(at.target);
+            for (U32 k = 0; at.cases && k < at.caseCount; k++)
+               reach(at.cases[k].onEqual);
+            if (at.kind != Jump)
+               reach(from + 1);
+         };
+         follow(i);
+         while (!pending.empty() && !used)
+         {
+            const U32 j = pending.back();
+            pending.pop_back();
+            used = takesObjectOf(code[j], object);
+            if (!used && !storesObjectLocal(code[j], object))
+               follow(j);
          }
          code[i].lastUseOfObject = !used;
       }
+   }
+
+   /// Whether 'instruction' gives 'local' a text or object of its own (after reading what it takes).
+   bool storesObjectLocal(const Instruction& instruction, U16 local) const
+   {
+      return (instruction.kind == MakeObject && instruction.local == local) ||
+             storedLocalOf(instruction) == local;
    }
 
    /// Whether 'instruction' takes the object of 'local' (its fields, a method call on it, or the
@@ -4558,6 +4758,10 @@ private:
    /// Per word of the code: whether an instruction starts there, whether a jump lands there.
    std::vector<bool> mStarts;
    std::vector<bool> mTargets;
+   /// The jumps to each target, and those of them taken as branches of a merged field store (see
+   /// translateBranchPut).
+   std::unordered_map<U32, U32> mJumpsTo;
+   std::unordered_map<U32, U32> mBranchesMerged;
    /// The instruction index of each instruction start, and the call nesting there: jumps stay at
    /// one nesting.
    std::unordered_map<U32, U32> mIndexOf;
@@ -4570,8 +4774,9 @@ private:
    /// field's text was copied into (translateChainStart), and those locals.
    std::unordered_map<U32, U16> mChained;
    U64 mChainLocals = 0;
-   /// The arguments of the calls being gathered, innermost last.
+   /// The arguments of the calls being gathered, innermost last, and their BEGIN_CALL_ARGS words.
    std::vector<std::vector<Argument>> mOpenCalls;
+   std::vector<U32> mCallBegins;
    /// Regions: a leave pushes a constant a later instruction took in.
    bool mHasPendingConstants = false;
    /// Regions: the code hands back before some word.

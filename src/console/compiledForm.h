@@ -998,9 +998,9 @@ struct Instruction
    /// outside them landing among them: a hand-over before the call goes on at the statement's line
    /// start (where a method call finds no callee for its object, say).
    bool startsAgain = false;
-   /// Functions: a method call on a parameter whose object no instruction after it takes, and no
-   /// jump from it or after it leads back to it or before it: a delete made there leaves the
-   /// frame's slot of the object unread.
+   /// Functions: a method call on a local (a parameter, one whose text names its object, a made
+   /// one) whose object no path on from it takes before the local is set again: a delete made
+   /// there leaves the frame's slot of the object unread.
    bool lastUseOfObject = false;
    /// Functions: a call whose native callee may be the delete method (one its resolution found);
    /// the run readies the deletion first (readyForDeletion).
@@ -1192,6 +1192,9 @@ struct Translated
    /// Functions: locals, not parameters and never made, whose fields the body takes: the object
    /// their text names is found at each field instruction on them.
    U64 textObjectLocals = 0;
+   /// Functions: the locals whose objects, kept beside the frame, instructions take unchecked (the
+   /// parameters, made locals); a delete looks for its object there in every live frame.
+   U64 uncheckedObjects = 0;
    /// Functions: the body leaves nothing a caller could see but its result: it stores no global,
    /// element or field, reads no global (a missing one warns) and reads fields only by name, so a
    /// run of such functions alone may stop partway and leave the call to the interpreter.

@@ -903,13 +903,19 @@ private:
          }
          if (isFieldKind(instruction.kind))
          {
-            // A field of an object no parameter of the first call named: found as the run goes (a
-            // field's copy from another object is left to the interpreter).
+            // A field's copy between objects of which one is found as the run goes: both found at
+            // the instruction, as a local's whose text names its object.
+            if (copiesField(instruction) &&
+                (isFound(visit, instruction.local) || isFound(visit, instruction.sourceLocal)))
+            {
+               if (!resolveTextObjectField(visit, instruction))
+                  return false;
+               continue;
+            }
+            // A field of an object no parameter of the first call named: found as the run goes.
             const Bound& bound = visit.binding[instruction.local];
             if (bound.rootSlot < 0 && bound.placed)
             {
-               if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
-                  return false;
                mFindsObjects = true;
                // Kept when the function is resolved again: the check costs only a null test.
                instruction.address = *sFindObject;
@@ -942,8 +948,10 @@ private:
                return false;
          }
          const Site& site = function->sites[instruction.site];
-         if (site.kind == CallMethod && (isFound(visit, site.arguments[0].local) ||
-                                         (function->textObjectLocals >> site.arguments[0].local & 1)))
+         // A method call on a local not a parameter (one whose text names its object, or a made
+         // one's delete) finds its object as a found parameter's does.
+         if (site.kind == CallMethod &&
+             (isFound(visit, site.arguments[0].local) || site.arguments[0].local >= function->parameterCount))
          {
             if (!resolveFoundMethod(visit, instruction, pending))
                return false;
@@ -1020,7 +1028,9 @@ private:
       {
          if (handsOnParameter(visit.function, site.arguments[i]))
             binding[i] = visit.binding[site.arguments[i].local];
-         else if (!(instruction.objectsToFind >> i & 1))
+         // A found method's object is placed beside the callee's frame by the call, which found it
+         // and its fields plain (pickFoundCallee, openFrame).
+         else if (!(instruction.objectsToFind >> i & 1) && !(i == 0 && instruction.findsMethod))
             binding[i].placed = false;
       }
       pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
@@ -1043,7 +1053,17 @@ private:
       instruction.arguments = site.arguments.data();
       instruction.objectsToFind = 0;
       instruction.callerFrameSize = U16(function->localCount);
-      CalleesByNamespace& memory = calleeMemory(function, instruction.site);
+      // The namespaces met by calls on a local not a parameter stay met under a later change count
+      // (named objects made as the program goes change it): each is resolved again below.
+      bool older = false;
+      CalleesByNamespace& memory = calleeMemory(function, instruction.site,
+                                                site.arguments[0].local >= function->parameterCount, &older);
+      // One met under an older count that has lost its method is dropped.
+      if (older)
+         memory.count = U32(std::remove_if(memory.callees, memory.callees + memory.count,
+                                           [&site](const CalleesByNamespace::Callee& kept)
+                                           { return !kept.nameSpace->entryNamed(site.name); }) -
+                            memory.callees);
       for (U32 k = 0; k < memory.count; k++)
       {
          CalleesByNamespace::Callee& kept = memory.callees[k];
@@ -1079,8 +1099,9 @@ private:
              !(function->storedLocals >> argument.local & 1);
    }
 
-   /// The callees by namespace of the call at 'site' of 'function', as kept under this change count.
-   CalleesByNamespace& calleeMemory(Function* function, U32 site)
+   /// The callees by namespace of the call at 'site' of 'function', as kept under this change count;
+   /// with 'carried', the namespaces met under an earlier count too ('older' set where there was one).
+   CalleesByNamespace& calleeMemory(Function* function, U32 site, bool carried = false, bool* older = nullptr)
    {
       std::vector<std::unique_ptr<CalleesByNamespace>>& memories = function->calleeMemories;
       if (memories.size() <= site)
@@ -1091,7 +1112,10 @@ private:
       if (kept->at != mChangeCount)
       {
          kept->at = mChangeCount;
-         kept->count = 0;
+         if (older)
+            *older = true;
+         if (!carried)
+            kept->count = 0;
       }
       return *kept;
    }
@@ -4122,6 +4146,22 @@ U32 declarationOf(const Function* function)
    return 0;
 }
 
+/// Whether a slot of the frame of 'function' whose 'objects' are given, other than 'except', keeps
+/// 'object' for instructions that take it unchecked: a parameter's (a callee's parameter takes its
+/// caller's), or a made local's. Another local's slot may hold an object from an earlier frame
+/// there, which nothing reads: a local whose text names its object finds it again at each use.
+inline bool keepsObject(const Function* function, SimObject* const* objects, const SimObject* object,
+                        U32 except)
+{
+   U64 kept = function->uncheckedObjects;
+   if (except < MaxLocals)
+      kept &= ~(U64(1) << except);
+   for (; kept; kept &= kept - 1)
+      if (objects[__builtin_ctzll(kept)] == object)
+         return true;
+   return false;
+}
+
 /// Hands the frames of the run under way to the interpreter: the innermost, 'frame' of 'function',
 /// goes on at 'ip', each frame around it (its call in 'records', 'depth' of them) after its call
 /// with the result of the one inside; the run's first frame started at the stack tops gIntStackTop
@@ -4145,16 +4185,11 @@ __attribute__((noinline)) bool readyForDeletion(const Function* function, const 
       return false;
    const U16 local = function->sites[call.site].arguments[0].local;
    SimObject** const objects = sPool.objects.get() + (frame - sPool.entries.get());
-   for (U32 slot = 0; slot < function->localCount; slot++)
-      if (slot != local && objects[slot] == object)
-         return false;
+   if (keepsObject(function, objects, object, local))
+      return false;
    for (U32 i = 0; i < depth; i++)
-   {
-      SimObject* const* kept = frameObjects(records[i].frame);
-      for (U32 slot = 0; slot < records[i].function->localCount; slot++)
-         if (kept[slot] == object)
-            return false;
-   }
+      if (keepsObject(records[i].function, frameObjects(records[i].frame), object, MaxLocals))
+         return false;
    objects[local] = nullptr;
    return true;
 }
@@ -5941,7 +5976,9 @@ ReturnText:
    result = Result::ofText(at->text);
    goto returned;
 FieldCopy:
-   storeResult(frame + at->destinationLocal, fieldResult(FRAME_OBJECTS[at->local], *at, sNoIndex));
+   storeResult(
+       frame + at->destinationLocal,
+       fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop)));
    NEXT_INSTRUCTION;
 ReturnField:
    result = fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop));

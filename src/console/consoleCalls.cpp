@@ -20,8 +20,6 @@ thread_local String tCrossThreadResult;
 
 Con::ComponentRouter gComponentRouter = nullptr;
 Con::ComponentClaim gComponentClaim = nullptr;
-/// Raised each time the router or its claim is set: callback sites keep the claim's answer until it.
-U32 gRouterChanges = 0;
 /// Calls made by the native of `%obj.call`.
 U32 gCallsByName = 0;
 
@@ -112,7 +110,18 @@ void setComponentRouter(ComponentRouter router, ComponentClaim claim)
 {
    gComponentRouter = router;
    gComponentClaim = claim;
-   ++gRouterChanges;
+   // Callback sites keep the claim's answer with the namespaces' under the change count.
+   Namespace::noteLinkChange();
+}
+
+ComponentRouter componentRouter()
+{
+   return gComponentRouter;
+}
+
+ComponentClaim componentClaim()
+{
+   return gComponentClaim;
 }
 
 bool routeToComponents(SimObject* object, S32 argc, const char** argv)
@@ -264,7 +273,7 @@ namespace
 inline bool answerHolds(const CallbackSite::Answer& answer, Namespace* ns, const void* objectClass)
 {
    return answer.scope == ns && answer.objectClass == objectClass &&
-          answer.changeCount == Namespace::changeCount() && answer.routerChanges == gRouterChanges;
+          answer.changeCount == Namespace::changeCount();
 }
 
 /// Whether the site's answer holds for the namespace and class and tells that nothing would answer.
@@ -294,7 +303,7 @@ __attribute__((noinline)) const char* raiseMethodLookingAgain(CallbackSite& site
             // under the count it was found at.
             if (answer->scope != ns || answer->objectClass != objectClass)
                site.answers[1] = site.answers[0];
-            *answer = CallbackSite::Answer{ns, objectClass, Namespace::changeCount(), gRouterChanges, called};
+            *answer = CallbackSite::Answer{ns, objectClass, Namespace::changeCount(), called};
          }
          if (!answer->called)
             return "";

@@ -49,6 +49,9 @@ NamespaceEntry* methodCallByName(SimObject* object, const char** calledName, U32
 typedef bool (*ComponentRouter)(SimObject* object, S32 argc, const char** argv);
 typedef bool (*ComponentClaim)(SimObject* object);
 void setComponentRouter(ComponentRouter router, ComponentClaim claim = nullptr);
+/// The router and claim set last (tests put them back).
+ComponentRouter componentRouter();
+ComponentClaim componentClaim();
 bool routeToComponents(SimObject* object, S32 argc, const char** argv);
 
 const char* executeMethod0(SimObject* object, const char* name);
@@ -61,9 +64,9 @@ const char* executeMethod4(SimObject* object, const char* name, const char* a1, 
 const char* executeMethod5(SimObject* object, const char* name, const char* a1, const char* a2,
                            const char* a3, const char* a4, const char* a5);
 /// One place in engine code that raises a callback by name on object after object: it remembers
-/// whether the namespaces it last looked in define the method, until the namespaces next change,
-/// and whether objects of the classes it last saw route calls to components, until the router
-/// changes. Two answers are kept: a set's callback is raised on the root group and on another set
+/// whether the namespaces it last looked in define the method and whether objects of the classes
+/// it last saw route calls to components, until the namespaces next change (setting the router
+/// counts as a change). Two answers are kept: a set's callback is raised on the root group and on another set
 /// by turns as objects are made and added.
 struct CallbackSite
 {
@@ -72,7 +75,6 @@ struct CallbackSite
       Namespace* scope = nullptr;
       const void* objectClass = nullptr;
       U32 changeCount = 0;
-      U32 routerChanges = 0;
       bool called = true;
    };
    /// The latest answer first.

@@ -179,7 +179,8 @@ public:
    /// Outdates every remembered lookup, leaving the lookup tables: a namespace's table holds its own
    /// entries and its packages', so a change of parent changes none of them.
    static void noteLinkChange() { sChangeCount++; }
-   /// Raised by every change that can alter what a name finds (functions, packages, parents): a
+   /// Raised by every change that can alter what a name finds (functions, packages, parents) and by
+   /// setting the component router, whose claims callback sites keep alike: a
    /// lookup remembered under one count holds while the count stays.
    static U32 changeCount() { return sChangeCount; }
    /// How many lookups went past the remembered answers to the namespaces' tables.

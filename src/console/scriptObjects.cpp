@@ -5,6 +5,9 @@
 #include "console/simEngineExports.h"
 
 IMPLEMENT_CONOBJECT(ScriptObject);
+// Scripts make these by the hundred thousand: one member more moves every one of them into the
+// object pool's next slot size (16 bytes more each).
+static_assert(sizeof(ScriptObject) <= 160, "a ScriptObject fits a 160-byte slot of the object pool");
 IMPLEMENT_CONOBJECT(ScriptGroup);
 ConsoleDocClass(ScriptObject,
                 "A script-level OOP object which allows binding of a class, superClass and arguments "

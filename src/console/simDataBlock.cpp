@@ -76,7 +76,9 @@ bool SimDataBlock::onAdd()
 
 void SimDataBlock::onStaticFieldModified(const char*, const char*)
 {
-   mModifiedKey = gChangeCounter++;
+   // A key above every key handed out so far, as a new datablock's: a connection resends what is
+   // keyed above the last key it sent, and the counter's own value may be that key.
+   mModifiedKey = ++gChangeCounter;
 }
 
 void SimDataBlock::write(Stream& stream, U32 indent, U32 flags)

@@ -78,19 +78,29 @@ template<class T> T* createRegisteredForHost()
 
 /// As DefineSimCallbackSlot for a callback whose answer the engine uses ('returnType').
 #define DefineSimCallbackSlotReturning(className, name, returnType, hostType, args, usage)                   \
+   KORVEX_CALLBACK_SLOT(cb##className##_##name, engineTypeScope(className::staticGetType()), #className,     \
+                        name, returnType, hostType, args, usage, "virtual " #returnType " " #name #args)
+
+/// The slot cb<name> of a global script callback, its setter set_cb<name> and the callback's
+/// declaration in the global namespace and the global export scope.
+#define DefineGlobalCallbackSlot(name, hostType, args, usage)                                                \
+   KORVEX_CALLBACK_SLOT(cb##name, engineApiGlobalScope(), nullptr, name, void, hostType, args, usage,        \
+                        "void " #name #args)
+
+/// The slot, its setter, its export record (a callout) and its console declaration.
+#define KORVEX_CALLBACK_SLOT(slot, scope, className, name, returnType, hostType, args, usage, prototype)     \
    extern "C"                                                                                                \
    {                                                                                                         \
-      KORVEX_EXPORT hostType cb##className##_##name = nullptr;                                               \
-      KORVEX_EXPORT void set_cb##className##_##name(hostType callback)                                       \
+      KORVEX_EXPORT hostType slot = nullptr;                                                                 \
+      KORVEX_EXPORT void set_##slot(hostType callback)                                                       \
       {                                                                                                      \
-         cb##className##_##name = callback;                                                                  \
+         slot = callback;                                                                                    \
       }                                                                                                      \
    }                                                                                                         \
-   static EngineFunctionDefaults<void args> _cb##className##_##name##defaults;                               \
-   static PermanentRecord<EngineFunctionInfo> _cb##className##_##name##FunctionInfo(                         \
-       #name, engineTypeScope(className::staticGetType()), usage, "virtual " #returnType " " #name #args,    \
-       "cb" #className "_" #name, EngineFunctionTypeOf<returnType args>::get(),                              \
-       &_cb##className##_##name##defaults, (void*)&cb##className##_##name, EngineFunctionCallout);           \
-   static ConsoleFunctionHeader _cb##className##_##name##header(#returnType, #args, "");                     \
-   static ConsoleConstructor _cb##className##_##name##doc(ConsoleConstructor::ScriptCallback, #className,    \
-                                                          #name, usage, &_cb##className##_##name##header)
+   static EngineFunctionDefaults<void args> _##slot##defaults;                                               \
+   static PermanentRecord<EngineFunctionInfo> _##slot##FunctionInfo(                                         \
+       #name, scope, usage, prototype, #slot, EngineFunctionTypeOf<returnType args>::get(),                  \
+       &_##slot##defaults, (void*)&slot, EngineFunctionCallout);                                             \
+   static ConsoleFunctionHeader _##slot##header(#returnType, #args, "");                                     \
+   static ConsoleConstructor _##slot##doc(ConsoleConstructor::ScriptCallback, className, #name, usage,       \
+                                          &_##slot##header)

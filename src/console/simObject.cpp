@@ -129,7 +129,7 @@ KORVEX_MODULE_API bool SimObject::registerWithSim()
    {
       // Deleted by its own onAdd: unregistered already. The memory stays for the caller, whose
       // deleteObject (or delete) on the refused object then frees it.
-      mFreeWhenReleased = false;
+      setFreeWhenReleased(false);
       return false;
    }
    if (added)
@@ -211,8 +211,8 @@ KORVEX_MODULE_API void SimObject::deleteObject()
    {
       // Being deleted already, or deleted by its own onAdd and refused to its owner, who frees it
       // here: the memory goes once nothing holds the object.
-      mFreeWhenReleased = true;
-      if (mHolds == 0)
+      setFreeWhenReleased(true);
+      if (holdCount() == 0)
          freeUnlessKept();
       return;
    }
@@ -222,14 +222,14 @@ KORVEX_MODULE_API void SimObject::deleteObject()
    clearWeakReferences();
    prepareDestroy();
    clearWeakReferences();
-   mFreeWhenReleased = true;
+   setFreeWhenReleased(true);
    releaseHold();
 }
 
 void SimObject::freeUnlessKept()
 {
    // A hold taken after the deletion (inside the step, say) frees the object when it ends.
-   if (mHolds == 0 && !SimObjectStepGuard::keepsUntilDone(this))
+   if (holdCount() == 0 && !SimObjectStepGuard::keepsUntilDone(this))
       destroyAndFree();
 }
 

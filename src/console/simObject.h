@@ -90,7 +90,7 @@ public:
    void acquireHold() { mHolds++; }
    void releaseHold()
    {
-      if (--mHolds == 0 && mFreeWhenReleased)
+      if (--mHolds == FreeWhenReleased)
          freeUnlessKept();
    }
 
@@ -185,6 +185,9 @@ public:
    void storeFieldValue(StringTableEntry fieldName, const char* index, const char* value);
    virtual bool hasField(const char* name, bool lookStatic = true, bool lookDynamic = true);
    virtual bool hasMethod(const char* name);
+   /// Times hasMethod searched the intern table for its name, on any thread so far (tests check
+   /// that a name asked again is not searched for).
+   static U32 methodNameSearches();
    void setDynamicFieldType(StringTableEntry fieldName, const char* index, S32 typeId);
    void assignFieldsFrom(SimObject* source);
    virtual SimObject* duplicate();
@@ -323,6 +326,13 @@ private:
       return extras && __atomic_load_n(&extras->queuedEvents, __ATOMIC_ACQUIRE);
    }
 
+   /// The mark in mHolds of a deleted and unregistered object: its memory goes with the last hold.
+   static constexpr U32 FreeWhenReleased = 0x80000000u;
+   U32 holdCount() const { return mHolds & ~FreeWhenReleased; }
+   void setFreeWhenReleased(bool free) { mHolds = free ? mHolds | FreeWhenReleased : holdCount(); }
+
+   // The members are ordered so that nothing pads them: scripts make objects by the hundred
+   // thousand, and a ScriptObject fits a 160-byte slot of the object pool.
    StringTableEntry mName = nullptr;
    SimObject* mNextInGroupNames;
    SimObject* mNextInGlobalNames;
@@ -331,23 +341,22 @@ private:
    SimFieldDictionary* mFieldDictionary = nullptr;
    RarePointer mRare;
    char mIdText[11] = {};
+   /// The byte the flag fields' console type (TypeBool) formats before their get accessors give the
+   /// flag's real state; their values live in mFlags.
+   bool mFlagFieldByte = false;
    U32 mFlags = DefaultFlags;
    SimObjectId mId = 0;
    S32 mDeclarationLine = -1;
    /// Where the group's member list keeps this object (SimObjectList).
    U32 mListTicket = 0;
+   /// Holds on the object (SimObjectHold), with the FreeWhenReleased mark; a deleted object is
+   /// freed when the last hold ends.
+   U32 mHolds = 0;
    StringTableEntry mFileName = nullptr;
    StringTableEntry mInternalName = nullptr;
    SimPersistID* mPersistentId = nullptr;
    Namespace* mNamespace = nullptr;
    StringTableEntry mClassName = nullptr;
-   /// Holds on the object (SimObjectHold); a deleted object is freed when the last one ends.
-   U32 mHolds = 0;
-   /// Deleted and unregistered: the memory goes with the last hold.
-   bool mFreeWhenReleased = false;
-   /// The byte the flag fields' console type (TypeBool) formats before their get accessors give the
-   /// flag's real state; their values live in mFlags.
-   bool mFlagFieldByte = false;
 };
 
 /// What a process list keeps while it steps an object: like a SimObjectHold, an object deleted in

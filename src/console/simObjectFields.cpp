@@ -19,6 +19,7 @@
 #include "core/volume.h"
 #include "platform/moduleApi.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -787,12 +788,50 @@ bool SimObject::hasField(const char* name, bool lookStatic, bool lookDynamic)
    return lookDynamic && mFieldDictionary && mFieldDictionary->findEntry(field);
 }
 
+namespace
+{
+/// The text a thread last asked hasMethod about that the intern table holds, with its entry and the
+/// table's serial: scripts ask the same few names of object after object, and comparing the text
+/// costs less than hashing it. A text the table lacks is not kept (it may be interned later).
+struct LastMethodName
+{
+   char text[32];
+   StringTableEntry entry;
+   U32 serial;
+};
+thread_local LastMethodName tLastMethodName = {{}, nullptr, 0};
+std::atomic<U32> gMethodNameSearches{0};
+
+/// The interned entry of 'name', or null when the table has never held it.
+StringTableEntry existingMethodName(const char* name)
+{
+   LastMethodName& last = tLastMethodName;
+   if (last.entry && last.serial == internTableSerial() && std::strcmp(last.text, name) == 0)
+      return last.entry;
+   gMethodNameSearches.fetch_add(1, std::memory_order_relaxed);
+   StringTableEntry entry = gInternTable->findExisting(name);
+   const size_t length = std::strlen(name);
+   if (entry && length < sizeof(last.text))
+   {
+      std::memcpy(last.text, name, length + 1);
+      last.entry = entry;
+      last.serial = internTableSerial();
+   }
+   return entry;
+}
+} // namespace
+
+U32 SimObject::methodNameSearches()
+{
+   return gMethodNameSearches.load(std::memory_order_relaxed);
+}
+
 bool SimObject::hasMethod(const char* name)
 {
    if (!name || !*name || !mNamespace)
       return false;
    // A name never interned is no method's: asking leaves the table as it was.
-   StringTableEntry interned = gInternTable->findExisting(name);
+   StringTableEntry interned = existingMethodName(name);
    NamespaceEntry* entry = interned ? mNamespace->entryNamed(interned) : nullptr;
    return entry && entry->mType >= NamespaceEntry::ConsoleFunctionType;
 }

@@ -31,23 +31,6 @@ DefineSimCallbackSlot(SimSet, onObjectRemoved, SimSetObjectCallback, ( SimObject
                       "Called when an object is removed from the set.");
 // clang-format on
 
-bool SimSet::membershipChangesAreSeen()
-{
-   return membershipChangesAreSeenByHost() || membershipChangesAreSeenByMethods();
-}
-
-bool SimSet::membershipChangesAreSeenByHost() const
-{
-   return !mSetChangedSignal.isEmpty() || cbSimSet_onObjectAdded || cbSimSet_onObjectRemoved;
-}
-
-bool SimSet::membershipChangesAreSeenByMethods()
-{
-   if (!mMethodsSeenFor || mMethodsSeenFor != getNamespace() || mMethodsSeenAt != Namespace::changeCount())
-      lookUpMembershipMethods();
-   return mMethodsSeen;
-}
-
 void SimSet::lookUpMembershipMethods()
 {
    // Looking up may build the namespaces' tables, which renews the count: the answer is kept under

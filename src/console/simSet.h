@@ -6,10 +6,20 @@
 // only. Scripts may change a set while it is walked or while its callbacks run: walks go by index
 // and skip members that were deleted meanwhile.
 
+#include "console/consoleInternal.h"
 #include "console/simDictionary.h"
 #include "console/simObject.h"
 #include "console/simObjectList.h"
 #include "core/util/signal.h"
+
+class SimSet;
+
+/// The host's callbacks for members added to and removed from any set (null: the script methods).
+extern "C"
+{
+   extern KORVEX_EXPORT void (*cbSimSet_onObjectAdded)(SimSet* set, SimObject* object);
+   extern KORVEX_EXPORT void (*cbSimSet_onObjectRemoved)(SimSet* set, SimObject* object);
+}
 
 enum class SimSetChange
 {
@@ -56,12 +66,24 @@ public:
    SetChangedSignal& setChangedSignal() { return mSetChangedSignal; }
    /// Whether anything outside the set sees members come and go: a subscriber of the change
    /// signal, a host callback or a script method "onObjectAdded" or "onObjectRemoved".
-   bool membershipChangesAreSeen();
+   bool membershipChangesAreSeen()
+   {
+      return membershipChangesAreSeenByHost() || membershipChangesAreSeenByMethods();
+   }
    /// The same of the change signal's subscribers and the host callbacks only, and of the methods
    /// only (which change only with the namespaces: the answer is kept for the set's namespace
-   /// until the namespaces next change).
-   bool membershipChangesAreSeenByHost() const;
-   bool membershipChangesAreSeenByMethods();
+   /// until the namespaces next change). Inline: every plain object made and deleted asks of its
+   /// group.
+   bool membershipChangesAreSeenByHost() const
+   {
+      return !mSetChangedSignal.isEmpty() || cbSimSet_onObjectAdded || cbSimSet_onObjectRemoved;
+   }
+   bool membershipChangesAreSeenByMethods()
+   {
+      if (!mMethodsSeenFor || mMethodsSeenFor != getNamespace() || mMethodsSeenAt != Namespace::changeCount())
+         lookUpMembershipMethods();
+      return mMethodsSeen;
+   }
 
    SimObject* findByInternalName(StringTableEntry internalName, bool searchChildren = false);
    SimObject* findObjectByFileAndLine(const char* fileName, S32 line, bool searchChildren);

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/engineAPI.h"
 #include "console/sim.h"
+#include "console/simEngineExports.h"
 #include "console/stringStack.h"
 #include "core/strings/stringFunctions.h"
 #include "gfx/gfxDevice.h"
@@ -45,22 +46,15 @@ Vector<LightManager*>& registry()
 LightManager* gActiveManager = nullptr;
 } // namespace
 
-extern "C"
-{
-   /// The host's functions that replace the script functions "onLightManagerActivate" and
-   /// "onLightManagerDeactivate"; each receives the manager's name.
-   typedef void (*LightManagerHost)(const char* name);
-   KORVEX_EXPORT LightManagerHost cbonLightManagerActivate = nullptr;
-   KORVEX_EXPORT LightManagerHost cbonLightManagerDeactivate = nullptr;
-   KORVEX_EXPORT void set_cbonLightManagerActivate(LightManagerHost callback)
-   {
-      cbonLightManagerActivate = callback;
-   }
-   KORVEX_EXPORT void set_cbonLightManagerDeactivate(LightManagerHost callback)
-   {
-      cbonLightManagerDeactivate = callback;
-   }
-}
+/// The host's functions that replace the script functions "onLightManagerActivate" and
+/// "onLightManagerDeactivate"; each receives the manager's name.
+typedef void (*LightManagerHost)(const char* name);
+// clang-format off
+DefineGlobalCallbackSlot(onLightManagerActivate, LightManagerHost, ( const char *name ),
+   "A callback called by the engine when a light manager is activated.\n@param name The name of the light manager being activated.\n@ingroup Lighting\n");
+DefineGlobalCallbackSlot(onLightManagerDeactivate, LightManagerHost, ( const char *name ),
+   "A callback called by the engine when a light manager is deactivated.\n@param name The name of the light manager being deactivated.\n@ingroup Lighting\n");
+// clang-format on
 
 namespace
 {

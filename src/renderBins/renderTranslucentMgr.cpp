@@ -44,12 +44,11 @@ bool isType(const RenderInst* inst, const RenderInstType& type)
 }
 } // namespace
 
-RenderTranslucentMgr::RenderTranslucentMgr()
-    : Parent(RenderInstType::Translucent().name().chars(), 1.0f, 1.0f)
-{
-}
+RenderTranslucentBins::RenderTranslucentBins(const char* binType) : Parent(binType, 1.0f, 1.0f) {}
 
-void RenderTranslucentMgr::storeByDistance(RenderInst* inst)
+RenderTranslucentMgr::RenderTranslucentMgr() : Parent(RenderInstType::Translucent().name().chars()) {}
+
+void RenderTranslucentBins::storeByDistance(RenderInst* inst)
 {
    mElementList.push_back(MainSortElem{inst, floatBits(inst->distanceSquared), U32(inst->sortKey)});
 }
@@ -75,21 +74,27 @@ void RenderTranslucentMgr::submitInstance(RenderInst* inst)
    storeByDistance(inst);
 }
 
-void RenderTranslucentMgr::setupSceneData(MeshRenderInst* inst, SceneData* data)
+void RenderTranslucentBins::setupSceneData(MeshRenderInst* inst, SceneData* data)
 {
    Parent::setupSceneData(inst, data);
    data->lightmap = nullptr;
    data->cubemap = nullptr;
 }
 
-bool RenderTranslucentMgr::startsBatch(const RenderInst* inst) const
+bool RenderTranslucentBins::startsBatch(const RenderInst* inst) const
 {
    return isType(inst, RenderInstType::Translucent()) || inst->custom;
 }
 
-bool RenderTranslucentMgr::continuesBatch(const RenderInst* inst) const
+bool RenderTranslucentBins::continuesBatch(const RenderInst* inst) const
 {
    return startsBatch(inst);
+}
+
+bool RenderTranslucentBins::renderOther(SceneRenderState*, RenderInst*, U32)
+{
+   // Kinds the bin does not draw are skipped.
+   return true;
 }
 
 bool RenderTranslucentMgr::renderOther(SceneRenderState* state, RenderInst* inst, U32 pass)
@@ -126,8 +131,8 @@ bool RenderTranslucentMgr::renderOther(SceneRenderState* state, RenderInst* inst
    return true;
 }
 
-U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sceneData, U32 b, U32 pass,
-                                          bool forced)
+U32 RenderTranslucentBins::renderMeshBatch(SceneRenderState* state, SceneData& sceneData, U32 b, U32 pass,
+                                           bool forced)
 {
    MeshRenderInst* first = static_cast<MeshRenderInst*>(mCurrentList[b].inst);
    GFXDebugEventScope event(
@@ -187,7 +192,7 @@ U32 RenderTranslucentMgr::renderMeshBatch(SceneRenderState* state, SceneData& sc
    return j > b ? j : b + 1;
 }
 
-void RenderTranslucentMgr::renderPasses(SceneRenderState* state, SceneData& sceneData)
+void RenderTranslucentBins::renderPasses(SceneRenderState* state, SceneData& sceneData)
 {
    const bool forced = forceNewPass();
    mNextList = mElementList;
@@ -235,8 +240,8 @@ void RenderTranslucentMgr::renderElements(SceneRenderState* state)
 // --- overlays ----------------------------------------------------------------------------------------
 
 RenderTranslucentOverlayMgr::RenderTranslucentOverlayMgr()
+    : Parent(RenderInstType::UIOverlay().name().chars())
 {
-   mBinType = RenderInstType::UIOverlay().name();
    addRenderInstType(RenderInstType::ObjectUIOverlay().name());
 }
 

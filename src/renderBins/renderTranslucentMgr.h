@@ -8,23 +8,18 @@
 
 #include "renderBins/renderBinManager.h"
 
-class RenderTranslucentMgr : public RenderBinManager
+/// What both bins share: distance keys, the scene data without light map and cube map, and the
+/// passes of mesh batches and other kinds. Not a console class: both bins are RenderBinManagers
+/// to scripts.
+class RenderTranslucentBins : public RenderBinManager
 {
    typedef RenderBinManager Parent;
 
 public:
-   DECLARE_CONOBJECT(RenderTranslucentMgr);
+   explicit RenderTranslucentBins(const char* binType);
 
-   RenderTranslucentMgr();
-
-   /// Keys by distance; instances sampling the back buffer come before all others.
-   void submitInstance(RenderInst* inst) override;
-   void renderElements(SceneRenderState* state) override;
    /// The base filling without light map and cube map.
    void setupSceneData(MeshRenderInst* inst, SceneData* data) override;
-
-   /// The distance key of an instance drawn before every other: the bits of the most negative float.
-   static const U32 FirstDistanceKey = 0xFF7FFFFFu;
 
 protected:
    /// Appends the instance keyed by the bits of its squared distance.
@@ -41,15 +36,36 @@ protected:
    virtual bool startsBatch(const RenderInst* inst) const;
    /// Whether an instance without material inside a batch is passed over (else it ends the batch).
    virtual bool skipsWithoutMaterial() const { return true; }
+};
 
+class RenderTranslucentMgr : public RenderTranslucentBins
+{
+   typedef RenderTranslucentBins Parent;
+
+public:
+   DECLARE_CONOBJECT(RenderTranslucentMgr);
+
+   RenderTranslucentMgr();
+
+   /// Keys by distance; instances sampling the back buffer come before all others.
+   void submitInstance(RenderInst* inst) override;
+   void renderElements(SceneRenderState* state) override;
+
+   /// The distance key of an instance drawn before every other: the bits of the most negative float.
+   static const U32 FirstDistanceKey = 0xFF7FFFFFu;
+
+protected:
+   bool renderOther(SceneRenderState* state, RenderInst* inst, U32 pass) override;
+
+private:
    /// The pass's particle bin, found on render while none is held; held weakly, so that a deleted
    /// bin reads as none.
    SimObjectPtr<RenderBinManager> mParticleBin;
 };
 
-class RenderTranslucentOverlayMgr : public RenderTranslucentMgr
+class RenderTranslucentOverlayMgr : public RenderTranslucentBins
 {
-   typedef RenderTranslucentMgr Parent;
+   typedef RenderTranslucentBins Parent;
 
 public:
    DECLARE_CONOBJECT(RenderTranslucentOverlayMgr);

@@ -1326,6 +1326,22 @@ TEST_F(ScriptNumericCallsTest, FieldsKeepTheTextsAndWholeNumbersTheInterpreterLe
                             {"sum", "half", "bits", "mask", "hits", "total", "read", "late"});
 }
 
+TEST_F(ScriptNumericCallsTest, ChoicesStoredIntoFieldsKeepEachBranchsValue)
+{
+   // `%o.f = %c ? a : b;` whose branches differ in kind: each branch's value stored as the
+   // interpreter stores it (a text constant, a whole number, a fraction, a negative number, a
+   // local's text), nested choices too; a field of a local whose text names its object as well.
+   eval("function NcChoice::mark(%this, %k) { %w = \"w\" @ %k; %this.full = %k > 0 ? \"full\" : %k * 3 + 1;"
+        " %this.part = %k > 1 ? %k / 4 : \"none\"; %this.big = %k > 2 ? %k - 0.5 : 100;"
+        " %this.deep = %k > 2 ? \"a\" : (%k > 0 ? %k - 7 : -%k * 2); %this.word = %k < 1 ? %w : %k;"
+        " %n = %this.next; %n.seen = %k % 2 ? \"odd\" : %k + 1000000000; return %this.full; }");
+   expectSameFieldsBothWays(
+       "NcChoice", "{ class = \"NcChoice\"; }",
+       "%o.next = %o; return %o.mark(-2) SPC %o.mark(-1) SPC %o.mark(0) SPC %o.mark(1) SPC "
+       "%o.mark(2) SPC %o.mark(3) SPC %o.mark(4);",
+       7, {"full", "part", "big", "deep", "word", "seen"});
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoFieldsMatchTheInterpreter)
 {
    eval("function ncFrHalf(%x) { return %x / 2; }"
@@ -1779,10 +1795,59 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsLocalsNameMatchTheInterpreter)
    for (int k = 0; k < 4; k++)
       run(calls, true);
    const U32 handOvers = ScriptMachine::sHandOvers;
+   // tmWalk runs whole with its calls (one run); tmBump, one statement, is left to the interpreter
+   // and each of its two script calls is a run.
    const Outcome warmed = run(calls, true);
-   EXPECT_EQ(warmed.runs, 6u);
+   EXPECT_EQ(warmed.runs, 3u);
    EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
    eval("$tmA.delete(); $tmB.delete(); $tmC.delete(); $tmQ.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsReadFromFieldsMatchTheInterpreter)
+{
+   // Method calls whose object is a field's text or an array field's element (`%q.head.val()`,
+   // `%q.kid[%i].val(%i)`, by a constant and by number work too): the text is read where the
+   // interpreter reads it and the object found at the call; a run meeting a namespace no callee is
+   // kept for, or an object missing or not plain, hands its frames over at the statement's start,
+   // reading the element again. Calls taking a field's text as a later argument are unchanged. The
+   // callees' loop condition and field copy use the object found, handing over there when needed.
+   const char* functions =
+       "function TkA::val(%this, %k) {\n %this.w = %this.v;\n return %this.w * 2 + %k; }"
+       "function TkB::val(%this, %k) {\n %s = %this.v + 100;\n for (%j = 0; %j < %this.n; %j++)\n"
+       "%s += %k;\n return %s; }"
+       "function tkKids(%q) {\n %s = 0;\n for (%i = 0; %i < 3; %i++) {\n %v = %q.kid[%i].val(%i);\n"
+       "%s = %s * 1000 + %v;\n }\n return %s; }"
+       "function tkHead(%q) {\n %q.count++;\n %r = %q.head.val(%q.count);\n %v = %q.kid[0].val(%q.v);\n"
+       "%k = %q.kid[%q.count % 3].getClassName();\n return %k @ %r + %v; }";
+   const char* setup = "%a = new ScriptObject() { class = \"TkA\"; v = 1; };"
+                       "%b = new ScriptObject() { class = \"TkB\"; v = 2; n = 2; };"
+                       "%c = new ScriptObject() { class = \"TkA\"; v = 3; };"
+                       "%q = new ScriptObject() { head = %a; count = 0; v = 5; };"
+                       "%q.kid[0] = %a; %q.kid[1] = %b; %q.kid[2] = %c; %a.next = %b; %b.next = %c;"
+                       "%c.next = %a;";
+   const char* uses = "for (%k = 0; %k < 6; %k++) { echo(tkKids(%q) SPC tkHead(%q)); %t = %q.kid0; "
+                      "%q.kid0 = %q.kid1; %q.kid1 = %q.kid2; %q.kid2 = %t; %q.head = %q.head.next; }"
+                      "%a.delete(); %b.delete(); %c.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of two classes", "", true},
+       {"a name no object has", "%q.kid[2] = \"TkNoSuchObject\";", true},
+       {"a number that is no object", "%b.next = 987654;", true},
+       {"words", "%q.kid[1] = \"4 5 6\";", true},
+       {"an object without dynamic fields", "%q.kid[2] = TkClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 6, cases,
+                           "return new ScriptObject(TkClosed) { class = \"TkA\"; v = 9; };");
+   // Warmed, each function runs whole, its calls too, without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$tkQ = %q; $tkA = %a; $tkB = %b; $tkC = %c;").c_str());
+   const char* calls = "return tkKids($tkQ) SPC tkHead($tkQ);";
+   for (int k = 0; k < 4; k++)
+      run(calls, true);
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   EXPECT_EQ(run(calls, true).runs, 2u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("$tkA.delete(); $tkB.delete(); $tkC.delete(); $tkQ.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, FieldsOfAFieldsObjectAreReadAndStoredAsTheInterpreterDoes)
@@ -1919,6 +1984,60 @@ TEST_F(ScriptNumericCallsTest, DeletesInWholeRunsMatchTheInterpreterWhereverThey
    eval("DlQuiet.delete(); DlWatched.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, DeletesThroughLocalsNotParametersMatchTheInterpreter)
+{
+   // Objects deleted through locals that are no parameters: a queue's head taken into a local set
+   // from a field, and an object made into a local, each deleted once the function is done with it.
+   // Warmed (a named object made between the runs, which changes what the namespaces hold), a delete
+   // nothing sees is made by the run; one that would run script, one of another class, one of an
+   // object gone and one of an object another slot of the frame holds hand the frames over at its
+   // statement.
+   eval("function dqAdd(%q, %w) { %j = new ScriptObject(); %j.w = %w; if (%q.tail $= \"\") %q.head = %j; "
+        "else %q.tail.next = %j; %q.tail = %j; }"
+        "function dqRun(%q) { %s = 0; while (%q.head !$= \"\") { %j = %q.head; %q.head = %j.next; "
+        "%s = %s * 3 + %j.w; %j.delete(); } %q.tail = \"\"; return %s; }"
+        "function dqMade(%n) { %s = 0; for (%i = 0; %i < %n; %i++) { %j = new ScriptObject(); %j.v = %i; "
+        "%s += %j.v * 2; %j.delete(); } return %s; }"
+        "function dqSelf(%q) { %j = %q.me; %j.delete(); return %q.w + 1; }"
+        "function dqWeigh(%k, %m, %o) { return %o.w + %k + %m; }"
+        "function dqFirst(%n, %q) { %t = %n + 1; %j = %q.head; %q.head = %j.next; %j.delete(); return %t; }"
+        "package DqRemoves { function ScriptObject::onRemove(%this) { $dqSeen += %this.w + 1; } };"
+        "$dqQ = new ScriptObject();");
+   const std::string fill = "for (%k = 0; %k < 5; %k++) dqAdd($dqQ, %k); new ScriptObject(DqMark).delete();";
+   const std::string calls = "echo(dqRun($dqQ) SPC dqMade(4) SPC $dqSeen + 0);";
+   for (int k = 0; k < 2; k++)
+      run((fill + "dqFirst(1, $dqQ);" + calls).c_str(), true);
+   struct DeleteCase
+   {
+      const char* name;
+      const char* change;
+      U32 handOvers;
+   };
+   const DeleteCase cases[] = {
+       {"nothing sees the deletes", "", 0},
+       {"an onRemove method", "activatePackage(DqRemoves);", 2},
+       {"a job of another class", "$dqQ.tail.next = new SimObject() { w = 9; };", 1},
+       {"a job deleted twice", "$dqQ.head.next.setName(DqTwice); $dqQ.tail.next = DqTwice;", 1},
+       {"the local names its frame's parameter's object",
+        "%o = new ScriptObject() { w = 4; }; %o.me = %o; echo(dqSelf(%o) SPC isObject(%o));", 1},
+       // A plain local's place beside the frame held the job's object for an earlier frame.
+       {"an earlier frame's object where a plain local is",
+        "dqAdd($dqQ, 7); echo(dqWeigh(0, 1, $dqQ.head) SPC dqFirst(2, $dqQ));", 0},
+       {"nothing sees the deletes again", "", 0},
+   };
+   for (const DeleteCase& c : cases)
+   {
+      const std::string uses = fill + c.change + calls + "deactivatePackage(DqRemoves); $dqSeen = 0;";
+      const Outcome plain = run(uses.c_str(), false);
+      const U32 handOvers = ScriptMachine::sHandOvers;
+      const Outcome fast = run(uses.c_str(), true);
+      EXPECT_EQ(fast.lines, plain.lines) << c.name;
+      EXPECT_EQ(ScriptMachine::sHandOvers - handOvers, c.handOvers) << c.name;
+      EXPECT_GE(fast.runs, 7u) << c.name;
+   }
+   eval("$dqQ.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, AFunctionThatFindsObjectsForOneClassRunsNoEffectsForAnother)
 {
    // One function calls a method of its object: for one class the method walks objects it finds
@@ -1974,8 +2093,8 @@ TEST_F(ScriptNumericCallsTest, AFunctionWhoseCodeCannotRunWholeIsTriedAgainWhenI
 {
    // Making an object keeps a function's code off the internal code for good: its calls go straight
    // to the interpreter, until the name is given other code (redefined, or by a package).
-   eval("function ncNever(%x) { %o = new ScriptObject(); %o.delete(); return %x + 1; }"
-        "function NcNever::get(%this, %x) { %o = new ScriptObject(); %o.delete(); return %x + 1; }"
+   eval("function ncNever(%x) { %o = new SimObject(); %o.delete(); return %x + 1; }"
+        "function NcNever::get(%this, %x) { %o = new SimObject(); %o.delete(); return %x + 1; }"
         "new ScriptObject(NcNeverOwner) { class = \"NcNever\"; };"
         "package ncNeverPackage { function ncNever(%x) { return %x * 3; } };");
    Namespace* methods = Namespace::findExisting(gInternTable->intern("NcNever"));
@@ -1997,7 +2116,7 @@ TEST_F(ScriptNumericCallsTest, AFunctionWhoseCodeCannotRunWholeIsTriedAgainWhenI
                       "6 7", 2);
    EXPECT_FALSE(plain->mNeverWhole || method->mNeverWhole);
    // Code that cannot run whole once more.
-   eval("function ncNever(%x) { %o = new ScriptObject(); %o.delete(); return %x; }");
+   eval("function ncNever(%x) { %o = new SimObject(); %o.delete(); return %x; }");
    EXPECT_EQ(run(calls, true).result, "4 7");
    EXPECT_EQ(run(calls, true).runs, 1u);
    EXPECT_TRUE(plain->mNeverWhole);
@@ -2754,7 +2873,7 @@ TEST_F(ScriptNumericCallsTest, RefusalsAreReportedOnlyWhenAskedAndOnce)
    };
    eval("function ncReportedMake() { %o = new SimObject(); %o.delete(); return 1; }"
         "function ncQuietMake() { %o = new SimObject(); %o.delete(); return 2; }"
-        "function ncReportedLoop() { %o = new ScriptObject(); for (%i = 0; %i < 3; %i++) %o.f[%i] = %i; %r = "
+        "function ncReportedLoop() { %o = new SimObject(); for (%i = 0; %i < 3; %i++) %o.f[%i] = %i; %r = "
         "%o.f2; %o.delete(); return %r; }");
    takeLines();
    eval("ncQuietMake(); ncQuietMake();");

@@ -90,7 +90,8 @@ public:
       text += madeObjects();
       text += walkedObjects();
       text += localArrays();
-      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\nrp_arrays();\n";
+      text += drainedObjects();
+      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\nrp_arrays();\nrp_drains();\n";
       return text;
    }
 
@@ -1323,8 +1324,9 @@ private:
               "; %j++)\n   {\n      %m = rp_make(%j % 3 + 1, %j);\n      %t = %m;\n"
               "      while (%t.next !$= \"\")\n         %t = %t.next;\n      %t.next = " +
               c.pick(ends) +
-              ";\n      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
-              "rp_grid(%m) SPC rp_calls(%m));\n"
+              ";\n      %m.kid[0] = %m.next;\n      %m.kid[1] = %t.next;\n      %m.kid[2] = %m;\n"
+              "      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
+              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       // Global elements indexed by the fields of the walked links, read and stored.
       text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
@@ -1337,10 +1339,70 @@ private:
       text += "      %n = %n.next;\n   }\n   return %s;\n}\n\n";
       // Methods called on the walked links, a script one and a native one.
       text += "function ScriptObject::rp_val(%this)\n{\n   %this." + field() + " += " + intLiteral() +
-              ";\n   return %this." + field() + " - %this." + field() +
-              ";\n}\n\nfunction rp_calls(%m)\n{\n   %s = 0;\n   %k = \"\";\n   %n = %m.next;\n   for (%i = 0; %i < 5; "
+              ";\n   for (%j = 0; %j < %this." + field() + " % 3; %j++)\n      %this." + field() +
+              " += 1;\n   return %this." + field() + " - %this." + field() +
+              ";\n}\n\nfunction rp_calls(%m)\n{\n   %s = 0;\n   %k = \"\";\n   %n = %m.next;\n   for (%i = "
+              "0; %i < 5; "
               "%i++)\n   {\n      %v = %n.rp_val();\n      %k = %n.getClassName();\n      %s = %s * 2 + %v;\n"
               "      %n = %n.next;\n   }\n   return %s @ %k;\n}\n\n";
+      // Methods called on objects read from a field and from an array field's elements (by number
+      // work, by a local, by a constant): the chain's next link, its end, the chain itself, none.
+      static const std::vector<std::string> kids = {"%i % 3", "%i",
+                                                    "(%i + " + std::to_string(c.below(3)) + ") % 4"};
+      text += "function rp_kids(%m)\n{\n   %s = 0;\n   %k = \"\";\n   for (%i = 0; %i < 4; %i++)\n   {\n"
+              "      %v = %m.kid[" +
+              c.pick(kids) +
+              "].rp_val();\n      %s = %s * 2 + %v;\n      %w = %m.next.rp_val();\n"
+              "      %k = %m.kid[" +
+              c.pick(kids) + "].getClassName();\n   }\n   %u = %m.kid[" + std::to_string(c.below(3)) +
+              "].rp_val();\n   return %s + %u + %w @ %k;\n}\n\n";
+      return text;
+   }
+
+   /// rp_drains: chains made by rp_make deleted link by link by rp_drain through locals that are no
+   /// parameters (`%k = %n; %n = %k.next; %k.delete();`), with an object made into a local and
+   /// deleted on each turn, or the last link's delete read after it; links may sit in a set (quiet or
+   /// one whose class sees what leaves it), an onRemove method sees the deletes from some turn on,
+   /// and a chain may end in its own first link (deleted twice); rp_mark stores choices of a text and
+   /// a number into fields first. Made last, from choices drawn last.
+   std::string drainedObjects()
+   {
+      // The last link read after its delete keeps the function with the interpreter.
+      const bool readAfter = c.maybe(30);
+      std::string text = "function rp_drain(%m)\n{\n   %s = 0;\n   %n = %m;\n" +
+                         std::string(readAfter ? "   %k = %m;\n" : "") +
+                         "   while (%n !$= \"\")\n   {\n"
+                         "      %k = %n;\n      %n = %k.next;\n      %s = (%s * 2 + %k." +
+                         field() + " - " + intLiteral() + ") % 100003;\n";
+      if (c.maybe(60))
+         text += "      %t = new ScriptObject();\n      %t." + field() + " = %s % " +
+                 std::to_string(2 + c.below(7)) + ";\n      %s += %t." + field() + ";\n      %t.delete();\n";
+      text += "      %k.delete();\n   }\n";
+      if (readAfter)
+         text += "   %s += %k.f1;\n";
+      text += "   return %s;\n}\n\n";
+      const uint32_t setKind = c.below(3);
+      const uint32_t turns = 3 + c.below(6);
+      // Choices of a text and a number stored into fields, on the chain's head and on a link a
+      // local names.
+      static const std::vector<std::string> words = {"\"full\"", "\"\"", "\"07\"", "\"-1.50\""};
+      text += "function rp_mark(%m, %j)\n{\n   %m." + field() + " = %j > " + std::to_string(c.below(5)) +
+              " ? " + c.pick(words) + " : %j * " + std::to_string(1 + c.below(4)) + " - " + intLiteral() +
+              ";\n   %n = %m.next;\n   %n." + field() + " = %j % 2 == 0 ? %j / 4 : (%j > " +
+              std::to_string(c.below(5)) + " ? " + c.pick(words) + " : -%j);\n   return %m." + field() +
+              ";\n}\n\n";
+      text += "function rp_drains()\n{\n   $rpRemoved = 0;\n   %s = new SimSet()" +
+              std::string(setKind == 2 ? " { class = \"RPLeave\"; }" : "") + ";\n   for (%j = 0; %j < " +
+              std::to_string(turns) + "; %j++)\n   {\n      if (%j == " + std::to_string(c.below(turns + 2)) +
+              ")\n         activatePackage(RPFreeSeen);\n      %m = rp_make(%j % 3 + 1, %j);\n";
+      if (setKind)
+         text += "      if (%j % 2 == 1 && %m.next !$= \"\")\n         %s.add(%m.next);\n";
+      text += "      echo(\"mark\" SPC %j SPC rp_mark(%m, %j) SPC %m.f0 SPC %m.f1 SPC %m.f2);\n";
+      text += "      if (%j == " + std::to_string(c.below(turns + 2)) +
+              ")\n      {\n         %t = %m;\n         while (%t.next !$= \"\")\n            %t = %t.next;\n"
+              "         %t.next = %m.getId();\n      }\n"
+              "      echo(\"drain\" SPC %j SPC rp_drain(%m) SPC $rpRemoved SPC %s.getCount());\n   }\n"
+              "   deactivatePackage(RPFreeSeen);\n   %s.delete();\n}\n\n";
       return text;
    }
 

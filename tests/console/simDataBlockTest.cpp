@@ -123,8 +123,9 @@ TEST_F(SimDataBlockTest, TheChangeCounterKeysRegistrationsAndChanges)
    EXPECT_EQ(first->getModifiedKey(), 1u);
    EXPECT_EQ(second->getModifiedKey(), 2u);
    EXPECT_EQ(SimDataBlock::changeCounter(), 2u);
+   // A change keys the datablock above every key handed out before, the second's included.
    callMethod(first, {"setFieldValue", "hidden", "1"});
-   EXPECT_EQ(first->getModifiedKey(), 2u);
+   EXPECT_EQ(first->getModifiedKey(), 3u);
    EXPECT_EQ(SimDataBlock::changeCounter(), 3u);
 }
 

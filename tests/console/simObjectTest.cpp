@@ -514,6 +514,42 @@ TEST_F(SimObjectTest, MethodsResolveThroughTheLinkedNamespaces)
    object->deleteObject();
 }
 
+// A method name a thread asks about again is compared as text, not searched for in the intern
+// table; a name the table lacks is searched for each time, so that it is found once interned.
+TEST_F(SimObjectTest, AMethodNameAskedAgainIsNotSearchedFor)
+{
+   Con::addStringCommand(
+       "SimTestClassAsked", "simTestAskedAgain", [](SimObject*, S32, const char**) { return ""; }, "", 2, 2);
+   SimObject* object = new SimObject();
+   object->setClassName("SimTestClassAsked");
+   object->registerWithSim();
+   struct Step
+   {
+      const char* name;
+      /// A method of the name is added before the step.
+      bool defineFirst;
+      bool has;
+      U32 searches;
+   };
+   const Step steps[] = {
+       {"simTestAskedAgain", false, true, 1},  {"simTestAskedAgain", false, true, 0},
+       {"SIMTESTASKEDAGAIN", false, true, 1},  {"SIMTESTASKEDAGAIN", false, true, 0},
+       {"simTestAskedLater", false, false, 1}, {"simTestAskedLater", false, false, 1},
+       {"simTestAskedLater", true, true, 1},   {"simTestAskedLater", false, true, 0},
+       {"simTestAskedAgain", false, true, 1},
+   };
+   for (U32 i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
+   {
+      if (steps[i].defineFirst)
+         Con::addStringCommand(
+             "SimTestClassAsked", steps[i].name, [](SimObject*, S32, const char**) { return ""; }, "", 2, 2);
+      const U32 before = SimObject::methodNameSearches();
+      EXPECT_EQ(object->hasMethod(steps[i].name), steps[i].has) << "step " << i;
+      EXPECT_EQ(SimObject::methodNameSearches() - before, steps[i].searches) << "step " << i;
+   }
+   object->deleteObject();
+}
+
 TEST_F(SimObjectTest, DescriptionsNameTheObject)
 {
    SimObject* object = make("SimTestDescribed");

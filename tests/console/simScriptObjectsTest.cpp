@@ -1,5 +1,6 @@
 #include "console/simTestSupport.h"
 
+#include "console/consoleCalls.h"
 #include "console/scriptObjects.h"
 
 #include <string>
@@ -71,6 +72,41 @@ TEST_F(SimScriptObjectsTest, AHostCallbackReplacesTheScript)
    set_cbScriptObject_onAdd(nullptr);
    EXPECT_EQ(hostCalls, (std::vector<SimObjectId>{object->getId()}));
    EXPECT_TRUE(gCallbacks.empty());
+   object->deleteObject();
+}
+
+// A callback site keeps whether objects of a class are routed to components; setting the router
+// or its claim anew makes it ask again.
+TEST_F(SimScriptObjectsTest, ACallbackSiteFollowsTheComponentRouterAsItIsSetAgain)
+{
+   static U32 routed = 0;
+   routed = 0;
+   const Con::ComponentRouter router = [](SimObject*, S32, const char**)
+   {
+      routed++;
+      return true;
+   };
+   const Con::ComponentClaim claimsNone = [](SimObject*) { return false; };
+   const Con::ComponentClaim claimsAll = [](SimObject*) { return true; };
+   const Con::ComponentRouter keptRouter = Con::componentRouter();
+   const Con::ComponentClaim keptClaim = Con::componentClaim();
+   ScriptObject* object = make<ScriptObject>("SimTestRouted");
+   Con::CallbackSite site;
+   struct Step
+   {
+      Con::ComponentClaim claim;
+      U32 routed;
+   };
+   const Step steps[] = {{claimsNone, 0}, {nullptr, 0}, {claimsAll, 1}, {nullptr, 2}, {claimsNone, 2}};
+   for (U32 i = 0; i < sizeof(steps) / sizeof(steps[0]); i++)
+   {
+      // A null claim raises again under the router set before.
+      if (steps[i].claim)
+         Con::setComponentRouter(router, steps[i].claim);
+      Con::raiseMethod1(site, object, "simTestRoutedPing", object->getIdString());
+      EXPECT_EQ(routed, steps[i].routed) << "step " << i;
+   }
+   Con::setComponentRouter(keptRouter, keptClaim);
    object->deleteObject();
 }
 

@@ -159,6 +159,51 @@ TEST_F(GameConnectionDataBlockTest, TwentyDatablocksTravelInAWindowOfSixteen)
    EXPECT_EQ(var("$done"), "5;6;");
 }
 
+// A resend starts at the first changed datablock; an unchanged one in its window travels as a lone
+// 0 bit, and the client does nothing for it, not even the script callback.
+TEST_F(GameConnectionDataBlockTest, AnUnchangedDatablockInAResendIsOnlyAnEmptyEvent)
+{
+   DownloadTestData* first = makeData("first");
+   makeData("second");
+   GameConnection *client, *server;
+   ASSERT_TRUE(eventPair(client, server));
+   server->transmitDataBlocks(1);
+   passes(6);
+   ASSERT_EQ(var("$received"), "0/2 1/2 ");
+
+   // Two field changes carry the first datablock's key past every key sent so far.
+   const std::string change = std::to_string(first->getId()) + ".setFieldValue(\"hidden\", \"1\");";
+   eval(change.c_str());
+   eval(change.c_str());
+   DownloadTestData::preloadLog().clear();
+   Con::writeVariable("$received", "");
+   server->transmitDataBlocks(2);
+   passes(6);
+   EXPECT_EQ(var("$received"), "0/2 ");
+   EXPECT_EQ(DownloadTestData::preloadLog(), (std::vector<std::string>{"first"}));
+   EXPECT_EQ(var("$done"), "1;2;");
+}
+
+TEST_F(GameConnectionDataBlockTest, OneFieldChangeAfterADownloadGoesInTheResend)
+{
+   makeData("first");
+   DownloadTestData* second = makeData("second");
+   GameConnection *client, *server;
+   ASSERT_TRUE(eventPair(client, server));
+   server->transmitDataBlocks(1);
+   passes(6);
+   ASSERT_EQ(var("$received"), "0/2 1/2 ");
+
+   // One change to the datablock keyed last, whose key the download ended on.
+   eval((std::to_string(second->getId()) + ".setFieldValue(\"hidden\", \"1\");").c_str());
+   DownloadTestData::preloadLog().clear();
+   Con::writeVariable("$received", "");
+   server->transmitDataBlocks(2);
+   passes(6);
+   EXPECT_EQ(var("$received"), "1/2 ");
+   EXPECT_EQ(DownloadTestData::preloadLog(), (std::vector<std::string>{"second"}));
+}
+
 TEST_F(GameConnectionDataBlockTest, TheLoadedAnswerOfAnOldDownloadIsIgnored)
 {
    makeData(2);

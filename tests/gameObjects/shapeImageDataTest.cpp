@@ -131,6 +131,34 @@ TEST_F(ShapeImageDataTest, PreloadFindsTheShapesNodesAndSequences)
    EXPECT_TRUE(nudged->shapeLoaded[1]);
 }
 
+TEST_F(ShapeImageDataTest, TheMountOffsetIsTakenRelativeToTheShapesMountPointNode)
+{
+   // "mountPoint" hangs from "mount0" (turned a quarter about z), which hangs from a raised root.
+   std::unique_ptr<TSShape> shape = TSShapeTest::makeShapeBox();
+   const S32 root = shape->findNode("root");
+   const S32 parent = shape->findNode("mount0");
+   const S32 mount = shape->findNode("mount2");
+   shape->nodes[U32(mount)].nameIndex = TSShapeTest::addShapeName(*shape, "mountPoint");
+   shape->nodes[U32(mount)].parentIndex = parent;
+   shape->rootPoseTranslations[U32(root)] = Point3F(0, 0, 1);
+   shape->rootPoseRotations[U32(parent)] = TSShapeTest::packedAbout(1.5707964f, Point3F(0, 0, 1));
+   writeShapeFile("shapes/mounted.dts", *shape);
+   eval("datablock ShapeBaseImageData(MountedGun) { shapeFile = \"shapes/mounted.dts\"; "
+        "offset = \"0.1 0.2 0.3\"; };");
+   ShapeBaseImageData* gun = image("MountedGun");
+   ASSERT_NE(gun, nullptr);
+
+   // The node's chain: its turn, and its own, its parent's and the root's rise and shift.
+   MatrixF chain;
+   shape->rootPoseRotations[U32(parent)].toFloatQuat().toMatrix(&chain);
+   chain.setPosition(Point3F(0.5f, 0, 1.5f));
+   MatrixF back;
+   back.mul(gun->imageMountTransform[0], chain);
+   const MatrixF& offset = gun->mountOffset;
+   for (S32 i = 0; i < 16; i++)
+      EXPECT_NEAR(back.m[i], offset.m[i], 1e-5f) << i;
+}
+
 TEST_F(ShapeImageDataTest, PreloadFailsWithoutAShape)
 {
    const struct

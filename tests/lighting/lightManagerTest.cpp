@@ -1,6 +1,7 @@
 #include "lighting/lightManager.h"
 #include "lighting/advanced/advancedLightManager.h"
 
+#include "console/consoleInternal.h"
 #include "console/consoleTestSupport.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/scriptTestSupport.h"
@@ -146,6 +147,44 @@ TEST_F(LightManagerTest, SwitchingThroughTheSceneRunsCallbacksAndTheSignal)
    set_cbonLightManagerActivate(nullptr);
    set_cbonLightManagerDeactivate(nullptr);
    first.deactivate();
+}
+
+TEST_F(LightManagerTest, TheTwoCallbacksAreDeclaredForScriptsAndHosts)
+{
+   const struct
+   {
+      const char* name;
+      const char* slot;
+      const char* doc;
+   } cases[] = {
+       {"onLightManagerActivate", "cbonLightManagerActivate",
+        "A callback called by the engine when a light manager is activated.\n@param name The name of the "
+        "light manager being activated.\n@ingroup Lighting\n"},
+       {"onLightManagerDeactivate", "cbonLightManagerDeactivate",
+        "A callback called by the engine when a light manager is deactivated.\n@param name The name of the "
+        "light manager being deactivated.\n@ingroup Lighting\n"},
+   };
+   for (const auto& c : cases)
+   {
+      const std::string prototype = std::string("void ") + c.name + "( const char *name )";
+      const EngineFunctionInfo* slot = ConsoleTest::findExport(c.slot);
+      ASSERT_NE(slot, nullptr) << c.name;
+      EXPECT_TRUE(slot->isCallout()) << c.name;
+      EXPECT_STREQ(slot->qualifiedName().chars(), c.name);
+      EXPECT_EQ(slot->prototypeString(), prototype);
+      EXPECT_STREQ(slot->docString(), c.doc);
+
+      const NamespaceEntry* declared = nullptr;
+      for (const NamespaceEntry* entry = Namespace::global()->mEntryList; entry; entry = entry->mNext)
+         if (entry->mType == NamespaceEntry::ScriptCallbackType &&
+             std::string(entry->cb.mCallbackName) == c.name)
+            declared = entry;
+      ASSERT_NE(declared, nullptr) << c.name;
+      EXPECT_STREQ(declared->mUsage, c.doc);
+      // The console shows the script form: argument names without their native types.
+      EXPECT_EQ(std::string(declared->getPrototypeString().chars()),
+                std::string("void ") + c.name + "(  name )");
+   }
 }
 
 TEST_F(LightManagerTest, AManagerOrASceneThatGoesIsForgottenByTheOther)

@@ -174,6 +174,15 @@ TEST_F(WinConsoleTest, ConsoleLinesAppearAboveTheHalfTypedInput)
    EXPECT_EQ(gPosted.back(), "ab");
 }
 
+// A tab would move the terminal's cursor to a column of its own choosing: it is shown as '^'. The
+// console's colour bytes are not shown.
+TEST_F(WinConsoleTest, ConsoleLinesShowTabsAsCaretsAndNoColourBytes)
+{
+   VL2Test::ConsoleCapture capture;
+   Con::errorPrintf("\x03name\tvalue\x02\t!");
+   EXPECT_TRUE(waitForOutput("\rname^value^!\r\n" + mPrompt)) << mTerminal.output();
+}
+
 TEST_F(WinConsoleTest, DisablingGivesTheTerminalItsModeBack)
 {
    WinConsole::enable(false);

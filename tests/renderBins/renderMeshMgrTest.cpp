@@ -4,6 +4,7 @@
 #include "renderBins/renderMeshMgr.h"
 #include "support/testPaths.h"
 
+#include "console/consoleCalls.h"
 #include "console/simTestSupport.h"
 #include "core/strings/internTable.h"
 #include "lighting/lightInfo.h"
@@ -665,6 +666,30 @@ TEST_F(MeshBinTest, OverlayClearsDepthEvenWhenEmpty)
    EXPECT_EQ(bin->elements().size(), 1u);
    render(*bin);
    EXPECT_EQ(takeDraws(), std::vector<U32>({0}));
+}
+
+// Both translucent bins are render bins of their own to scripts: a script that looks for the
+// translucent bin of a pass by its class must not find the overlay bin.
+TEST_F(MeshBinTest, TranslucentBinsAreSiblingRenderBins)
+{
+   const struct
+   {
+      const char* name;
+      RenderBinManager* bin;
+      const char* other;
+   } bins[] = {
+       {"RenderTranslucentMgr", SimTest::make<RenderTranslucentMgr>(), "RenderTranslucentOverlayMgr"},
+       {"RenderTranslucentOverlayMgr", SimTest::make<RenderTranslucentOverlayMgr>(), "RenderTranslucentMgr"}};
+   for (const auto& entry : bins)
+   {
+      SCOPED_TRACE(entry.name);
+      AbstractClassRep* rep = AbstractClassRep::findByName(entry.name);
+      ASSERT_NE(rep, nullptr);
+      ASSERT_NE(rep->getParentClass(), nullptr);
+      EXPECT_STREQ(rep->getParentClass()->getClassName(), "RenderBinManager");
+      EXPECT_STREQ(Con::executeMethod1(entry.bin, "isMemberOfClass", entry.other), "0");
+      EXPECT_STREQ(Con::executeMethod1(entry.bin, "isMemberOfClass", "RenderBinManager"), "1");
+   }
 }
 
 // An instance without material inside a run of one set-up: the translucent bin steps over it and

@@ -195,6 +195,28 @@ TEST_F(SFXSystemTest, MovingTheCursorOfASoundThatDoesNotPlayKeepsItStill)
    EXPECT_EQ(stopped->getPosition(), 30u);
 }
 
+// A script moves the cursor in seconds, only to a place within the sound: its end included,
+// nothing before its start or past its end.
+TEST_F(SFXSystemTest, TheScriptCursorTakesOnlyPlacesWithinTheSound)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* paused = sound(profile(description(), 200));
+   ASSERT_NE(paused, nullptr);
+   system->deleteDevice();
+   paused->play();
+   paused->pause();
+   const struct
+   {
+      const char* seconds;
+      U32 cursor;
+   } steps[] = {{"0.05", 50}, {"-0.1", 50}, {"0.3", 50}, {"0.2", 0}, {"0.125", 125}};
+   for (const auto& step : steps)
+   {
+      Con::evaluateScriptFormatted("%u.setPosition(%s);", paused->getId(), step.seconds);
+      EXPECT_EQ(paused->getPosition(), step.cursor) << step.seconds;
+   }
+}
+
 TEST_F(SFXSystemTest, PlayOnceSourcesGoWhenStopped)
 {
    ASSERT_TRUE(createNullDevice());

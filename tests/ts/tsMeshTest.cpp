@@ -158,6 +158,40 @@ TEST(TSMeshTest, TangentsSurviveDegenerateUVs)
    EXPECT_EQ(mesh->tangentFrames[0].w, 1.0f);
 }
 
+TEST(TSMeshTest, TangentDirectionAndHandednessFollowTheUVs)
+{
+   // The triangle (0,0,0), (1,0,0), (0,1,0) facing +z, under UVs of each case.
+   struct Row
+   {
+      const char* what;
+      Point2F uv[3];
+      Point3F tangent;
+      F32 w;
+   };
+   const F32 a = 2.0f / std::sqrt(5.0f);
+   const F32 b = 1.0f / std::sqrt(5.0f);
+   const Row rows[] = {
+       {"u along x", {Point2F(0, 0), Point2F(1, 0), Point2F(0, 1)}, Point3F(1, 0, 0), 1.0f},
+       {"v mirrored", {Point2F(0, 0), Point2F(1, 0), Point2F(0, -1)}, Point3F(1, 0, 0), -1.0f},
+       {"u along y", {Point2F(0, 0), Point2F(0, 1), Point2F(1, 0)}, Point3F(0, 1, 0), -1.0f},
+       // Collinear UVs: r is 0 and counts as 1e-4, so the direction survives at a large scale.
+       {"collinear", {Point2F(0, 0), Point2F(1, 1), Point2F(2, 2)}, Point3F(a, -b, 0), 1.0f},
+   };
+   for (const Row& row : rows)
+   {
+      std::unique_ptr<TSMesh> mesh(
+          makeListMesh({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, {0, 1, 2}));
+      for (U32 i = 0; i < 3; i++)
+         mesh->uvs[i] = row.uv[i];
+      mesh->generateTangents(mesh->positions, mesh->normals);
+      ASSERT_EQ(mesh->tangentFrames.size(), 3u) << row.what;
+      const Point4F& t = mesh->tangentFrames[0];
+      EXPECT_NEAR(t.x, row.tangent.x, 1e-5f) << row.what;
+      EXPECT_NEAR(t.y, row.tangent.y, 1e-5f) << row.what;
+      EXPECT_NEAR(t.z, row.tangent.z, 1e-5f) << row.what;
+      EXPECT_EQ(t.w, row.w) << row.what;
+   }
+}
 TEST(TSMeshTest, BoundsOfOneFrameOrAll)
 {
    TSMesh mesh;

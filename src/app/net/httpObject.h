@@ -25,8 +25,8 @@ public:
 
    /// Copies 'text' into 'destination' (of 'size' bytes, zero-terminated), writing control
    /// characters, the blank, '"', '#', '$', '%', '\'', '+', '-', '_', '~' and bytes from 128 up as
-   /// '%' and two upper-case hex digits; a '%' already followed by two hex digits is an escape and
-   /// is copied as it is. Copying stops when fewer than four bytes of room remain.
+   /// '%' and two upper-case hex digits; a '%' is escaped too, even when it already reads like an
+   /// escape. Copying stops when fewer than four bytes of room remain.
    static void urlEncode(char* destination, const char* text, U32 size);
 
    /// One step of line splitting; answers the bytes used.

@@ -9,8 +9,7 @@
 #include "game/display/anim.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "game/match/turnState.h"
-#include "game/world/gameTerrain.h"
-#include "game/world/wallBase.h"
+#include "game/world/objectBase.h"
 
 #include <algorithm>
 
@@ -36,13 +35,14 @@ ConsoleFunction(testPick, bool, 1, 1, "")
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    TurnState* state = manager ? manager->getTurnState() : nullptr;
-   if (!state || !state->terrain)
+   if (!state)
       return false;
-   for (const WallBase* wall : state->terrain->walls)
+   // The turn's game objects, not its walls.
+   for (const ObjectBase* object : state->objects)
    {
-      if (!wall || wall->inFogZone)
+      if (!object || object->inFogZone)
          continue;
-      const RectF& r = wall->worldRect;
+      const RectF& r = object->worldRect;
       const F32 overlapX = std::min(r.point.x + r.extent.x, 100.0f) - std::max(r.point.x, 0.0f);
       const F32 overlapY = std::min(r.point.y + r.extent.y, 100.0f) - std::max(r.point.y, 0.0f);
       if (overlapX > 0.0f && overlapY > 0.0f)

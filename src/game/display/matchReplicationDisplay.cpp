@@ -604,7 +604,10 @@ void DedavudeZozoroz::suspendReplication()
 {
    mReplicationSuspended = true;
    dropBackLinks(encounterGroup());
+   // Nothing is drawn until the next full replication: the overlays give their buffers back.
    releaseOverlayRenders();
+   if (mOverlayRenders)
+      mOverlayRenders->destroyAll();
 }
 
 void DedavudeZozoroz::clearMatchDisplay(bool deleteMaterials)

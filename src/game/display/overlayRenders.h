@@ -196,6 +196,12 @@ struct OverlayRenderPools
       targetZones.releaseAll();
       viewcones.releaseAll();
    }
+   /// Deletes every overlay of both pools, with its buffers and material.
+   void destroyAll()
+   {
+      targetZones.destroyAll();
+      viewcones.destroyAll();
+   }
    /// Draws every active overlay.
    void render(SceneRenderState* state);
 };

@@ -438,9 +438,11 @@ void GameTrigger::growFromCentre(F32 d)
 
 bool GameTrigger::overlapsObstacles(const Encounter& encounter, bool includeUnits) const
 {
-   for (WallBase* wall : encounter.terrain->walls)
-      if (overlapsWall(*wall))
-         return true;
+   // An encounter without terrain has no walls.
+   if (encounter.terrain)
+      for (WallBase* wall : encounter.terrain->walls)
+         if (overlapsWall(*wall))
+            return true;
    for (ObjectBase* object : encounter.objects)
       if (overlapsObjectRect(*object))
          return true;

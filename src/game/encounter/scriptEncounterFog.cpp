@@ -7,8 +7,6 @@
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
-#include "game/world/gameTerrain.h"
-#include "game/world/wallBase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,19 +25,6 @@ S32 nextLevelGenId()
 bool sameFog(StringTableEntry a, StringTableEntry b)
 {
    return a && b && strcasecmp(a, b) == 0;
-}
-
-/// Whether the zone overlaps a wall or a placed object of the encounter (units are not looked at).
-bool overlapsEncounterContent(GameTrigger& zone, Encounter& encounter)
-{
-   if (encounter.terrain)
-      for (WallBase* wall : encounter.terrain->walls)
-         if (zone.overlapsUnit(*wall))
-            return true;
-   for (ObjectBase* object : encounter.objects)
-      if (zone.overlapsRect(object->worldRect))
-         return true;
-   return false;
 }
 
 /// Takes the trigger out of the encounter and deletes it.
@@ -90,7 +75,7 @@ ConsoleMethod(ScriptEncounter, postProcessFogUnlockZones, void, 2, 2, "")
       if (!zone->isFogUnlockZone)
          continue;
       if (!combined->containsTrigger(*zone) ||
-          (zone->isFogUnlockGenerated && overlapsEncounterContent(*zone, *encounter)))
+          (zone->isFogUnlockGenerated && zone->overlapsObstacles(*encounter, false)))
       {
          deleteTrigger(*encounter, zone);
          continue;

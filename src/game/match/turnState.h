@@ -82,6 +82,11 @@ public:
    void spawn(TurnSpawnerRecord& record);
    /// Whether a unit of another team stands inside the named trigger of the current encounter.
    bool zoneHasUnitNotOfTeam(StringTableEntry zoneName, S32 team) const;
+   /// Whether a unit set to engage on sight could engage the object (GamePlayer::canEngage); only
+   /// the units are asked.
+   bool canAnyUnitEngage(const ObjectBase* object) const;
+   /// The cast flags the line-of-sight casts use for a kind (castModeFlags).
+   static S32 castFlagsForKind(S32 kind) { return castModeFlags(kind); }
    /// Rebuilds the team's signal records from the sending signal orders its units have still to run.
    void generatePPTurnInfo(S32 team);
    void generatePPTurnInfoForTeams();

@@ -79,6 +79,14 @@ void TurnState::penetrationPass()
 
 // --- spawners ----------------------------------------------------------------------------------------------
 
+bool TurnState::canAnyUnitEngage(const ObjectBase* object) const
+{
+   for (const GamePlayer* unit : units)
+      if (unit->engageOnSight != 0 && unit->canEngage(object))
+         return true;
+   return false;
+}
+
 bool TurnState::zoneHasUnitNotOfTeam(StringTableEntry zoneName, S32 team) const
 {
    Encounter* encounter = DedavudeZozoroz::currentEncounter();

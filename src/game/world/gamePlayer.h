@@ -643,6 +643,9 @@ public:
    /// radar detects within its radar range (unless 'skipRadar'); else canSee with range and cone.
    bool canDetect(const ObjectBase* object, bool ignoreShields, bool skipRadar, bool ignoreSmoke) const;
    bool inVisionRangeAndCone(const ObjectBase* object) const;
+   /// Whether the unit could take on the object: within its weapon's range, inside its field of view
+   /// and in sight (canSeeObject).
+   bool canEngage(const ObjectBase* object) const;
    /// The obstacle test of sight for any segment (shots and projectiles).
    bool isClearForShot(const Point2F& start, const Point2F& end, bool passLowObstacles,
                        const GamePlayer* target, bool startIsLow) const;

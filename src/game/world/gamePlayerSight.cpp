@@ -247,6 +247,15 @@ bool GamePlayer::canSeeObject(const ObjectBase* object) const
    return canSee(object->getPosition(), unit, true, false, false);
 }
 
+bool GamePlayer::canEngage(const ObjectBase* object) const
+{
+   if (!object || !dataBlock)
+      return false;
+   if ((object->getPosition() - getPosition()).len() > dataBlock->maxRange)
+      return false;
+   return inVisionRangeAndCone(object) && canSeeObject(object);
+}
+
 bool GamePlayer::canDetect(const ObjectBase* object, bool ignoreShields, bool skipRadar,
                            bool ignoreSmoke) const
 {

@@ -32,7 +32,27 @@ template<class B> void SceneAmbientSoundObject<B>::setSoundAmbience(SFXAmbience*
 {
    if (ambience == mSoundAmbience)
       return;
+   if (mSoundAmbience)
+      SimObject::removeDeletionWatch(this, mSoundAmbience);
    mSoundAmbience = ambience;
+   if (mSoundAmbience)
+      SimObject::addDeletionWatch(this, mSoundAmbience);
+   passAmbienceOn();
+}
+
+template<class B> void SceneAmbientSoundObject<B>::onWatchedObjectDeleted(SimObject* object)
+{
+   // The deletion took the watch away already: forget the datablock, then pass the change on.
+   if (mSoundAmbience && object == mSoundAmbience)
+   {
+      mSoundAmbience = nullptr;
+      passAmbienceOn();
+   }
+   Parent::onWatchedObjectDeleted(object);
+}
+
+template<class B> void SceneAmbientSoundObject<B>::passAmbienceOn()
+{
    if (this->isServerObject())
       this->markDirtyBits(AmbienceMask);
    else if (this->isProperlyAdded() && sfx3DWorldInstance)

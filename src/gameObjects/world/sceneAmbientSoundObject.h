@@ -23,10 +23,14 @@ public:
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
 
    SFXAmbience* getSoundAmbience() const override { return mSoundAmbience; }
-   /// Stores a different ambience and passes the change on; the same one does nothing.
+   /// Stores a different ambience and passes the change on; the same one does nothing. The
+   /// ambience is watched: once its datablock is deleted the space has none.
    void setSoundAmbience(SFXAmbience* ambience);
+   void onWatchedObjectDeleted(SimObject* object) override;
 
 private:
+   /// Sends the ambience to the ghosts (server) or tells the sound world (added client object).
+   void passAmbienceOn();
    static bool setSoundAmbienceField(void* object, void* address, const char* index, const char* value);
 
    SFXAmbience* mSoundAmbience = nullptr;

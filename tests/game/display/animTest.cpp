@@ -1,12 +1,13 @@
 // Frame animations and the probes beside them: an Anim counts its frames up to the first empty
 // entry (a missing file still counts), caps at 200 and joins the match's list of animations;
-// testPick overlaps the current turn's walls with x 0..100, y 0..100.
+// testPick overlaps the current turn's objects (not its walls) with x 0..100, y 0..100.
 
 #include "game/display/anim.h"
 #include "game/display/displayTestSupport.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
+#include "game/world/placedObjects.h"
 #include "game/world/wallBase.h"
 
 #include <string>
@@ -59,25 +60,38 @@ TEST_F(AnimTest, TestPickNeedsAPositiveOverlap)
    manager->setTurnState(state);
    struct Row
    {
-      RectF wall;
+      RectF rect;
       bool fogged;
+      bool wall;
       bool picked;
    };
    const Row rows[] = {
-       {RectF(100, 0, 20, 20), false, false}, // touches the right edge only
-       {RectF(-20, -20, 20, 200), false, false},
-       {RectF(90, 90, 20, 20), true, false}, // hidden by fog
-       {RectF(90, 90, 20, 20), false, true},
+       {RectF(100, 0, 20, 20), false, false, false}, // touches the right edge only
+       {RectF(-20, -20, 20, 200), false, false, false},
+       {RectF(90, 90, 20, 20), true, false, false}, // hidden by fog
+       {RectF(90, 90, 20, 20), false, false, true},
+       {RectF(90, 90, 20, 20), false, true, false}, // a wall is not one of the turn's objects
    };
    for (const Row& row : rows)
    {
       SCOPED_TRACE(row.picked);
-      WallBase* wall = GameTest::makeBoxWall(row.wall.point.x, row.wall.point.y, row.wall.extent.x, row.wall.extent.y);
-      wall->inFogZone = row.fogged;
-      state->terrain->walls.push_back(wall);
+      if (row.wall)
+      {
+         WallBase* wall =
+             GameTest::makeBoxWall(row.rect.point.x, row.rect.point.y, row.rect.extent.x, row.rect.extent.y);
+         state->terrain->walls.push_back(wall);
+         EXPECT_EQ(eval("return testPick();"), row.picked ? "1" : "0");
+         state->terrain->walls.pop_back();
+         delete wall;
+         continue;
+      }
+      Panel* object = new Panel();
+      object->worldRect = row.rect;
+      object->inFogZone = row.fogged;
+      state->objects.push_back(object);
       EXPECT_EQ(eval("return testPick();"), row.picked ? "1" : "0");
-      state->terrain->walls.pop_back();
-      delete wall;
+      state->objects.pop_back();
+      delete object;
    }
    manager->setTurnState(nullptr);
    // testAstar takes four arguments and does nothing.

@@ -190,6 +190,24 @@ TEST_F(OverlayRendersGLTest, PoolsHandOutOverlaysFrameByFrame)
    EXPECT_EQ(pools.targetZones.activeList()[0]->params().colour, ColorF(1, 0, 0, 1));
 }
 
+TEST_F(OverlayRendersGLTest, SuspendingReplicationFreesBothPools)
+{
+   OverlayRenderPools& pools = *manager->overlayRenders();
+   const Point2F corners[4] = {Point2F(0, 0), Point2F(10, 0), Point2F(10, 10), Point2F(0, 10)};
+   const U8 red[4] = {255, 0, 0, 255};
+   manager->addViewconeRender(Point2F(0, 0), 0, ColorF(1, 1, 1, 1), 90, 100);
+   manager->addTargetZoneRender(corners, red, 0);
+   manager->releaseOverlayRenders();
+   manager->addViewconeRender(Point2F(0, 0), 0, ColorF(1, 1, 1, 1), 90, 100);
+   ASSERT_EQ(pools.viewcones.activeList().size() + pools.targetZones.freeList().size(), 2u);
+
+   manager->suspendReplication();
+   EXPECT_TRUE(pools.viewcones.activeList().empty() && pools.viewcones.freeList().empty());
+   EXPECT_TRUE(pools.targetZones.activeList().empty() && pools.targetZones.freeList().empty());
+   manager->addViewconeRender(Point2F(0, 0), 0, ColorF(1, 1, 1, 1), 90, 100);
+   EXPECT_EQ(pools.viewcones.activeList().size(), 1u) << "a later request builds a new overlay";
+}
+
 TEST_F(OverlayRendersGLTest, AConeDrawsWhereItsApexAndHeadingPutItAndNothingWithoutAMaterial)
 {
    OverlayRenderPools pools;

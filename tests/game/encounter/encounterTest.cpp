@@ -147,6 +147,9 @@ TEST_F(EncounterTests, RectIsClearSeesWallsObjectsAndUnits)
    encounter->unitEntries.push_back(entry);
    EXPECT_TRUE(encounter->rectIsClear(RectF(300, 300, 30, 30), false));
    EXPECT_FALSE(encounter->rectIsClear(RectF(300, 300, 30, 30), true));
+   // Without terrain there are no walls to meet.
+   encounter->terrain = nullptr;
+   EXPECT_TRUE(encounter->rectIsClear(RectF(90, 90, 30, 30), false));
 }
 
 // The activated bid area adds the areas of the bid zones that are activated, none below 0.

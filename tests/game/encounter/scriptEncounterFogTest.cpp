@@ -1,4 +1,5 @@
 #include "game/encounter/levelPrepFixture.h"
+#include "game/world/placedObjects.h"
 
 #include <string>
 
@@ -54,6 +55,10 @@ TEST_F(FogPrep, PostProcessingDropsMergesAndQuietensUnlockZones)
    zone("fogUnlockZone*b*gate", 130, 100, 50, 50);
    zone("fogUnlockZoneGenerated*c*7", 500, 500, 50, 50);
    wall(510, 510, 10, 10); // the generated zone overlaps a wall: dropped
+   zone("fogUnlockZoneGenerated*d*8", 700, 700, 50, 50);
+   Panel* panel = new Panel(); // the generated zone overlaps a placed object: dropped
+   panel->worldRect = RectF(710, 710, 4, 4);
+   encounter->objects.push_back(panel);
    VL2Test::ConsoleCapture capture;
    eval("prep.postProcessFogUnlockZones();");
    EXPECT_TRUE(capture.contains("no missionLot at postProcessFogUnlockZones stage"));

@@ -266,7 +266,7 @@ TEST_F(ZoneCreation, RandomPlacementAvoidsWallsUntilItCannot)
    eval("prep.createTriggerInRandomPlaceInZone(\"yard\", \"crate\", 20, 20, 1);");
    ASSERT_EQ(encounter->triggers.size(), 2u);
    GameTrigger* crate = encounter->triggers.last();
-   EXPECT_STREQ(crate->name, "crate");
+   EXPECT_EQ(VL2Test::lowerCase(crate->name), "crate");
    EXPECT_NEAR(crate->rect.extent.x, 20.0f, 0.1f);
    EXPECT_GE(crate->rect.point.y, 100.0f);
    EXPECT_TRUE(encounter->triggers[0]->containsRect(crate->rect));

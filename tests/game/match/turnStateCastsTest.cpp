@@ -523,3 +523,13 @@ TEST_F(Casts, IndirectFireAimsWhereTheWallSpotLiesNearestTheEnemy)
    }
 }
 } // namespace
+
+namespace
+{
+TEST_F(Casts, TheCastFlagsOfAKindAreThoseOfItsCastMode)
+{
+   const S32 flags[][2] = {{0, 25}, {1, 28}, {2, 4}, {3, 12}, {4, 0}, {-1, 0}};
+   for (const auto& row : flags)
+      EXPECT_EQ(TurnState::castFlagsForKind(row[0]), row[1]) << row[0];
+}
+} // namespace

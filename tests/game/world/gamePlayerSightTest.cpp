@@ -70,6 +70,42 @@ TEST_F(Sight, RangeAndCone)
 }
 
 // The scan's refusals, each alone: the near-enemy mark is set for every enemy, whatever refuses it.
+TEST_F(Sight, AUnitSetToEngageOnSightCanEngageWhatItSeesInRangeAndView)
+{
+   const struct
+   {
+      const char* what;
+      Point2F offset;
+      S32 engageOnSight;
+      bool wallBetween;
+      bool canEngage;
+   } rows[] = {
+       {"in range, view and sight", Point2F(300, 0), 1, false, true},
+       {"continuing on sight", Point2F(300, 0), 0, false, true},
+       {"beyond the weapon's range", Point2F(450, 0), 1, false, false},
+       {"behind the unit", Point2F(-200, 0), 1, false, false},
+       {"behind a wall", Point2F(300, 0), 1, true, false},
+   };
+   datablock->maxRange = 400.0f;
+   viewer->setFieldOfView(90.0f);
+   GameTrigger wholeMap("gameZone", RectF(-1000, 0, 8000, 1000));
+   manager->setGameZoneTrigger(&wholeMap);
+   GamePlayer* enemy = addUnit(2, 2, Point2F(0, 0));
+   for (const auto& row : rows)
+   {
+      // The wall row comes last: the terrain keeps its walls.
+      if (row.wallBetween)
+         state->terrain->walls.push_back(GameTest::makeBoxWall(250, 400, 10, 200));
+      viewer->engageOnSight = row.engageOnSight;
+      enemy->engageOnSight = 0;
+      enemy->setPosition(viewer->getPosition() + row.offset);
+      EXPECT_EQ(viewer->canEngage(enemy), row.canEngage) << row.what;
+      // Only units set to engage on sight are asked.
+      EXPECT_EQ(state->canAnyUnitEngage(enemy), row.canEngage && row.engageOnSight != 0) << row.what;
+   }
+   manager->setGameZoneTrigger(nullptr);
+}
+
 TEST_F(Sight, TheScanSeesOnlyEnemiesInConeRangeZoneAndScanRange)
 {
    const struct

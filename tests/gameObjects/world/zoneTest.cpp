@@ -293,6 +293,24 @@ TEST_F(ZoneObjectTest, SoundAmbienceAndZoneId)
    EXPECT_FALSE(Zone::getStaticClassRep()->mRenderEnabled);
 }
 
+// A zone keeps no pointer to a deleted ambience: it then has none. An ambience it named before is
+// no longer watched.
+TEST_F(ZoneObjectTest, ADeletedAmbienceLeavesTheZoneWithoutOne)
+{
+   Con::evaluateScript("new SFXAmbience(CaveAmbience) {}; new SFXAmbience(HallAmbience) {};");
+   SFXAmbience* cave = dynamic_cast<SFXAmbience*>(Sim::lookupObject("CaveAmbience"));
+   ASSERT_NE(cave, nullptr);
+   Zone* zone = scripted("Cave", "soundAmbience = \"HallAmbience\";");
+   ASSERT_NE(zone, nullptr);
+   zone->setSoundAmbience(cave);
+   Con::evaluateScript("HallAmbience.delete();");
+   EXPECT_EQ(zone->getSoundAmbience(), cave);
+
+   cave->deleteObject();
+   EXPECT_EQ(zone->getSoundAmbience(), nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return Cave.soundAmbience;"), "");
+}
+
 TEST_F(ZoneObjectTest, TheAmbienceTravelsAndAnUnknownOneLeavesTheGhostAsItWas)
 {
    Con::evaluateScript("new SFXAmbience(CryptAmbience) {}; new SFXAmbience(VaultAmbience) {};");

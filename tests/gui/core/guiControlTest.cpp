@@ -1,6 +1,6 @@
 // The control base without a canvas: registration and profiles by class name, creation arguments,
-// the tree and waking, profile replacement, transition start times, hit testing, the script face's
-// registrations and the GUI-file writer's header forms.
+// the tree and waking, whether a resize reaches the children, profile replacement, transition start
+// times, hit testing, the script face's registrations and the GUI-file writer's header forms.
 
 #include "gui/core/guiControl.h"
 #include "support/testPaths.h"
@@ -873,4 +873,43 @@ TEST_F(GuiControlTest, SizingRulesSetInCodeApplyAtTheParentsNextResize)
    EXPECT_EQ(inner->getPosition(), Point2I(10, 40));
    EXPECT_EQ(inner->getExtent(), Point2I(70, 10));
    named("Outer")->deleteObject();
+}
+
+namespace
+{
+/// A plain control whose resizes-children switch the test sets.
+class ChildSizingTestControl : public GuiControl
+{
+public:
+   explicit ChildSizingTestControl(bool resizesChildren) { mResizesChildren = resizesChildren; }
+};
+} // namespace
+
+TEST_F(GuiControlTest, AParentThatDoesNotResizeChildrenLeavesThemWhereTheyAre)
+{
+   struct Case
+   {
+      bool resizesChildren;
+      Point2I grownExtent, movedPosition;
+   } cases[] = {
+       {true, Point2I(70, 10), Point2I(60, 20)},
+       {false, Point2I(20, 10), Point2I(10, 20)},
+   };
+   for (const Case& c : cases)
+   {
+      ChildSizingTestControl* parent = new ChildSizingTestControl(c.resizesChildren);
+      ASSERT_TRUE(parent->registerWithSim());
+      parent->setExtent(Point2I(100, 100));
+      eval("new GuiControl(Grows) { horizSizing = \"width\"; position = \"10 0\"; extent = \"20 10\"; };"
+           "new GuiControl(Moves) { horizSizing = \"left\"; position = \"10 20\"; extent = \"20 10\"; };");
+      parent->addObject(named("Grows"));
+      parent->addObject(named("Moves"));
+      EXPECT_TRUE(parent->setExtent(Point2I(150, 100))) << c.resizesChildren;
+      EXPECT_EQ(parent->getExtent(), Point2I(150, 100)) << c.resizesChildren;
+      EXPECT_EQ(named("Grows")->getExtent(), c.grownExtent) << c.resizesChildren;
+      EXPECT_EQ(named("Grows")->getPosition(), Point2I(10, 0)) << c.resizesChildren;
+      EXPECT_EQ(named("Moves")->getPosition(), c.movedPosition) << c.resizesChildren;
+      EXPECT_EQ(named("Moves")->getExtent(), Point2I(20, 10)) << c.resizesChildren;
+      parent->deleteObject();
+   }
 }

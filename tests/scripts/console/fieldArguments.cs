@@ -193,16 +193,7 @@ function joins(%o, %n)
 echo(joins(%o, 5));
 
 // Ids of objects read from fields find their objects: a queue walked from its head.
-function push(%queue, %weight)
-{
-   %job = new ScriptObject();
-   %job.weight = %weight;
-   if (%queue.tail $= "")
-      %queue.head = %job;
-   else
-      %queue.tail.next = %job;
-   %queue.tail = %job;
-}
+exec(getWorkingDirectory() @ "/../support/queue.cs");
 function drain(%queue)
 {
    %text = "";
@@ -219,7 +210,7 @@ function drain(%queue)
 }
 %queue = new ScriptObject();
 for (%i = 0; %i < 5; %i++)
-   push(%queue, %i * 3);
+   queuePush(%queue, %i * 3);
 echo(drain(%queue));
 
 // Whole numbers kept in variables stored into fields, plain and indexed, and a number's text:
