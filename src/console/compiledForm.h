@@ -191,7 +191,8 @@ struct HandedLocal
 /// A whole run's frame handed over to the interpreter mid-run: an invocation of the function
 /// declared at 'offset' of 'block' (found in 'nameSpace' by 'name') with the frame's locals, going on
 /// at 'ip': a statement's start, or the word after a call, whose result 'called' is then (null
-/// otherwise).
+/// otherwise; with 'calledHeld' the whole number 'calledNumber' without its text). 'numberWanted':
+/// its caller takes a whole-number result without its text, as a call from script asks it.
 struct HandedFrame
 {
    CodeBlock* block = nullptr;
@@ -201,16 +202,27 @@ struct HandedFrame
    U32 ip = 0;
    std::vector<HandedLocal> locals;
    const char* called = nullptr;
+   S32 calledNumber = 0;
+   bool calledHeld = false;
+   bool numberWanted = false;
 };
 
 /// Runs the rest of the function of 'frame' on the interpreter, from the stack tops gIntStackTop
-/// and gFloatStackTop; returns its result text as the interpreter returns a call's.
-const char* resumeOnInterpreter(const HandedFrame& frame);
+/// and gFloatStackTop; returns its result text as the interpreter returns a call's, or with
+/// '*numberHeld' the whole number '*number' without its text.
+const char* resumeOnInterpreter(const HandedFrame& frame, bool* numberHeld, S32* number);
 /// The argument vector of such an invocation: its opening puts the frame's locals into its own
-/// frame 'frame' (and the result of the call it goes on after on the string stack's top), and goes
-/// on at the ip takeHandedFrame returns.
+/// frame 'frame', and goes on at the ip takeHandedFrame returns; there it first takes the result
+/// of the call it goes on after (lastHandedFrame's).
 extern const char* handedArguments[1];
 U32 takeHandedFrame(Dictionary* frame);
+const HandedFrame& lastHandedFrame();
+/// resumeOnInterpreter's invocation of the interpreter with 'argv' (handedArguments).
+const char* interpretHanded(const HandedFrame& frame, const char** argv, bool* numberHeld, S32* number);
+/// Whether the words at 'ip' of 'block', after a call, take its result as a number (a call from
+/// script then asks a script function for a whole number without its text); 'passNumber': the
+/// calling function was asked so itself.
+bool callResultWanted(CodeBlock* block, U32 ip, bool passNumber);
 
 /// Runs the call on the internal code when the function and everything it calls qualify and
 /// nothing could observe the frames it does not make (no debugger, no trace, no armed

@@ -4136,6 +4136,9 @@ template<Mode mode> using OutOf = std::conditional_t<mode == Region, LoopRun, Fu
 std::string sHandedResult;
 /// The frame the next invocation opened with handedArguments takes over.
 const HandedFrame* sHandedFrame = nullptr;
+/// The caller of the run under way takes a whole-number result without its text (handOver asks
+/// the outermost frame for it so).
+bool sRunNumberWanted = false;
 
 /// Where the declaration of 'function' is in its block (its key in the block's table).
 U32 declarationOf(const Function* function)
@@ -4205,6 +4208,7 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
    const U32 intTop = gIntStackTop;
    const U32 floatTop = gFloatStackTop;
    currentObjects[0] = gEvalState.thisObject;
+   frames[0].numberWanted = sRunNumberWanted;
    intTops[0] = intTop;
    floatTops[0] = floatTop;
    for (U32 k = 0; k <= depth; k++)
@@ -4237,6 +4241,8 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
       }
       if (k == depth)
          break;
+      // Each callee is asked for a number where its caller's words after the call would ask.
+      frames[k + 1].numberWanted = callResultWanted(handed.block, handed.ip, handed.numberWanted);
       intTops[k + 1] = records[k].intTop;
       floatTops[k + 1] = records[k].floatTop;
       const bool method = at->sites[records[k].call->site].kind == CallMethod;
@@ -4255,18 +4261,24 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
    sRunning = false;
    sCalledTop = 0;
    std::string result;
+   bool numberHeld = false;
+   S32 number = 0;
    for (U32 k = depth + 1; k-- > 0;)
    {
       HandedFrame& handed = frames[k];
       if (k < depth)
+      {
          handed.called = result.c_str();
+         handed.calledHeld = numberHeld;
+         handed.calledNumber = number;
+      }
       // A call's frame starts at the caller's tops as the call is made (nothing of the statement
       // is on them before a call that starts it).
       gIntStackTop = intTops[k];
       gFloatStackTop = floatTops[k];
       gEvalState.thisObject = currentObjects[k];
       gCallDepth += k;
-      result = resumeOnInterpreter(handed);
+      result = resumeOnInterpreter(handed, &numberHeld, &number);
       gCallDepth -= k;
    }
    gEvalState.thisObject = savedThis;
@@ -4275,6 +4287,8 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
          object->releaseHold();
    gIntStackTop = intTop;
    gFloatStackTop = floatTop;
+   if (numberHeld)
+      return Result::ofWhole(number);
    sHandedResult = result;
    return Result::ofText(sHandedResult.c_str());
 }
@@ -6168,9 +6182,11 @@ char sResultText[ScriptNumbers::TextSize];
 
 /// Runs 'root' on the pool's first frame, whose parameters are bound, from the stack tops
 /// gIntStackTop and gFloatStackTop. Inline where the interpreter enters a run, which it does on
-/// every call of a whole function; the other entries call runBound.
-[[gnu::always_inline]] inline Result runBoundInline(Function* root, U32 depthLeft)
+/// every call of a whole function; the other entries call runBound. 'numberWanted': the caller
+/// takes a whole-number result without its text.
+[[gnu::always_inline]] inline Result runBoundInline(Function* root, U32 depthLeft, bool numberWanted)
 {
+   sRunNumberWanted = numberWanted;
    Dictionary::Entry* const frame = sPool.entries.get();
    const U32 localCount = U32(root->locals.size());
    for (U32 slot = root->parameterCount; slot < localCount; slot++)
@@ -6201,9 +6217,9 @@ char sResultText[ScriptNumbers::TextSize];
    return result;
 }
 
-__attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
+__attribute__((noinline)) Result runBound(Function* root, U32 depthLeft, bool numberWanted)
 {
-   return runBoundInline(root, depthLeft);
+   return runBoundInline(root, depthLeft, numberWanted);
 }
 
 /// The result of a run handed to 'call'.
@@ -6221,7 +6237,7 @@ __attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
 /// runBound for 'call', its result handed to 'call'.
 void enterRun(Function* root, WholeCall& call)
 {
-   handResult(call, runBound(root, call.depthLeft));
+   handResult(call, runBound(root, call.depthLeft, call.numberWanted));
 }
 
 /// A run of 'root' that stopped (sStopped): the interpreter makes the call, and the next calls too,
@@ -6266,7 +6282,7 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
       // objects of both are bound (those it did not ask about are found here).
       poolObjects[i] = (objectSlots | found.found) >> i & 1 ? found.of(i) : nullptr;
    }
-   const Result result = runBoundInline(root, call.depthLeft);
+   const Result result = runBoundInline(root, call.depthLeft, call.numberWanted);
    if (__builtin_expect(sStopped, 0))
       return stopped(root);
    root->stopsInARow = 0;
@@ -6278,12 +6294,16 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
 
 const char* handedArguments[1] = {nullptr};
 
-const char* resumeOnInterpreter(const HandedFrame& frame)
+const char* resumeOnInterpreter(const HandedFrame& frame, bool* numberHeld, S32* number)
 {
    sHandedFrame = &frame;
    handedArguments[0] = frame.name;
-   return frame.block->interpret(frame.offset, frame.name, frame.nameSpace, 1, handedArguments, false,
-                                 nullptr, -1);
+   return interpretHanded(frame, handedArguments, numberHeld, number);
+}
+
+const HandedFrame& lastHandedFrame()
+{
+   return *sHandedFrame;
 }
 
 __attribute__((noinline, cold)) U32 takeHandedFrame(Dictionary* frame)
@@ -6299,8 +6319,6 @@ __attribute__((noinline, cold)) U32 takeHandedFrame(Dictionary* frame)
       else
          entry->setStringValue(local.text.c_str());
    }
-   if (handed.called)
-      gStringStack.setText(handed.called);
    return handed.ip;
 }
 
@@ -6679,7 +6697,7 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
    SimObject* const savedThis = gEvalState.thisObject;
    if (object)
       gEvalState.thisObject = object;
-   const Result result = runBound(root, run.depthLeft);
+   const Result result = runBound(root, run.depthLeft, at.conversion != ToNone);
    gEvalState.thisObject = savedThis;
    *itop = intTop;
    *ftop = floatTop;
