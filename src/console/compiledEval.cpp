@@ -1587,7 +1587,7 @@ struct ResultUse
 /// that number without its text (gNumberResultHeld): stored, converted (the conversion's word is
 /// consumed) or else held for the caller ('call.numberHeld'). Returns the ip to go on at, or
 /// CallDamagedIp.
-U32 placeScriptResult(CallRequest& call, const ResultUse& use, U32 ip, const char* returned,
+U32 placeCalledResult(CallRequest& call, const ResultUse& use, U32 ip, const char* returned,
                       bool wholeUnwritten)
 {
    bool room = true;
@@ -1731,7 +1731,7 @@ U32 performCall(CallRequest& call, U32 ip)
              interpretCall(entry, calledName, callArgc, callArgv, wholes.mask ? &wholes : nullptr, wanted);
    }
    gStringStack.popFrame();
-   ip = placeScriptResult(call, use, ip, returned, wholeUnwritten);
+   ip = placeCalledResult(call, use, ip, returned, wholeUnwritten);
    gEvalState.thisObject = savedThis;
    if (heldObject)
       heldObject->releaseHold();
@@ -1818,7 +1818,7 @@ __attribute__((noinline, cold)) CallOutcome takeHandedResult(CodeBlock* block, I
                     noCalls, state.numberWanted, true,    false};
    gNumberResultHeld = handed.calledHeld;
    gNumberResultValue = handed.calledNumber;
-   *ip = placeScriptResult(call, resultUseAt(call, *ip), *ip, handed.called, false);
+   *ip = placeCalledResult(call, resultUseAt(call, *ip), *ip, handed.called, false);
    return takeCallResult(state, call, ip, variable);
 }
 
