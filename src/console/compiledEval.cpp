@@ -1554,6 +1554,70 @@ const char* interpretCall(NamespaceEntry* entry, StringTableEntry calledName, U3
 
 namespace
 {
+/// How the words at 'ip', after a call, take its result.
+struct ResultUse
+{
+   bool converted;
+   /// `%r = f();`: a whole-number result goes into the variable as a number.
+   bool stored;
+   /// `%r = f();` in a function keeps no text of a whole-number result.
+   bool storedAndDropped;
+   /// A script function is asked for a whole-number result without its text.
+   bool wanted;
+};
+
+[[gnu::always_inline]] inline ResultUse resultUseAt(const CallRequest& call, U32 ip)
+{
+   const U32* const code = call.code;
+   const U32 nextOpcode = code[ip];
+   ResultUse use;
+   use.converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
+   use.stored = nextOpcode == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING;
+   use.storedAndDropped =
+       call.inFunction && use.stored && ip + 4 < call.block->codeSize && code[ip + 4] == OP_STRING_TO_NONE;
+   // `%obj.field = f();` stores a whole-number result with its text, as a number's store does.
+   const bool intoField = nextOpcode == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1);
+   use.wanted =
+       use.converted || use.stored || intoField || (call.passNumber && nextOpcode == OP_RETURN_STRING);
+   return use;
+}
+
+/// Places the result of a script function's call, whose words after it at 'ip' take it as 'use'
+/// says: the text 'returned', the whole number gNumberResultValue written ('wholeUnwritten'), or
+/// that number without its text (gNumberResultHeld): stored, converted (the conversion's word is
+/// consumed) or else held for the caller ('call.numberHeld'). Returns the ip to go on at, or
+/// CallDamagedIp.
+U32 placeCalledResult(CallRequest& call, const ResultUse& use, U32 ip, const char* returned,
+                      bool wholeUnwritten)
+{
+   bool room = true;
+   if (!gNumberResultHeld)
+   {
+      if (wholeUnwritten)
+         gStringStack.setInt(gNumberResultValue);
+      else
+         gStringStack.setText(returned);
+   }
+   else if (use.stored)
+   {
+      // The text stays on the top as the store leaves it, unless the statement drops it there;
+      // the store itself takes the number.
+      if (!use.storedAndDropped)
+         gStringStack.setInt(gNumberResultValue);
+      call.numberHeld = true;
+   }
+   else if (!use.converted)
+      call.numberHeld = true;
+   else
+   {
+      // As the conversion reads the integer's text.
+      room = call.code[ip++] == OP_STRING_TO_INT ? pushIntResult(S64(U32(gNumberResultValue)))
+                                                 : pushFloatResult(F64(F32(gNumberResultValue)));
+   }
+   gNumberResultHeld = false;
+   return room ? ip : CallDamagedIp;
+}
+
 /// Runs the call of the CALL or CALL_RESOLVE words at 'ip' (just after the opcode) with the
 /// arguments of the innermost string-stack frame, and closes that frame. The result is the
 /// string-stack top, or a number on its stack when the next word converts it (that word is then
@@ -1623,21 +1687,12 @@ U32 performCall(CallRequest& call, U32 ip)
 
    const char* returned = "";
    bool wholeUnwritten = false;
-   const U32 nextOpcode = code[ip];
-   const bool converted = nextOpcode == OP_STRING_TO_INT || nextOpcode == OP_STRING_TO_FLOAT;
-   // `%r = f();`: a whole-number result goes into the variable as a number.
-   const bool stored = nextOpcode == OP_SELECT_VAR_CREATE && code[ip + 3] == OP_STORE_VAR_STRING;
-   // `%r = f();` in a function keeps no text of a whole-number result.
-   const bool storedAndDropped =
-       call.inFunction && stored && ip + 4 < call.block->codeSize && code[ip + 4] == OP_STRING_TO_NONE;
-   bool room = true;
+   const ResultUse use = resultUseAt(call, ip);
    gNumberResultHeld = false;
    if (entry->mFunctionOffset && entry->mCode)
    {
-      // `%obj.field = f();` stores a whole-number result with its text, as a number's store does.
-      const bool intoField = nextOpcode == OP_STRING_ADVANCE && isObjectFieldSelection(code, ip + 1);
-      const bool wanted =
-          converted || stored || intoField || (call.passNumber && nextOpcode == OP_RETURN_STRING);
+      const bool converted = use.converted;
+      const bool wanted = use.wanted;
       bool ran = false;
       // A script function whose body is number work only runs on the internal code when it can,
       // with its result as interpret would give it. A whole-number result not taken as a number
@@ -1676,35 +1731,11 @@ U32 performCall(CallRequest& call, U32 ip)
              interpretCall(entry, calledName, callArgc, callArgv, wholes.mask ? &wholes : nullptr, wanted);
    }
    gStringStack.popFrame();
-   if (!gNumberResultHeld)
-   {
-      if (wholeUnwritten)
-         gStringStack.setInt(gNumberResultValue);
-      else
-         gStringStack.setText(returned);
-   }
-   else if (stored)
-   {
-      // The text stays on the top as the store leaves it, unless the statement drops it there;
-      // the store itself takes the number.
-      if (!storedAndDropped)
-         gStringStack.setInt(gNumberResultValue);
-      call.numberHeld = true;
-   }
-   else if (!converted)
-      call.numberHeld = true;
-   else
-   {
-      // As the conversion reads the integer's text.
-      ip++;
-      room = nextOpcode == OP_STRING_TO_INT ? pushIntResult(S64(U32(gNumberResultValue)))
-                                            : pushFloatResult(F64(F32(gNumberResultValue)));
-   }
-   gNumberResultHeld = false;
+   ip = placeCalledResult(call, use, ip, returned, wholeUnwritten);
    gEvalState.thisObject = savedThis;
    if (heldObject)
       heldObject->releaseHold();
-   return room ? ip : CallDamagedIp;
+   return ip;
 }
 
 enum CallOutcome
@@ -1714,6 +1745,34 @@ enum CallOutcome
    CallReturnsNumber,
    CallDamaged,
 };
+
+/// A call's result placed by performCall at '*ip' (or CallDamagedIp) taken on: a whole number held
+/// goes into the variable or field the words after it store it in, or is returned as it is.
+[[gnu::always_inline]] inline CallOutcome takeCallResult(Invocation& state, const CallRequest& call, U32* ip,
+                                                         Dictionary::Entry** variable)
+{
+   const U32* const code = call.code;
+   if (*ip == CallDamagedIp)
+      return CallDamaged;
+   if (!call.numberHeld)
+      return CallGoesOn;
+   if (code[*ip] == OP_SELECT_VAR_CREATE)
+   {
+      *variable = storeWholeResult(state, code, *ip, gNumberResultValue);
+      *ip += 4;
+      return CallGoesOn;
+   }
+   if (code[*ip] == OP_STRING_ADVANCE)
+   {
+      // Into an object's field (performCall's 'intoField'); words the store does not take run as
+      // written on the number's text.
+      gStringStack.setInt(gNumberResultValue);
+      *ip = storeWholeIntoField(state, code, *ip, gNumberResultValue, variable);
+      return CallGoesOn;
+   }
+   state.numberResult = gNumberResultValue;
+   return CallReturnsNumber;
+}
 
 /// The call of the CALL or CALL_RESOLVE (with 'resolving') words whose operands are at '*ip', for an
 /// invocation of 'block': the function found, the call run and its result placed as performCall
@@ -1742,26 +1801,25 @@ CallOutcome callFromCode(CodeBlock* block, Invocation& state, const U32* code, U
    CallRequest call{block,      code, entry, thisNamespace, functionName, noCalls, state.numberWanted,
                     inFunction, false};
    *ip = performCall(call, *ip);
-   if (*ip == CallDamagedIp)
-      return CallDamaged;
-   if (!call.numberHeld)
+   return takeCallResult(state, call, ip, variable);
+}
+
+/// A frame handed over by a whole run that goes on after a call (the invocation's '*ip'): the
+/// call's result, which the callee gave as performCall asked it to, taken as callFromCode takes it.
+__attribute__((noinline, cold)) CallOutcome takeHandedResult(CodeBlock* block, Invocation& state, U32* ip,
+                                                             Namespace* thisNamespace,
+                                                             StringTableEntry functionName, bool noCalls,
+                                                             Dictionary::Entry** variable)
+{
+   const HandedFrame& handed = lastHandedFrame();
+   if (!handed.called)
       return CallGoesOn;
-   if (code[*ip] == OP_SELECT_VAR_CREATE)
-   {
-      *variable = storeWholeResult(state, code, *ip, gNumberResultValue);
-      *ip += 4;
-      return CallGoesOn;
-   }
-   if (code[*ip] == OP_STRING_ADVANCE)
-   {
-      // Into an object's field (performCall's 'intoField'); words the store does not take run as
-      // written on the number's text.
-      gStringStack.setInt(gNumberResultValue);
-      *ip = storeWholeIntoField(state, code, *ip, gNumberResultValue, variable);
-      return CallGoesOn;
-   }
-   state.numberResult = gNumberResultValue;
-   return CallReturnsNumber;
+   CallRequest call{block,   block->code,        nullptr, thisNamespace, functionName,
+                    noCalls, state.numberWanted, true,    false};
+   gNumberResultHeld = handed.calledHeld;
+   gNumberResultValue = handed.calledNumber;
+   *ip = placeCalledResult(call, resultUseAt(call, *ip), *ip, handed.called, false);
+   return takeCallResult(state, call, ip, variable);
 }
 
 /// A failed assert at 'ip': the assert handler, then the script debugger or the native one.
@@ -2906,6 +2964,7 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
 
    // Whether the call word is CALL_RESOLVE (the two share one body).
    bool resolving = false;
+   CallOutcome outcome = CallGoesOn;
    // A comparison's result for branchOnHolds.
    bool holds = false;
    // The form of the variable selection and foreach opcodes that share one body.
@@ -2918,6 +2977,9 @@ const char* CodeBlock::interpret(U32 ip, StringTableEntry functionName, Namespac
    // The element a number's text selects.
    Dictionary::Entry* element = nullptr;
 
+   // A frame a whole run handed over after a call takes the call's result first.
+   if (__builtin_expect(argv == handedArguments, 0))
+      goto handedFrame;
    NEXT;
 
 op_DECLARE_FUNCTION:
@@ -3658,8 +3720,10 @@ op_CALL:
    resolving = false;
 callFromCode:
    SYNC_OUT;
-   switch (callFromCode(this, state, code, &ip, resolving, thisNamespace, functionName, noCalls,
-                        argv != nullptr, &variable))
+   outcome = callFromCode(this, state, code, &ip, resolving, thisNamespace, functionName, noCalls,
+                          argv != nullptr, &variable);
+callDone:
+   switch (outcome)
    {
    case CallDamaged:
       goto damaged;
@@ -3669,6 +3733,9 @@ callFromCode:
       SYNC_IN;
       NEXT;
    }
+handedFrame:
+   outcome = takeHandedResult(this, state, &ip, thisNamespace, functionName, noCalls, &variable);
+   goto callDone;
 
 op_STRING_ADVANCE:
    gStringStack.advance();
@@ -3791,6 +3858,24 @@ SimObject* ScriptMachine::objectOfId(S32 id)
 F64 ScriptMachine::fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)
 {
    return floatOfField(object, field, index);
+}
+
+bool ScriptMachine::callResultWanted(CodeBlock* block, U32 ip, bool passNumber)
+{
+   const CallRequest call{block, block->code, nullptr, nullptr, nullptr, false, passNumber, true, false};
+   return resultUseAt(call, ip).wanted;
+}
+
+const char* ScriptMachine::interpretHanded(const HandedFrame& frame, const char** argv, bool* numberHeld,
+                                           S32* number)
+{
+   gNumberResultWanted = frame.numberWanted;
+   gNumberResultHeld = false;
+   const char* text =
+       frame.block->interpret(frame.offset, frame.name, frame.nameSpace, 1, argv, false, nullptr, -1);
+   *numberHeld = std::exchange(gNumberResultHeld, false);
+   *number = gNumberResultValue;
+   return text;
 }
 
 S32 ScriptMachine::fieldAsInt(SimObject* object, StringTableEntry field, const char* index)

@@ -429,6 +429,10 @@ public:
       }
       if (!translateWords())
          return refuse("a statement not translated", mRefusalIp);
+      if (mArraysRefused)
+         return refuse("too many locals for local arrays");
+      if (const U32 ip = localNamedAsElement())
+         return refuse("a local named as an element of a local array", ip);
       if (!resolveJumps())
          return refuse("a jump into a statement");
       if (!measureDepths())
@@ -450,6 +454,26 @@ public:
    }
 
 private:
+   /// A function's local arrays are kept apart from its other locals: where some local's name
+   /// starts with the base of one (`%m` and `%m1_2`, `%a` and `%a[""]`), which would name one of
+   /// its elements, the function is the interpreter's. The word of such an element's instruction,
+   /// 0 when there is none.
+   U32 localNamedAsElement() const
+   {
+      if (!mCode.localArrays)
+         return 0;
+      for (const Instruction& instruction : mCode.code)
+         for (const StringTableEntry base : {instruction.globalBase, instruction.sourceBase})
+         {
+            if (!namesLocalArray(base))
+               continue;
+            for (const StringTableEntry local : mCode.locals)
+               if (local[1] != '[' && textStartsWithNoCase(local, base))
+                  return instruction.ip;
+         }
+      return 0;
+   }
+
    /// Notes why the function is not taken, with the word where that shows (when there is one).
    bool refuse(const char* why, U32 ip = 0)
    {
@@ -769,8 +793,42 @@ private:
       return localNamed(mReader.identAt(ip + 1), mPlaces ? S32(mPlaces[ip + 1]) - 1 : -1, &made->local);
    }
 
+   /// Whether 'name' is the base of an array whose elements the code takes: a global's, or in a
+   /// function a local's (see Translated::localArrays).
+   bool arrayBaseNamed(StringTableEntry name) const
+   {
+      return name && (name[0] == '$' || (mMode == Whole && name[0] == '%'));
+   }
+
+   static bool namesLocalArray(StringTableEntry base) { return base && base[0] == '%'; }
+
+   /// A function's instruction on an element of a local array works on the frame's store of them:
+   /// an element's load or store readies it itself, any other comes after a UseArrays that does.
+   void useLocalArrays(Instruction* instruction, U32 ip)
+   {
+      if (!mCode.localArrays)
+      {
+         mCode.localArrays = true;
+         // An element read before it is set reads as "", as a local does.
+         mCode.readsUnset = true;
+         if (!localNamed(gInternTable->intern(ArraysName), -1, &mCode.arraysSlot))
+            mArraysRefused = true;
+      }
+      if (isElementKind(instruction->kind))
+      {
+         instruction->arraysSlot = U16(mCode.arraysSlot + 1);
+         return;
+      }
+      Instruction use{UseArrays};
+      use.local = mCode.arraysSlot;
+      add(use, ip);
+   }
+
    void add(Instruction instruction, U32 ip)
    {
+      if (mMode == Whole && instruction.kind != UseArrays &&
+          (namesLocalArray(instruction.globalBase) || namesLocalArray(instruction.sourceBase)))
+         useLocalArrays(&instruction, ip);
       if (selects(instruction.kind))
          mSelected = instruction.local;
       mIndexOf.emplace(ip, U32(mCode.code.size()));
@@ -1487,7 +1545,7 @@ private:
       const U32 base = mPlaces ? mPlaces[ip + 1] : 0;
       const StringTableEntry name = mReader.identAt(ip + 1);
       // A global base's array is found by its name as the code runs.
-      if (!base && name && name[0] == '$')
+      if (!base && arrayBaseNamed(name))
          made.globalBase = name;
       if ((!base && !made.globalBase) || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
@@ -1582,7 +1640,7 @@ private:
    U32 translateGlobalElementArgument(U32 ip)
    {
       const StringTableEntry name = mReader.identAt(ip + 1);
-      if (!name || name[0] != '$' || endsInDigit(name) || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
+      if (!arrayBaseNamed(name) || endsInDigit(name) || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
       Instruction made{GlobalElementArgument};
       made.globalBase = name;
@@ -1783,12 +1841,73 @@ private:
    U32 translateWholeJoinedCopy(U32 ip, U32 copy, Instruction made)
    {
       Instruction destination{TextCopy};
-      if ((made.indexForm != IndexLocal && made.indexForm != IndexConstant) ||
-          !localStoreAt(copy, &destination))
+      if (made.indexForm != IndexLocal && made.indexForm != IndexConstant)
          return 0;
+      // `%m[%i, %j] = %m[%k, %j];`: into an element, through a local of the translation's own.
+      Instruction store{TextCopy};
+      U32 stored = 0;
+      if (!localStoreAt(copy, &destination))
+      {
+         if (!(stored = copiedElementStoreAt(copy, &store)))
+            return 0;
+         destination.local = store.firstLocal;
+         destination.creates = true;
+      }
       copyElementText(&made, destination.local, destination.creates);
       add(made, ip);
-      return copy + 5 - ip;
+      if (!stored)
+         return copy + 5 - ip;
+      add(store, ip);
+      return copy + stored - ip;
+   }
+
+   /// The store at 'at' (STRING_ADVANCE, then elementDestinationAt's words) of the text a function
+   /// copied into the local CopiedElementName, as a TextCopy from that local into the element
+   /// ('store'): the words taken, 0 for any other words.
+   U32 copiedElementStoreAt(U32 at, Instruction* store)
+   {
+      *store = Instruction{TextCopy};
+      if (mMode != Whole || !follows(at, OP_STRING_ADVANCE) ||
+          !localNamed(gInternTable->intern(CopiedElementName), -1, &store->firstLocal))
+         return 0;
+      return elementDestinationAt(at, store);
+   }
+
+   /// A function's read of the text of an element from its LOAD_IDENT at 'ip' (of one index by a
+   /// local, or of two by locals or constants), as the source of a TextCopy into the local
+   /// CopiedElementName ('copy'): the word after its LOAD_VAR_STRING, 0 for any other words.
+   U32 copiedElementAt(U32 ip, Instruction* copy)
+   {
+      const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
+      if (mMode != Whole || !arrayBaseNamed(base) || endsInDigit(base) || !mOpenCalls.empty())
+         return 0;
+      Instruction made{TextCopy};
+      U32 at = wholeJoinedAt(ip, &made);
+      if (at && made.indexForm != IndexLocal && made.indexForm != IndexConstant)
+         return 0;
+      if (!at)
+      {
+         if (!follows(ip + 3, OP_STRING_ADVANCE) || !follows(ip + 4, OP_SELECT_VAR) ||
+             !follows(ip + 7, OP_LOAD_VAR_STRING) || !follows(ip + 8, OP_STRING_REWIND) ||
+             !selectionAt(ip + 4, &made))
+            return 0;
+         made.globalBase = base;
+         made.indexForm = IndexLocal;
+         at = ip + 9;
+      }
+      if (!follows(at, OP_SELECT_VAR_BY_STRING) || !follows(at + 1, OP_LOAD_VAR_STRING) ||
+          !localNamed(gInternTable->intern(CopiedElementName), -1, &copy->local))
+         return 0;
+      const U16 local = copy->local;
+      *copy = made;
+      copy->sourceBase = made.globalBase;
+      copy->globalBase = nullptr;
+      copy->sourceIndexForm = made.indexForm;
+      copy->sourceConstantIndex = made.constantIndex;
+      copy->firstLocal = made.local;
+      copy->local = local;
+      copy->creates = true;
+      return at + 2;
    }
 
    /// Makes 'made' (a function's global element, of one index or two) the TextCopy of its text into
@@ -1857,7 +1976,7 @@ private:
    U32 wholeJoinedAt(U32 ip, Instruction* made)
    {
       const StringTableEntry base = mReader.identAt(ip + 1);
-      if (mMode != Whole || !base || base[0] != '$' || !follows(ip + 3, OP_STRING_ADVANCE))
+      if (mMode != Whole || !arrayBaseNamed(base) || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
       JoinedElement joined;
       F64 offset = 0.0;
@@ -2147,8 +2266,10 @@ private:
       }
       // `$a[%k] += %n`: the operand is on the float stack.
       const U32 operation = opcodeFollowing(at + 2);
-      if (made.globalBase && made.indexForm == IndexLocal && selection == OP_SELECT_VAR_BY_STRING_CREATE &&
-          use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) && follows(at + 3, OP_STORE_VAR_FLOAT) &&
+      const bool computed = made.indexForm == IndexInt || made.indexForm == IndexFloat;
+      if (made.globalBase && (made.indexForm == IndexLocal || (mMode == Whole && computed)) &&
+          selection == OP_SELECT_VAR_BY_STRING_CREATE && use == OP_LOAD_VAR_FLOAT &&
+          isFloatArithmetic(operation) && follows(at + 3, OP_STORE_VAR_FLOAT) &&
           !endsInDigit(made.globalBase))
       {
          made.operation = U8(operation);
@@ -2196,10 +2317,18 @@ private:
       else
          at++;
       made.text = nullptr;
+      // A function's element (`%t = %t SPC %m[%j, %n];`) is copied into a local of its own first.
+      Instruction copied{TextCopy};
+      U32 copiedEnd = 0;
       if (follows(at, OP_LOAD_STRING_CONST))
       {
          made.text = mStrings + mReader.word(at + 1);
          at += 2;
+      }
+      else if ((copiedEnd = copiedElementAt(at, &copied)) != 0)
+      {
+         made.firstLocal = copied.local;
+         at = copiedEnd;
       }
       else if (follows(at, OP_SELECT_VAR) && follows(at + 3, OP_LOAD_VAR_STRING))
       {
@@ -2216,6 +2345,8 @@ private:
           !follows(at + 4, OP_STORE_VAR_STRING) || !follows(at + 5, OP_STRING_TO_NONE) ||
           !selectionAt(at + 1, &destination) || destination.local != made.local)
          return 0;
+      if (copiedEnd)
+         add(copied, ip);
       add(made, ip);
       return at + 6 - ip;
    }
@@ -2602,7 +2733,7 @@ private:
       const StringTableEntry base = follows(to, OP_LOAD_IDENT) ? mReader.identAt(to + 1) : nullptr;
       if (mMode != Whole || mStorePending || made.fromElement || made.indexGlobal ||
           made.sourceIndexForm == IndexFloat || made.sourceIndexForm == IndexInt ||
-          !follows(at, OP_STRING_ADVANCE) || !base || base[0] != '$' || endsInDigit(base) ||
+          !follows(at, OP_STRING_ADVANCE) || !arrayBaseNamed(base) || endsInDigit(base) ||
           !follows(to + 3, OP_STRING_ADVANCE))
          return 0;
       mStorePending = true;
@@ -2736,7 +2867,7 @@ private:
       // A region copies a local's text or a constant into an element of the frame's indexed base.
       const U32 place = mPlaces ? mPlaces[to + 1] : 0;
       const bool frameElement = mMode == Region && place && !made->sourceBase;
-      if (!base || (base[0] != '$' && !frameElement) || !follows(to + 3, OP_STRING_ADVANCE))
+      if (!base || (!arrayBaseNamed(base) && !frameElement) || !follows(to + 3, OP_STRING_ADVANCE))
          return 0;
       // A base ending in a digit has no array: its joined names are the interpreter's to select.
       const char last = base[std::strlen(base) - 1];
@@ -2759,7 +2890,7 @@ private:
       }
       // `$a[$n] = %v;`: a local's text, a constant or (in a function) a call's result, by a plain
       // global's text.
-      else if (base[0] == '$' && !made->sourceBase && !made->fromElement && !endsInDigit(base) &&
+      else if (arrayBaseNamed(base) && !made->sourceBase && !made->fromElement && !endsInDigit(base) &&
                globalIndexAt(to + 4, made))
          end = to + 8;
       else
@@ -3462,6 +3593,10 @@ private:
    /// The name of the local a function's `$a[f(...)]` keeps the call's result in: one no script
    /// can write.
    static constexpr const char* CalledIndexName = "%[called index]";
+   /// The local of a translation's own that holds the number of the frame's store of local arrays.
+   static constexpr const char* ArraysName = "%[local arrays]";
+   /// The local of a translation's own that an element's text goes through on its way.
+   static constexpr const char* CopiedElementName = "%[copied element]";
 
    /// Whether the call at 'ip', whose result the STRING_REWIND after it ends an index with, is the
    /// whole index of the global element a function began just before it (translateElement).
@@ -4727,6 +4862,8 @@ private:
    /// Regions: the places of the block's frame layouts (the indexed bases of identifier loads), or
    /// null.
    const U16* mPlaces = nullptr;
+   /// The frame had no room for the local of its arrays' store.
+   bool mArraysRefused = false;
    U32 mStart = 0;
    U32 mEnd = 0;
    /// Per word of the code: whether an instruction starts there, whether a jump lands there.

@@ -124,6 +124,9 @@ void destroyLoops(LoopTable* table);
 extern U32 sWholeRuns;
 /// Runs that handed their frames over to the interpreter mid-run (tests check that they did).
 extern U32 sHandOvers;
+/// Calls of whole functions that readied a store of local arrays (tests check that their elements
+/// were kept by the run).
+extern U32 sLocalArrayStores;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
 /// Sets of object kinds kept for a function checked against a call's objects (tests check that a
@@ -188,7 +191,8 @@ struct HandedLocal
 /// A whole run's frame handed over to the interpreter mid-run: an invocation of the function
 /// declared at 'offset' of 'block' (found in 'nameSpace' by 'name') with the frame's locals, going on
 /// at 'ip': a statement's start, or the word after a call, whose result 'called' is then (null
-/// otherwise).
+/// otherwise; with 'calledHeld' the whole number 'calledNumber' without its text). 'numberWanted':
+/// its caller takes a whole-number result without its text, as a call from script asks it.
 struct HandedFrame
 {
    CodeBlock* block = nullptr;
@@ -198,16 +202,27 @@ struct HandedFrame
    U32 ip = 0;
    std::vector<HandedLocal> locals;
    const char* called = nullptr;
+   S32 calledNumber = 0;
+   bool calledHeld = false;
+   bool numberWanted = false;
 };
 
 /// Runs the rest of the function of 'frame' on the interpreter, from the stack tops gIntStackTop
-/// and gFloatStackTop; returns its result text as the interpreter returns a call's.
-const char* resumeOnInterpreter(const HandedFrame& frame);
+/// and gFloatStackTop; returns its result text as the interpreter returns a call's, or with
+/// '*numberHeld' the whole number '*number' without its text.
+const char* resumeOnInterpreter(const HandedFrame& frame, bool* numberHeld, S32* number);
 /// The argument vector of such an invocation: its opening puts the frame's locals into its own
-/// frame 'frame' (and the result of the call it goes on after on the string stack's top), and goes
-/// on at the ip takeHandedFrame returns.
+/// frame 'frame', and goes on at the ip takeHandedFrame returns; there it first takes the result
+/// of the call it goes on after (lastHandedFrame's).
 extern const char* handedArguments[1];
 U32 takeHandedFrame(Dictionary* frame);
+const HandedFrame& lastHandedFrame();
+/// resumeOnInterpreter's invocation of the interpreter with 'argv' (handedArguments).
+const char* interpretHanded(const HandedFrame& frame, const char** argv, bool* numberHeld, S32* number);
+/// Whether the words at 'ip' of 'block', after a call, take its result as a number (a call from
+/// script then asks a script function for a whole number without its text); 'passNumber': the
+/// calling function was asked so itself.
+bool callResultWanted(CodeBlock* block, U32 ip, bool passNumber);
 
 /// Runs the call on the internal code when the function and everything it calls qualify and
 /// nothing could observe the frames it does not make (no debugger, no trace, no armed
@@ -544,6 +559,9 @@ inline bool isJump(U32 opcode)
       += %x"): the operand is the float stack's top, the value made replaces it (or is dropped after) */     \
    X(GlobalVarApply, Single, Both, EFFECT(0, 1, 0, 0))                                                       \
    X(GlobalVarApplyDrop, Single, Both, EFFECT(0, 1, 0, -1))                                                  \
+   /* Functions: before an instruction on an element of a local array, the frame's arrays readied for it     \
+      (the frame's store is made at the first such instruction of a call, see Translated::localArrays) */    \
+   X(UseArrays, Single, Whole, EFFECT(0, 0, 0, 0))                                                           \
    /* Returns, from here to the end: FLOAT_TO_STRING or INT_TO_STRING, RETURN_STRING; SELECT_VAR,            \
       LOAD_VAR_STRING, RETURN_STRING; RETURN_EMPTY; LOAD_STRING_CONST of a whole number as "%d" writes       \
       it or of another text, RETURN_STRING; (the selection), LOAD_FIELD_STRING, RETURN_STRING */             \
@@ -944,7 +962,7 @@ struct JoinedElement
    JoinedIndex second;
    /// The rows found last, by the low bits of their first index: a walk over a grid moves among a
    /// few neighbouring rows.
-   static constexpr U32 KeptRows = 8;
+   static constexpr U32 KeptRows = 16;
    mutable JoinedRow rows[KeptRows] = {};
    /// An element of one index, a field's text ('second'; 'rows' unused, and 'first' of a form that
    /// reads nothing and is never whole, IndexInt): `$a[%p.f]`.
@@ -1033,6 +1051,9 @@ struct Instruction
    Dictionary::Entry* firstEntry = nullptr;
    Dictionary::Entry* destinationEntry = nullptr;
    U16 destinationLocal = 0;
+   /// Functions: an element's load or store of a local array: 1 + the frame's slot of the store
+   /// of its arrays (Translated::arraysSlot), which it readies itself; 0 for a global array's.
+   U16 arraysSlot = 0;
    /// Functions: the caller's locals (set with 'openFrame'): the callee's frame follows them.
    U16 callerFrameSize = 0;
    /// Functions: the callee's parameters used as objects whose arguments are no parameters the
@@ -1211,6 +1232,11 @@ struct Translated
    /// Functions: some local may be read before the body sets it, as "" (the interpreter finds no
    /// such local then, and warns of it under Con::warnUndefinedVariables).
    bool readsUnset = false;
+   /// Functions: some instruction works on an element of a local array (`%m[%i, %j]`, a base that
+   /// starts with '%'), as the instructions on global arrays' elements do, on a store of the call's
+   /// own whose slot in the frame is 'arraysSlot' (UseArrays readies it).
+   bool localArrays = false;
+   U16 arraysSlot = 0;
 };
 
 /// Functions: whether the field instruction takes a local of 'code' whose text names its object

@@ -49,6 +49,7 @@ namespace ScriptMachine
 {
 U32 sWholeRuns = 0;
 U32 sHandOvers = 0;
+U32 sLocalArrayStores = 0;
 U32 sResolutions = 0;
 U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
@@ -2263,6 +2264,61 @@ S32 globalIndex(const Instruction& at)
               : -1;
 }
 
+/// The store of the local arrays of the frame whose instruction runs (UseArrays readies it).
+Dictionary* sLocalArrays = nullptr;
+
+/// The variables an element's base names: a local array's (its base starts with '%') are in the
+/// store of the running frame, the others are globals.
+[[gnu::always_inline]] inline Dictionary& variablesOf(StringTableEntry base)
+{
+   return __builtin_expect(base[0] == '%', 0) ? *sLocalArrays : gEvalState.globalVars;
+}
+
+/// The stores of local arrays of the frames of the run under way that used one, in the order of
+/// their frames in the pool (a callee's frame follows its caller's), and each one's frame. A frame
+/// that makes a store is running, so every frame after it has returned: their stores are emptied
+/// for reuse then.
+std::vector<std::unique_ptr<Dictionary>> sArrayStores;
+std::vector<const Dictionary::Entry*> sArrayFrames;
+
+void emptyLocalArrays(size_t kept = 0)
+{
+   while (sArrayFrames.size() > kept)
+   {
+      sArrayFrames.pop_back();
+      // The arrays and their pages stay for the next call's elements; the named entries go.
+      Dictionary& store = *sArrayStores[sArrayFrames.size()];
+      store.globalArrays()->empty();
+      if (store.entryCount())
+         store.reset();
+   }
+}
+
+/// The store of the local arrays of 'frame', whose slot 'slot' (Translated::arraysSlot) holds 1 +
+/// the store's number once the call has one (every call starts with the slot reset to 0).
+__attribute__((noinline)) Dictionary* makeLocalArrays(const Dictionary::Entry* frame, Dictionary::Entry* slot)
+{
+   size_t kept = sArrayFrames.size();
+   while (kept && sArrayFrames[kept - 1] >= frame)
+      kept--;
+   emptyLocalArrays(kept);
+   if (kept == sArrayStores.size())
+   {
+      sArrayStores.emplace_back(new Dictionary());
+      sArrayStores.back()->holdGlobalArrays();
+   }
+   sArrayFrames.push_back(frame);
+   sLocalArrayStores++;
+   slot->ival = U32(kept + 1);
+   return sArrayStores[kept].get();
+}
+
+[[gnu::always_inline]] inline Dictionary* localArraysOf(const Dictionary::Entry* frame,
+                                                        Dictionary::Entry* slot)
+{
+   return slot->ival ? sArrayStores[slot->ival - 1].get() : makeLocalArrays(frame, slot);
+}
+
 /// A function's global element `$base[...]` as the interpreter selects it: by base and number for a
 /// whole index in the arrays' range, else by the joined name. A missing one read warns as the
 /// interpreter's read does.
@@ -2277,7 +2333,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
    {
       U32 baseLength;
-      element = gEvalState.globalVars.globalArrays()->select(base, U32(whole), create, &baseLength);
+      element = variablesOf(base).globalArrays()->select(base, U32(whole), create, &baseLength);
       if (element || !Con::warnUndefinedVariables)
          return element;
       joined += std::to_string(whole);
@@ -2297,7 +2353,8 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
          joined += number;
       }
       const StringTableEntry name = gInternTable->intern(joined.c_str());
-      element = create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+      Dictionary& variables = variablesOf(base);
+      element = create ? variables.add(name) : variables.lookup(name);
    }
    if (!element && Con::warnUndefinedVariables)
       Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s",
@@ -2312,7 +2369,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
                                                                  const ElementIndex& index, bool create)
 {
    Dictionary::Entry* element = nullptr;
-   if ((index.form == IndexLocal || index.form == IndexGlobal) &&
+   if ((index.form == IndexLocal || index.form == IndexGlobal) && base[0] != '%' &&
        index.local->type == Dictionary::Entry::TypeInternalString &&
        ScriptMachine::selectKeyedGlobal(base, *index.local, create, &element) &&
        (element || !Con::warnUndefinedVariables))
@@ -2330,7 +2387,7 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElement(StringTableEntr
    {
       U32 baseLength;
       if (Dictionary::Entry* element =
-              gEvalState.globalVars.globalArrays()->select(base, U32(whole), create, &baseLength))
+              variablesOf(base).globalArrays()->select(base, U32(whole), create, &baseLength))
          return element;
    }
    return selectGlobalElement(base, index, create);
@@ -2481,7 +2538,7 @@ __attribute__((noinline)) void storeCopied(const Instruction& at, Dictionary::En
       destination = copyDestination(at, second, number);
    else
    {
-      GlobalArrays* globals = gEvalState.globalVars.globalArrays();
+      GlobalArrays* globals = variablesOf(elementBase(at)).globalArrays();
       const ElementIndex index = destinationIndex(at, second, number);
       S32 slot, whole;
       GlobalArrays::Array* array;
@@ -2597,10 +2654,9 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       S32 slot;
       GlobalArrays::Array* array;
       const bool whole = index.whole(&slot) && U32(slot) < U32(Dictionary::MaxElementIndex);
-      const GlobalArrays::Element* bare =
-          whole && (array = gEvalState.globalVars.globalArrays()->arrayOf(base))
-              ? GlobalArrays::elementIn(array, U32(slot))
-              : nullptr;
+      const GlobalArrays::Element* bare = whole && (array = variablesOf(base).globalArrays()->arrayOf(base))
+                                              ? GlobalArrays::elementIn(array, U32(slot))
+                                              : nullptr;
       if (bare && bare->kind == GlobalArrays::Element::Lent)
          source = bare->entry;
       else if (bare && bare->kind != GlobalArrays::Element::Missing &&
@@ -3118,7 +3174,7 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
       return;
    }
    // A row that is there is named by its array's base, which is interned already.
-   if (isWhole && findJoinedRow(base, whole, &row))
+   if (isWhole && base[0] != '%' && findJoinedRow(base, whole, &row))
    {
       sJoinedBase = row.prefix;
       return;
@@ -3141,6 +3197,25 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
    if (isWhole)
       row = JoinedRow{whole, sJoinedBase, nullptr, 0, internTableSerial()};
+}
+
+/// readyJoined of an element whose first index (a local's whole number or a constant) names a row
+/// the instruction kept, and whose second index is no field's: true then, the row readied.
+[[gnu::always_inline]] inline bool readyKeptRow(const Instruction& at, const Dictionary::Entry* frame)
+{
+   const JoinedElement& joined = *at.joinedElement;
+   const JoinedIndex& first = joined.first;
+   S32 whole = S32(first.constant);
+   if (joined.second.form == IndexField || joined.single ||
+       (first.form != IndexConstant &&
+        (first.form != IndexLocal || !ElementIndex{IndexLocal, frame + first.local, 0, 0.0}.whole(&whole))))
+      return false;
+   const JoinedRow& row = joined.rows[U32(whole) & (JoinedElement::KeptRows - 1)];
+   if (!row.prefix || row.first != whole || row.serial != internTableSerial())
+      return false;
+   sJoinedSecond = "";
+   sJoinedBase = row.prefix;
+   return true;
 }
 
 /// `$g = f(...);`, `$a[%i] = f(...);` in a function: the call's result into its global, made when
@@ -4166,6 +4241,9 @@ template<Mode mode> using OutOf = std::conditional_t<mode == Region, LoopRun, Fu
 std::string sHandedResult;
 /// The frame the next invocation opened with handedArguments takes over.
 const HandedFrame* sHandedFrame = nullptr;
+/// The caller of the run under way takes a whole-number result without its text (handOver asks
+/// the outermost frame for it so).
+bool sRunNumberWanted = false;
 
 /// Where the declaration of 'function' is in its block (its key in the block's table).
 U32 declarationOf(const Function* function)
@@ -4235,6 +4313,7 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
    const U32 intTop = gIntStackTop;
    const U32 floatTop = gFloatStackTop;
    currentObjects[0] = gEvalState.thisObject;
+   frames[0].numberWanted = sRunNumberWanted;
    intTops[0] = intTop;
    floatTops[0] = floatTop;
    for (U32 k = 0; k <= depth; k++)
@@ -4247,21 +4326,35 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
       handed.offset = declarationOf(at);
       handed.name = identifierAt(at->block->code, handed.offset);
       handed.ip = k < depth ? handOverIp(*records[k].call) : ip;
-      for (U32 slot = 0; slot < at->locals.size(); slot++)
+      const auto hand = [&handed](StringTableEntry name, const Dictionary::Entry& entry)
       {
-         const Dictionary::Entry& entry = locals[slot];
-         handed.locals.push_back(HandedLocal{at->locals[slot], entry.type, entry.ival, entry.fval,
-                                             entry.type == Dictionary::Entry::TypeInternalString
-                                                 ? std::string(entry.textBuffer)
-                                                 : std::string()});
+         handed.locals.push_back(
+             HandedLocal{name, entry.type, entry.ival, entry.fval,
+                         entry.type == Dictionary::Entry::TypeInternalString && entry.textBuffer
+                             ? std::string(entry.textBuffer)
+                             : std::string()});
+      };
+      for (U32 slot = 0; slot < at->locals.size(); slot++)
+         if (!at->localArrays || slot != at->arraysSlot)
+            hand(at->locals[slot], locals[slot]);
+      // The elements of its local arrays, each under its joined name.
+      if (at->localArrays && locals[at->arraysSlot].ival)
+      {
+         Dictionary* const store = sArrayStores[locals[at->arraysSlot].ival - 1].get();
+         store->globalArrays()->ownMatching("*");
+         store->forEachEntry([&hand](const Dictionary::Entry* entry) { hand(entry->name, *entry); });
       }
       if (k == depth)
          break;
+      // Each callee is asked for a number where its caller's words after the call would ask.
+      frames[k + 1].numberWanted = callResultWanted(handed.block, handed.ip, handed.numberWanted);
       intTops[k + 1] = records[k].intTop;
       floatTops[k + 1] = records[k].floatTop;
       const bool method = at->sites[records[k].call->site].kind == CallMethod;
       currentObjects[k + 1] = method ? objectOfLocal(locals + at->localCount) : currentObjects[k];
    }
+   // The interpreter's calls from here on start runs of their own on the pool.
+   emptyLocalArrays();
    for (SimObject* object : currentObjects)
       if (object)
          object->acquireHold();
@@ -4273,18 +4366,24 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
    sRunning = false;
    sCalledTop = 0;
    std::string result;
+   bool numberHeld = false;
+   S32 number = 0;
    for (U32 k = depth + 1; k-- > 0;)
    {
       HandedFrame& handed = frames[k];
       if (k < depth)
+      {
          handed.called = result.c_str();
+         handed.calledHeld = numberHeld;
+         handed.calledNumber = number;
+      }
       // A call's frame starts at the caller's tops as the call is made (nothing of the statement
       // is on them before a call that starts it).
       gIntStackTop = intTops[k];
       gFloatStackTop = floatTops[k];
       gEvalState.thisObject = currentObjects[k];
       gCallDepth += k;
-      result = resumeOnInterpreter(handed);
+      result = resumeOnInterpreter(handed, &numberHeld, &number);
       gCallDepth -= k;
    }
    gEvalState.thisObject = savedThis;
@@ -4293,6 +4392,8 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
          object->releaseHold();
    gIntStackTop = intTop;
    gFloatStackTop = floatTop;
+   if (numberHeld)
+      return Result::ofWhole(number);
    sHandedResult = result;
    return Result::ofText(sHandedResult.c_str());
 }
@@ -4306,8 +4407,9 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    Loop* loop = nullptr;
    LoopRun* run = nullptr;
    Dictionary* elements = nullptr;
-   // Both modes: the global arrays.
+   // Both modes: the global arrays; functions: those of the element instruction running.
    GlobalArrays* globals = nullptr;
+   GlobalArrays* arrays = nullptr;
    // Functions.
    Function* root = nullptr;
    Function** lastNamed = nullptr;
@@ -4713,9 +4815,17 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // its row's (elementBase).
 #define READY_JOINED                                                                                         \
    if constexpr (mode == Whole)                                                                              \
-      if (__builtin_expect(at->joinedElement != nullptr, 0))                                                 \
+      if (__builtin_expect(at->joinedElement != nullptr, 0) && !readyKeptRow(*at, frame))                    \
          readyJoined(*at, frame);
 #define ELEMENT_BASE (mode == Whole ? elementBase(*at) : at->globalBase)
+// The arrays that hold the element: a function's local array's are its frame's store's, readied
+// for the instruction's slow path too.
+#define READY_ARRAYS                                                                                         \
+   if constexpr (mode == Whole)                                                                              \
+      arrays = __builtin_expect(at->arraysSlot != 0, 0)                                                      \
+                   ? (sLocalArrays = localArraysOf(frame, frame + at->arraysSlot - 1))->globalArrays()       \
+                   : globals;
+#define ELEMENT_ARRAYS (mode == Whole ? arrays : globals)
 // The number the words before made for a function's element index, taken off its stack (0 for
 // an index of another form).
 #define TAKE_ELEMENT_NUMBER                                                                                  \
@@ -4776,9 +4886,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 // function reads the element as the interpreter does ('slowly').
 #define GLOBAL_LOAD(label, push, fromVariable, fromInteger, fromFloat, fromWhole, slowly)                    \
    label:                                                                                                    \
+   READY_ARRAYS;                                                                                             \
    READY_JOINED;                                                                                             \
    SELECT_INDEX(label##Slowly);                                                                              \
-   label##Indexed : array = globals->arrayOf(ELEMENT_BASE);                                                  \
+   label##Indexed : array = ELEMENT_ARRAYS->arrayOf(ELEMENT_BASE);                                           \
    if (!array || !(bare = GlobalArrays::elementIn(array, U32(index))))                                       \
       goto label##Slowly;                                                                                    \
    if (bare->kind == GlobalArrays::Element::Lent)                                                            \
@@ -4811,9 +4922,10 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
 #define GLOBAL_STORE(label, type, kindName, plainStore, value, slowly)                                       \
    label:                                                                                                    \
    {                                                                                                         \
+      READY_ARRAYS;                                                                                          \
       READY_JOINED;                                                                                          \
       SELECT_INDEX(label##Slowly);                                                                           \
-      array = globals->arrayOf(ELEMENT_BASE);                                                                \
+      array = ELEMENT_ARRAYS->arrayOf(ELEMENT_BASE);                                                         \
       if (!array)                                                                                            \
          goto label##Made;                                                                                   \
       bare = GlobalArrays::elementIn(array, U32(index));                                                     \
@@ -4824,7 +4936,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
             goto label##Slowly;                                                                              \
          plainStore(variable, value);                                                                        \
       }                                                                                                      \
-      else if ((bare = bareForNumber(globals, array, U32(index), bare)) != nullptr)                          \
+      else if ((bare = bareForNumber(ELEMENT_ARRAYS, array, U32(index), bare)) != nullptr)                   \
       {                                                                                                      \
          const type stored = value;                                                                          \
          std::memcpy(&bare->bits, &stored, 4);                                                               \
@@ -5030,9 +5142,14 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
    {                                                                                                         \
       if (!(create) && Con::warnUndefinedVariables)                                                          \
          goto Leave;                                                                                         \
+      variable = globalElement(at->globalBase, ElementIndex{IndexLocal, local, 0, 0.0}, create);             \
    }                                                                                                         \
-   READY_JOINED;                                                                                             \
-   variable = globalElement(ELEMENT_BASE, ElementIndex{IndexLocal, local, 0, 0.0}, create);                  \
+   else                                                                                                      \
+   {                                                                                                         \
+      /* A function's index may be the number the words before made (`%c[%i + %j] += %d`). */                \
+      READY_JOINED;                                                                                          \
+      variable = globalElement(ELEMENT_BASE, ElementIndex::of(*at, frame, TAKE_ELEMENT_NUMBER), create);     \
+   }                                                                                                         \
    if constexpr (mode == Region)                                                                             \
    {                                                                                                         \
       if (!variable || ((create) && !isPlainNumberVariable(variable)))                                       \
@@ -5980,6 +6097,10 @@ NotMade:
 ReturnEmpty:
    result = Result::ofText("");
    goto returned;
+UseArrays:
+   if constexpr (mode == Whole)
+      sLocalArrays = localArraysOf(frame, frame + at->local);
+   NEXT_INSTRUCTION;
 ReturnWhole:
    result = Result::ofWrittenWhole(S32(at->intValue));
    goto returned;
@@ -6180,9 +6301,11 @@ char sResultText[ScriptNumbers::TextSize];
 
 /// Runs 'root' on the pool's first frame, whose parameters are bound, from the stack tops
 /// gIntStackTop and gFloatStackTop. Inline where the interpreter enters a run, which it does on
-/// every call of a whole function; the other entries call runBound.
-[[gnu::always_inline]] inline Result runBoundInline(Function* root, U32 depthLeft)
+/// every call of a whole function; the other entries call runBound. 'numberWanted': the caller
+/// takes a whole-number result without its text.
+[[gnu::always_inline]] inline Result runBoundInline(Function* root, U32 depthLeft, bool numberWanted)
 {
+   sRunNumberWanted = numberWanted;
    Dictionary::Entry* const frame = sPool.entries.get();
    const U32 localCount = U32(root->locals.size());
    for (U32 slot = root->parameterCount; slot < localCount; slot++)
@@ -6200,6 +6323,8 @@ char sResultText[ScriptNumbers::TextSize];
    Function* lastNamed = nullptr;
    const Result result = execute<Whole>(root, frame, gIntStackTop, gFloatStackTop, depthLeft, &lastNamed);
    sRunning = false;
+   if (__builtin_expect(!sArrayFrames.empty(), 0))
+      emptyLocalArrays();
    // The current file the calls would have left: the caller's when it has one (the interpreter set
    // it and restores it), else that of the last named block made current.
    const CodeBlock* caller = CodeBlock::running();
@@ -6211,9 +6336,9 @@ char sResultText[ScriptNumbers::TextSize];
    return result;
 }
 
-__attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
+__attribute__((noinline)) Result runBound(Function* root, U32 depthLeft, bool numberWanted)
 {
-   return runBoundInline(root, depthLeft);
+   return runBoundInline(root, depthLeft, numberWanted);
 }
 
 /// The result of a run handed to 'call'.
@@ -6231,7 +6356,7 @@ __attribute__((noinline)) Result runBound(Function* root, U32 depthLeft)
 /// runBound for 'call', its result handed to 'call'.
 void enterRun(Function* root, WholeCall& call)
 {
-   handResult(call, runBound(root, call.depthLeft));
+   handResult(call, runBound(root, call.depthLeft, call.numberWanted));
 }
 
 /// A run of 'root' that stopped (sStopped): the interpreter makes the call, and the next calls too,
@@ -6276,7 +6401,7 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
       // objects of both are bound (those it did not ask about are found here).
       poolObjects[i] = (objectSlots | found.found) >> i & 1 ? found.of(i) : nullptr;
    }
-   const Result result = runBoundInline(root, call.depthLeft);
+   const Result result = runBoundInline(root, call.depthLeft, call.numberWanted);
    if (__builtin_expect(sStopped, 0))
       return stopped(root);
    root->stopsInARow = 0;
@@ -6288,12 +6413,16 @@ __attribute__((always_inline)) inline bool runFunction(Function* root, WholeCall
 
 const char* handedArguments[1] = {nullptr};
 
-const char* resumeOnInterpreter(const HandedFrame& frame)
+const char* resumeOnInterpreter(const HandedFrame& frame, bool* numberHeld, S32* number)
 {
    sHandedFrame = &frame;
    handedArguments[0] = frame.name;
-   return frame.block->interpret(frame.offset, frame.name, frame.nameSpace, 1, handedArguments, false,
-                                 nullptr, -1);
+   return interpretHanded(frame, handedArguments, numberHeld, number);
+}
+
+const HandedFrame& lastHandedFrame()
+{
+   return *sHandedFrame;
 }
 
 __attribute__((noinline, cold)) U32 takeHandedFrame(Dictionary* frame)
@@ -6309,8 +6438,6 @@ __attribute__((noinline, cold)) U32 takeHandedFrame(Dictionary* frame)
       else
          entry->setStringValue(local.text.c_str());
    }
-   if (handed.called)
-      gStringStack.setText(handed.called);
    return handed.ip;
 }
 
@@ -6689,7 +6816,7 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
    SimObject* const savedThis = gEvalState.thisObject;
    if (object)
       gEvalState.thisObject = object;
-   const Result result = runBound(root, run.depthLeft);
+   const Result result = runBound(root, run.depthLeft, at.conversion != ToNone);
    gEvalState.thisObject = savedThis;
    *itop = intTop;
    *ftop = floatTop;

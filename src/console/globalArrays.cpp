@@ -634,9 +634,8 @@ StringTableEntry GlobalArrays::completeName(TabCompletionChooser& chooser) const
    return chosen ? gInternTable->intern(best.c_str()) : nullptr;
 }
 
-void GlobalArrays::clear()
+void GlobalArrays::releaseElements(bool keepPages)
 {
-   mGeneration++;
    for (U32 i = 0; i < mWindowsMade; i++)
    {
       Window& window = mBlocks[i / WindowBlock][i % WindowBlock];
@@ -653,6 +652,9 @@ void GlobalArrays::clear()
       {
          Element* elements = array->pages[page];
          for (U32 at = 0; elements && at < PageSize; at++)
+         {
+            if (elements[at].kind == Element::Missing)
+               continue;
             if (elements[at].kind == Element::Lent)
             {
                // The windows were emptied above; entries of their own are freed here.
@@ -664,17 +666,34 @@ void GlobalArrays::clear()
             }
             else
                freeElementValue(elements[at]);
-         std::free(elements);
+            elements[at].kind = Element::Missing;
+         }
+         if (!keepPages)
+            std::free(elements);
       }
-      std::free(array->pages);
-      std::free(array);
+      if (!keepPages)
+      {
+         std::free(array->pages);
+         std::free(array);
+      }
    }
+   mLive = 0;
+}
+
+void GlobalArrays::empty()
+{
+   releaseElements(true);
+}
+
+void GlobalArrays::clear()
+{
+   mGeneration++;
+   releaseElements(false);
    std::free(mArrays);
    std::free(mTable);
    mArrays = nullptr;
    mTable = nullptr;
    mArrayCount = mArrayCapacity = mTableSize = 0;
-   mLive = 0;
    std::memset(mCache, 0, sizeof(mCache));
    std::memset(static_cast<void*>(mJoinings), 0, sizeof(mJoinings));
    std::memset(static_cast<void*>(mRows), 0, sizeof(mRows));

@@ -169,6 +169,9 @@ public:
    U32 count() const { return mLive; }
    /// Empties every array; lent entries are forgotten.
    void clear();
+   /// clear, the arrays and their pages kept for the elements to come: every element is missing,
+   /// and an Array found before stays.
+   void empty();
    /// Counts the clearings: an Array found under one count stays while the count does.
    U32 generation() const { return mGeneration; }
 
@@ -193,6 +196,9 @@ private:
    Entry* lend(Array* array, U32 index, Element& element);
    /// Takes a window back from its element (see the header comment).
    void retire(Window& window);
+   /// Takes back the windows and frees every element's value (clear and empty); the pages and
+   /// arrays too unless 'keepPages'.
+   void releaseElements(bool keepPages);
    /// Whether 'entry' is one of the windows; its record then.
    Window* windowOf(Entry* entry) const;
    Entry* ownEntry(Array* array, U32 index, Element& element);

@@ -2911,6 +2911,60 @@ TEST_F(ScriptNumericCallsTest, LocalsReadBeforeTheyAreSetReadAsEmptyInFunctions)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, LocalArraysInFunctionsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // One index: whole, computed, constant and text indices; elements read before they are
+       // set, a fresh call's elements empty again; copies into globals show how each is held.
+       {"function laOne(%n, %k) { for (%i = 0; %i < %n; %i++) %a[%i] = %i * 3 + %k; %a[%n + 1] = %k; "
+        "%w = \"w\" @ %k; %a[%w] = %w; %s = 0; for (%i = 0; %i < %n + 2; %i++) %s = %s + %a[%i]; "
+        "%t = %a[%n]; %u = %a[01]; %v = %a[%w]; $laHeld0 = %a[1]; $laHeld1 = %a[%n + 1]; "
+        "$laHeld2 = %a[%w]; %s = %s SPC %t SPC %u SPC %v; return %s; }",
+        "for (%j = 0; %j < 4; %j++) echo(laOne(%j, %j * 2 + 1)); export(\"$laHeld*\");"},
+       // Two indices, by locals, constants and texts; one joins into the name another makes.
+       {"function laTwo(%n) { for (%i = 0; %i < %n; %i++) for (%j = 0; %j < %n; %j++) "
+        "%m[%i, %j] = %i * 10 + %j; %k = \"1_2\"; %m[%k, 0] = %k; %x = %m[1, 2]; %y = %m[%n, %n]; "
+        "%h = \"2_0\"; %z = %m[1, %h]; %e = %m[0, 1]; $laHeld3 = %e; %x = %x SPC %y SPC %z; return %x; }",
+        "for (%j = 1; %j < 4; %j++) echo(laTwo(%j)); export(\"$laHeld*\");"},
+       // Elements of two indices copied into others (a local's and a global's) and appended to a
+       // local; sums into elements whose index the words before make.
+       {"function laMove(%n) { for (%i = 0; %i < %n; %i++) for (%j = 0; %j < %n; %j++) "
+        "%m[%i, %j] = %i * 10 + %j; %l = %n - 1; %s = \"\"; for (%j = 0; %j < %n; %j++) { %t = %m[0, %j]; "
+        "%m[0, %j] = %m[%l, %j]; %m[%l, %j] = %t; $laRow[%j, 1] = %m[0, %j]; $laRow[%j, 0] = $laRow[%j, 1]; "
+        "%s = %s SPC %m[%l, %j]; %c[%j % 2] += %m[0, %j]; %c[%j + %l] += 0.5; } "
+        "%x = %c[0]; %y = %c[1]; %z = %c[%l + %l]; %s = %s SPC %x SPC %y SPC %z; return %s; }",
+        "echo(laMove(1)); echo(laMove(3)); export(\"$laRow*\");"},
+       // Recursion: each call has elements of its own.
+       {"function laRec(%n) { %v[0] = %n * 3; %w = \"r\" @ %n; %v[1] = %w; if (%n > 0) %r = laRec(%n - 1); "
+        "%x = %v[0]; %y = %v[1]; %r = %x SPC %y SPC %r; return %r; }",
+        "echo(laRec(0)); echo(laRec(3));"},
+       // A local whose name an element's would be stays with the interpreter.
+       {"function laNamed(%n) { %a1 = 5; %a[%n] = 7; return %a1; }", "echo(laNamed(1) SPC laNamed(2));",
+        false},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, LocalArraysGoWithTheFramesHandedOver)
+{
+   // A run hands over where a link names no object: the elements each frame set are there, by
+   // their joined names, when the interpreter takes the frames.
+   const char* functions =
+       "function laRead(%n) { return %n.v + 1; }"
+       "function laHand(%o, %k) { %o.count++; for (%i = 0; %i < %k; %i++) %a[%i] = %i + %o.count; "
+       "%g[%k, 1] = %k; %r = laRead(%o.next); %a[%k] = %r; %s = 0; for (%i = 0; %i <= %k; %i++) "
+       "%s += %a[%i]; %t = %g[%k, 1]; %s = %s SPC %t; return %s; }"
+       "function laOuter(%o, %k) { %w = \"x\" @ %k; %b[%w] = %k * 2; %r = laHand(%o, %k); %q = %b[%w]; "
+       "%r = %r SPC %q; return %r; }";
+   const char* setup = "%a = new ScriptObject() { v = 5; };"
+                       "%o = new ScriptObject() { count = 0; next = %a; };";
+   const char* uses = "for (%j = 0; %j < 4; %j++) echo(laOuter(%o, %j)); %a.delete(); %o.delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"a number that is no object", "%o.next = 987654;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 4, cases);
+}
+
 TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
 {
    struct RefusalCase
@@ -2953,8 +3007,8 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
         "return ncRefusedWalk(%n.left) + ncRefusedWalk(%n.right); }",
         "calls itself on an object not its own parameter, and leaves effects"},
        // A delete of its parameter's object is taken where the function is done with the object.
-       {"ncTakenFree", "function ncTakenFree(%n) { if (%n.left !$= \"\") ncTakenFree(%n.left); %n.delete(); }",
-        ""},
+       {"ncTakenFree",
+        "function ncTakenFree(%n) { if (%n.left !$= \"\") ncTakenFree(%n.left); %n.delete(); }", ""},
        {"ncRefusedFree",
         "function ncRefusedFree(%n) { if (%n.left !$= \"\") ncRefusedFree(%n.left); %n.delete(); "
         "return %n.left; }",
@@ -2963,6 +3017,8 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
         "function ncRefusedFreeLoop(%n, %k) { for (%i = 0; %i < %k; %i++) %n.delete(); "
         "return ncRefusedFreeLoop(%n.left, 1); }",
         "calls itself on an object not its own parameter, and leaves effects"},
+       {"ncRefusedElementNamed", "function ncRefusedElementNamed(%k) { %m[%k, 1] = 2; return %m1_1; }",
+        "a local named as an element of a local array at OP_"},
        {"ncRefusedFreeCall",
         "function ncRefusedFreeCall(%n, %k) { if (%k) ncRefusedFreeCall(%n.left, 0); %n.delete(); "
         "if (%k) ncRefusedFreeCall(%n, 0); }",

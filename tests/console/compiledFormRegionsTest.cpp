@@ -839,7 +839,10 @@ TEST_F(ScriptLoopCodeTest, ALoopsReadingNativesAreHandedVariablesOwnTexts)
         "{ %a = lcTestSameText(%t, %t); %b = lcTestSameText(%e[%i % 2], %e[%i % 2]); "
         "%c = lcTestSameText(%t, %e[%i % 2]); %v = VectorAdd(%t, %e[%i % 2]); } return %a SPC %b SPC %c SPC "
         "%v; }");
+   // The loop runs as a region: the function is kept off the whole-function code.
+   ScriptMachine::sWholeFunctions = false;
    const Outcome fast = runCase(true);
+   ScriptMachine::sWholeFunctions = true;
    EXPECT_EQ(fast.result, "1 1 0 8 10 12");
    EXPECT_GT(fast.runs, 0u);
    EXPECT_EQ(runCase(false).result, "0 0 0 8 10 12");
@@ -1338,11 +1341,11 @@ TEST_F(ScriptLoopCodeTest, AnArmedBreakpointKeepsALoopsCallsOnTheInterpreter)
                        "   for (%i = 0; %i < %n; %i++)\n"
                        "      %acc = (%acc + lcBroken(%i)) % 1000;\n"
                        "   %kept[0] = %acc;\n"
-                       "   return %acc;\n"
+                       "   return %kept0;\n"
                        "}\n",
                        false);
-   // The local array keeps lcBreakLoop itself off the whole-function code, so that its loop runs
-   // as a region calling lcBroken.
+   // A local named as an element of its local array keeps lcBreakLoop itself off the
+   // whole-function code, so that its loop runs as a region calling lcBroken.
    // Armed in the callee: every call runs on the interpreter. Armed in the loop: the loop runs as
    // compiled, its calls (from the interpreter) on the whole-function code.
    for (const U32 line : {4u, 9u})

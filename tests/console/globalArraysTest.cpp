@@ -465,3 +465,34 @@ TEST_F(ScriptFixture, BasesGivenByTheirTextFindTheirArraysWithoutTheInternTable)
    spelt(base(7), 2, true)->storeInt(70);
    EXPECT_EQ(spelt(base(7), 2, false)->intValue(), 70);
 }
+
+TEST(GlobalArraysEmpty, EmptiedArraysKeepTheirArraysAndReadAsMissing)
+{
+   // A store of its own (as a whole run's frame keeps its local arrays): emptied, every element is
+   // missing, texts, lent entries and entries of their own alike, and the arrays stay found.
+   Dictionary store;
+   store.holdGlobalArrays();
+   GlobalArrays& arrays = *store.globalArrays();
+   const StringTableEntry base = gInternTable->intern("%gaEmptied");
+   U32 length;
+   arrays.select(base, 3, true, &length)->storeInt(7);
+   arrays.select(base, 300, true, &length)->setStringValue("a text longer than an entry keeps inline");
+   Dictionary::Entry* own = arrays.makeOwn(arrays.select(base, 4, true, &length));
+   own->setStringValue("own");
+   GlobalArrays::Array* const array = arrays.arrayOf(base);
+   ASSERT_NE(array, nullptr);
+   EXPECT_EQ(arrays.count(), 3u);
+   arrays.empty();
+   EXPECT_EQ(arrays.count(), 0u);
+   EXPECT_EQ(arrays.arrayOf(base), array);
+   for (const U32 index : {3u, 4u, 300u})
+   {
+      EXPECT_EQ(arrays.select(base, index, false, &length), nullptr) << index;
+      const GlobalArrays::Element* element = GlobalArrays::elementIn(array, index);
+      ASSERT_NE(element, nullptr) << index;
+      EXPECT_EQ(element->kind, U32(GlobalArrays::Element::Missing)) << index;
+   }
+   // The elements made again are fresh.
+   EXPECT_STREQ(arrays.select(base, 4, true, &length)->textValue(), "");
+   EXPECT_EQ(arrays.count(), 1u);
+}

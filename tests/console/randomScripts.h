@@ -89,8 +89,9 @@ public:
       text += sortedLists();
       text += madeObjects();
       text += walkedObjects();
+      text += localArrays();
       text += drainedObjects();
-      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\nrp_drains();\n";
+      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\nrp_arrays();\nrp_drains();\n";
       return text;
    }
 
@@ -1467,6 +1468,62 @@ private:
               "         %t.next = %m.getId();\n      }\n"
               "      echo(\"drain\" SPC %j SPC rp_drain(%m) SPC $rpRemoved SPC %s.getCount());\n   }\n"
               "   deactivatePackage(RPFreeSeen);\n   %s.delete();\n}\n\n";
+      return text;
+   }
+
+   /// rp_arrays: functions on local arrays of one and two indices (stores of numbers, texts and
+   /// copied locals, computed indices, elements read before they are set), one recursing (each call
+   /// its own elements) and one whose run hands over to the interpreter in the middle where a link
+   /// names no object, called by one with elements of its own; some elements copied into globals.
+   /// Made after everything else, from choices drawn last.
+   std::string localArrays()
+   {
+      static const std::vector<std::string> values = {"\"w\" @ %p1", "%p1 * 2",   "%p1 / 4",
+                                                      "\"07\"",      "%p1 - 0.5", "%p1 @ \"\""};
+      static const std::vector<std::string> indices = {"01", "-1", "%p0 - 1", "%p1 % 3", "%w", "%p0 + %p1"};
+      const std::string k = std::to_string(1 + c.below(5));
+      std::string text =
+          "function rp_la1(%p0, %p1)\n{\n   for (%i = 0; %i < %p0; %i++)\n      %a[%i] = %i * " + k +
+          " + %p1;\n   %a[%p0 + " + std::to_string(c.below(3)) + "] = %p1;\n   %w = " + c.pick(values) +
+          ";\n   %a[" + c.pick(indices) +
+          "] = %w;\n   %a[%p0 + %p1] += %w;\n   %s = 0;\n   for (%i = 0; %i < %p0 + 2; %i++)\n      %s = %s "
+          "+ %a[%i];\n"
+          "   %t = %a[%p0];\n   %u = %a[" +
+          c.pick(indices) + "];\n   $rp_laA = %a[" + std::to_string(c.below(3)) +
+          "];\n   $rp_laB = %a[%p1];\n   %s = %s SPC %t SPC %u;\n   return %s;\n}\n\n";
+      text += "function rp_la2(%p0, %p1)\n{\n   for (%i = 0; %i < %p0; %i++)\n      for (%j = 0; %j < %p0; "
+              "%j++)\n         %m[%i, %j] = %i * " +
+              k + " + %j;\n   %w = " + c.pick(values) +
+              ";\n   %m[%w, 1] = %w;\n   %x = %m[1, 0];\n"
+              "   %y = %m[%p0, %p1];\n   %z = %m[%w, " +
+              std::string(c.maybe(50) ? "%p1" : "1") +
+              "];\n   %e = %m[0, 1];\n   $rp_laM = %e;\n   %x = %x SPC %y SPC %z;\n"
+              // Rows swapped through a local, elements copied into others and appended to a local.
+              "   %l = %p0 - 1;\n   for (%j = 0; %j < %p0; %j++)\n   {\n      %t = %m[0, %j];\n"
+              "      %m[0, %j] = %m[%l, %j];\n      %m[%l, %j] = %t;\n      %x = %x SPC %m[" +
+              std::string(c.maybe(50) ? "0" : "%l") +
+              ", %j];\n      %c[%j % 2] += %m[0, %j];\n   }\n"
+              "   %y = %c[0];\n   %x = %x SPC %y;\n   return %x;\n}\n\n";
+      text += "function rp_laRec(%p0)\n{\n   %v[0] = %p0 * " + k +
+              ";\n   %w = \"r\" @ %p0;\n   %v[1] = %w;\n   if (%p0 > 0)\n      %r = rp_laRec(%p0 - 1);\n"
+              "   %x = %v[0];\n   %y = %v[1];\n   %r = %x SPC %y SPC %r;\n   return %r;\n}\n\n";
+      text += "function rp_laRead(%n)\n{\n   return %n.f0 + 1;\n}\n\n"
+              "function rp_laHand(%m, %k)\n{\n   %m.f1 += 1;\n   for (%i = 0; %i < %k; %i++)\n"
+              "      %a[%i] = %i + %m.f1;\n   %g[%k, 1] = %k;\n   %r = rp_laRead(%m.next);\n   %a[%k] = %r;\n"
+              "   %s = 0;\n   for (%i = 0; %i <= %k; %i++)\n      %s += %a[%i];\n   %t = %g[%k, 1];\n"
+              "   %s = %s SPC %t;\n   return %s;\n}\n\n"
+              "function rp_laOuter(%m, %k)\n{\n   %b[%k] = %k * 2;\n   %r = rp_laHand(%m, %k);\n"
+              "   %q = %b[%k];\n   %r = %r SPC %q;\n   return %r;\n}\n\n";
+      const uint32_t turns = 4 + c.below(6);
+      text += "function rp_arrays()\n{\n   %o = new ScriptObject() { f0 = 4; f1 = 0; };\n"
+              "   %n = new ScriptObject() { f0 = 7; };\n   %o.next = %n;\n   for (%j = 0; %j < " +
+              std::to_string(turns) + "; %j++)\n   {\n      if (%j == " + std::to_string(c.below(turns)) +
+              ")\n         %o.next = \"\";\n      if (%j == " + std::to_string(c.below(turns)) +
+              ")\n         %o.next = %n;\n      echo(\"arrays\" SPC %j SPC rp_la1(%j % 4, %j) SPC rp_la2(1 + "
+              "%j % 3, "
+              "%j % 2) SPC rp_laRec(%j % 3) SPC rp_laOuter(%o, %j % 3));\n   }\n   %o.delete();\n   "
+              "%n.delete();\n"
+              "}\n\n";
       return text;
    }
 

@@ -51,6 +51,7 @@ TEST_F(ScriptAgreementTest, RandomProgramsRunAlikeBothWays)
 {
    const U32 loopRuns = ScriptMachine::sLoopRuns;
    const U32 functionRuns = ScriptMachine::sWholeRuns;
+   const U32 arrayStores = ScriptMachine::sLocalArrayStores;
    // VL2_AGREEMENT_SEEDS=first,count runs other seeds (a longer run by hand). The default count
    // keeps the whole runs checked below well above their floor, whichever draws the generator makes.
    uint32_t first = 1, count = 1300;
@@ -69,6 +70,8 @@ TEST_F(ScriptAgreementTest, RandomProgramsRunAlikeBothWays)
    // The programs reach the compiled form: loops run as regions and whole functions on it.
    EXPECT_GT(ScriptMachine::sLoopRuns - loopRuns, 10000u);
    EXPECT_GT(ScriptMachine::sWholeRuns - functionRuns, 500u);
+   // And whole functions keep local arrays.
+   EXPECT_GT(ScriptMachine::sLocalArrayStores - arrayStores, 1000u);
 }
 
 TEST_F(ScriptAgreementTest, KeptProgramsRunAlikeBothWays)
