@@ -222,4 +222,49 @@ TEST_F(ScoringFixture, RepeatedKillsOfUnitsDecidedEarlierCountLess)
    planner->scorePlans();
    EXPECT_EQ(second->winningPlan.get(), second->plans[1].get());
 }
+
+TEST_F(ScoringFixture, WeightsComeFromTheObjectivesTypeItsFogTypeOrTheDefault)
+{
+   // Kills count against the unit under the default and the fog type, for it under its own type.
+   UnitAIType* fallback = SimTest::make<UnitAIType>("DefaultUnitAI");
+   fallback->killScore = -1.0f;
+   UnitAIType* fog = SimTest::make<UnitAIType>("ScoringFogTest");
+   fog->killScore = -1.0f;
+   type->targetKillScore = -5.0f;
+
+   struct Case
+   {
+      const char* fogType; // null: the own type has none
+      bool cannotProcess;
+      S32 aiClass;
+      S32 expectedWinner; // 0 kills unit 500 in every run, 1 kills nobody
+      const char* what;
+   };
+   const Case cases[] = {
+       {nullptr, false, AIC_Attack, 0, "the objective's own type"},
+       {"ScoringFogTest", false, AIC_Attack, 1, "its fog type instead"},
+       {"NoSuchTypeTest", false, AIC_Attack, 1, "a missing fog type falls back to the default"},
+       {nullptr, true, AIC_Attack, 1, "an objective that cannot be processed uses the default"},
+       {nullptr, false, AIC_AttackUnit, 1, "killing the objective's target adds its score"},
+   };
+   for (const Case& c : cases)
+   {
+      planner->objectives.clear();
+      planner->chosenPlans = nullptr;
+      delete planner->aiPlans;
+      planner->aiPlans = new PlanCandidateSet();
+      type->hasFogAIType = c.fogType != nullptr;
+      type->fogAIType = c.fogType ? gInternTable->intern(c.fogType) : nullptr;
+      type->aiClass = c.aiClass;
+      UnitPlanCandidates* entry = unit(3);
+      planner->objectiveOf(3)->cannotProcess = c.cannotProcess;
+      planner->objectiveOf(3)->info.targetUnitIds.push_back(500);
+      entry->addPlan(candidate(3));
+      entry->addPlan(candidate(3));
+      entry->addTestResult(0, result(1));
+      entry->addTestResult(1, result(0));
+      planner->scorePlans();
+      EXPECT_EQ(entry->winningPlan.get(), entry->plans[c.expectedWinner].get()) << c.what;
+   }
+}
 } // namespace

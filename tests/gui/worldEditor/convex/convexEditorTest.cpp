@@ -1237,5 +1237,14 @@ TEST_F(ConvexEditorTest, WithoutAnUndoManagerEditsHappenUnrecorded)
       EXPECT_EQ(line, "GuiConvexEditorCtrl::submitUndo() - EUndoManager not found!");
    EXPECT_FALSE(editor->isDirty);
    EXPECT_FALSE(editor->lastUndo);
+
+   // Deleting a whole shape is the exception: with no record to bring it back it is kept.
+   editor->changeSelection(box, -1);
+   editor->handleDelete();
+   EXPECT_EQ(Sim::lookupObject("Box"), box);
+   EXPECT_EQ(group()->size(), 7u);
+   EXPECT_EQ(takeLines(),
+             std::vector<std::string>{"GuiConvexEditorCtrl::handleDelete() - EUndoManager not found!"});
+   EXPECT_FALSE(editor->isDirty);
 }
 } // namespace ConvexEditorTests
