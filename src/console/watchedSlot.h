@@ -7,6 +7,8 @@
 #include "console/sim.h"
 #include "console/simObject.h"
 
+#include <cstdlib>
+
 namespace WatchedSlot
 {
 /// Puts 'object' in 'slot', watched for 'owner' in place of the one held before; false, doing
@@ -32,13 +34,15 @@ template<class T> bool forget(T*& slot, SimObject* deleted)
    return true;
 }
 
-/// A field setter holding in 'Member' the object of kind T that the value names (none for a name
-/// of no such object). The owner empties the member in its onWatchedObjectDeleted by forget.
-template<class Owner, class T, T* Owner::*Member>
-bool setField(void* object, void*, const char*, const char* value)
+/// A field setter holding in the field's element (a T*, or an array of them) the object of kind T
+/// that the value names, none for a name of no such object. The owner empties it in its
+/// onWatchedObjectDeleted by forget.
+template<class T> bool setField(void* object, void* address, const char* index, const char* value)
 {
-   Owner* owner = static_cast<Owner*>(static_cast<ConsoleObject*>(object));
-   hold<T>(owner, owner->*Member, dynamic_cast<T*>(Sim::lookupObject(value ? value : "")));
+   SimObject* owner = static_cast<SimObject*>(static_cast<ConsoleObject*>(object));
+   T** slots = static_cast<T**>(address);
+   hold<T>(owner, slots[index ? std::atoi(index) : 0],
+           dynamic_cast<T*>(Sim::lookupObject(value ? value : "")));
    return false;
 }
 } // namespace WatchedSlot

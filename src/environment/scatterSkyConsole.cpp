@@ -88,8 +88,8 @@ void ScatterSky::initPersistFields()
 
    beginFieldGroup("Misc");
    registerFieldWithAccessors("flareType", TypeLightFlareData, Offset(mFlareData, ScatterSky),
-                              &WatchedSlot::setField<ScatterSky, LightFlareData, &ScatterSky::mFlareData>,
-                              &defaultFieldGetFn, "Datablock for the flare produced by the ScatterSky.");
+                              &WatchedSlot::setField<LightFlareData>, &defaultFieldGetFn,
+                              "Datablock for the flare produced by the ScatterSky.");
    registerField("flareScale", TypeF32, Offset(mFlareScale, ScatterSky),
                  "Changes the size and intensity of the flare.");
    endFieldGroup("Misc");

@@ -53,8 +53,8 @@ void Sun::initPersistFields()
 
    beginFieldGroup("Misc");
    registerFieldWithAccessors("flareType", TypeLightFlareData, Offset(mFlareData, Sun),
-                              &WatchedSlot::setField<Sun, LightFlareData, &Sun::mFlareData>,
-                              &defaultFieldGetFn, "Datablock for the flare produced by the Sun");
+                              &WatchedSlot::setField<LightFlareData>, &defaultFieldGetFn,
+                              "Datablock for the flare produced by the Sun");
    registerField("flareScale", TypeF32, Offset(mFlareScale, Sun),
                  "Changes the size and intensity of the flare.");
    endFieldGroup("Misc");

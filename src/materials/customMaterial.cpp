@@ -52,8 +52,7 @@ void CustomMaterial::initPersistFields()
    REGISTER_FIELDS_ONCE(CustomMaterial);
    registerField("version", TypeF32, Offset(mVersion, CustomMaterial), "Pixel shader version required.");
    registerFieldWithAccessors("fallback", TypeMaterial, Offset(mFallback, CustomMaterial),
-                              &WatchedSlot::setField<CustomMaterial, Material, &CustomMaterial::mFallback>,
-                              &defaultFieldGetFn,
+                              &WatchedSlot::setField<Material>, &defaultFieldGetFn,
                               "Material processed instead on devices below the required version.");
    registerField("shader", TypeRealString, Offset(mShaderDataName, CustomMaterial),
                  "Name of the ShaderData.");

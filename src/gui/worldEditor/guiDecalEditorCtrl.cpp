@@ -74,10 +74,9 @@ GuiDecalEditorCtrl::GuiDecalEditorCtrl() = default;
 void GuiDecalEditorCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiDecalEditorCtrl);
-   registerFieldWithAccessors(
-       "currentDecalData", TypeDecalData, Offset(mCurrentDecalData, GuiDecalEditorCtrl),
-       &WatchedSlot::setField<GuiDecalEditorCtrl, DecalData, &GuiDecalEditorCtrl::mCurrentDecalData>,
-       &defaultFieldGetFn, "");
+   registerFieldWithAccessors("currentDecalData", TypeDecalData,
+                              Offset(mCurrentDecalData, GuiDecalEditorCtrl),
+                              &WatchedSlot::setField<DecalData>, &defaultFieldGetFn, "");
    Parent::initPersistFields();
 }
 
