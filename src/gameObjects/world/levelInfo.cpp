@@ -52,7 +52,7 @@ bool LevelInfo::onAdd()
    if (!Parent::onAdd())
       return false;
    if (!mSoundAmbience)
-      setSoundAmbience(WatchedAmbience::named("AudioAmbienceDefault"));
+      setSoundAmbience(dynamic_cast<SFXAmbience*>(Sim::lookupObject("AudioAmbienceDefault")));
    if (isClientObject())
    {
       setDistanceModel(mSoundDistanceModel);
