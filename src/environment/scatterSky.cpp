@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "environment/envMath.h"
 #include "environment/localObject.h"
 #include "environment/skyDome.h"
@@ -557,4 +558,10 @@ void ScatterSky::drawMoon(ObjectRenderInst*, SceneRenderState* state, MatInstanc
    mMatrixSet->setWorld(MatrixF());
    const ColorI color(255, 255, 255, EnvMath::channelToByte(mNightInterpolant));
    SkySprite::draw(mMoonMatInst, *mMatrixSet, state, position, radius, color);
+}
+
+void ScatterSky::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(mFlareData, object);
+   Parent::onWatchedObjectDeleted(object);
 }

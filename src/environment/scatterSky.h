@@ -39,6 +39,7 @@ public:
 
    static void initPersistFields();
    bool onAdd() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    void onRemove() override;
    /// Marks every bit and the lighting dirty (the console's applyChanges).
    void inspectPostApply() override;
@@ -91,6 +92,7 @@ public:
    F32 mMoonElevation = 45.0f;
    bool mCastShadows = true;
    F32 mBrightness = 1.0f;
+   /// Watched: it reads null once the datablock is deleted.
    LightFlareData* mFlareData = nullptr;
    F32 mFlareScale = 1.0f;
    ColorF mNightColor = ColorF(5.0f / 255.0f, 3.0f / 255.0f, 28.0f / 255.0f, 1.0f);

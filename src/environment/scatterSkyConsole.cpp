@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "environment/scatterSky.h"
 #include "lighting/lightManager.h"
 
@@ -86,8 +87,9 @@ void ScatterSky::initPersistFields()
    endFieldGroup("Lighting");
 
    beginFieldGroup("Misc");
-   registerField("flareType", TypeLightFlareData, Offset(mFlareData, ScatterSky),
-                 "Datablock for the flare produced by the ScatterSky.");
+   registerFieldWithAccessors("flareType", TypeLightFlareData, Offset(mFlareData, ScatterSky),
+                              &WatchedSlot::setField<LightFlareData>, &defaultFieldGetFn,
+                              "Datablock for the flare produced by the ScatterSky.");
    registerField("flareScale", TypeF32, Offset(mFlareScale, ScatterSky),
                  "Changes the size and intensity of the flare.");
    endFieldGroup("Misc");

@@ -1,5 +1,6 @@
 #include "environment/sun.h"
 
+#include "console/watchedSlot.h"
 #include "environment/envMath.h"
 #include "environment/localObject.h"
 #include "environment/skySprite.h"
@@ -199,4 +200,10 @@ void Sun::drawCorona(ObjectRenderInst*, SceneRenderState* state, MatInstance*)
          mMatrixSet->setProjectionSource(&scene->getNonClipProjection());
    const ColorI color = EnvMath::colorToBytes(mCoronaUseLightColor ? mLightColor : mCoronaTint);
    SkySprite::draw(mCoronaMatInst, *mMatrixSet, state, mCoronaWorldPos, mCoronaWorldRadius, color);
+}
+
+void Sun::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(mFlareData, object);
+   Parent::onWatchedObjectDeleted(object);
 }

@@ -31,6 +31,7 @@ public:
 
    static void initPersistFields();
    bool onAdd() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    void onRemove() override;
    void inspectPostApply() override;
    void submitRenderInstances(SceneRenderState* state) override;
@@ -65,6 +66,7 @@ public:
    F32 mCoronaScale = 0.5f;
    ColorF mCoronaTint = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    bool mCoronaUseLightColor = true;
+   /// Watched: it reads null once the datablock is deleted.
    LightFlareData* mFlareData = nullptr;
    F32 mFlareScale = 1.0f;
 

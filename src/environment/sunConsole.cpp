@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "environment/sun.h"
 #include "lighting/lightManager.h"
 
@@ -51,8 +52,9 @@ void Sun::initPersistFields()
    endFieldGroup("Corona");
 
    beginFieldGroup("Misc");
-   registerField("flareType", TypeLightFlareData, Offset(mFlareData, Sun),
-                 "Datablock for the flare produced by the Sun");
+   registerFieldWithAccessors("flareType", TypeLightFlareData, Offset(mFlareData, Sun),
+                              &WatchedSlot::setField<LightFlareData>, &defaultFieldGetFn,
+                              "Datablock for the flare produced by the Sun");
    registerField("flareScale", TypeF32, Offset(mFlareScale, Sun),
                  "Changes the size and intensity of the flare.");
    endFieldGroup("Misc");

@@ -6,6 +6,7 @@
 #include "console/simEngineExports.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/strings/stringFunctions.h"
 #include "gfx/gfxStateBlockData.h"
 #include "materials/materialManager.h"
@@ -40,12 +41,19 @@ CustomMaterial::CustomMaterial()
    mTranslucent = false;
 }
 
+void CustomMaterial::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(mFallback, object);
+   Parent::onWatchedObjectDeleted(object);
+}
+
 void CustomMaterial::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(CustomMaterial);
    registerField("version", TypeF32, Offset(mVersion, CustomMaterial), "Pixel shader version required.");
-   registerField("fallback", TypeMaterial, Offset(mFallback, CustomMaterial),
-                 "Material processed instead on devices below the required version.");
+   registerFieldWithAccessors("fallback", TypeMaterial, Offset(mFallback, CustomMaterial),
+                              &WatchedSlot::setField<Material>, &defaultFieldGetFn,
+                              "Material processed instead on devices below the required version.");
    registerField("shader", TypeRealString, Offset(mShaderDataName, CustomMaterial),
                  "Name of the ShaderData.");
    registerField("stateBlock", TypeGFXStateBlockDataRef, Offset(mStateBlockData, CustomMaterial),

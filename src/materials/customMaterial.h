@@ -27,6 +27,7 @@ public:
    bool onAdd() override;
    void onRemove() override;
    void mapMaterial() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    /// The resolved shader, or null.
    ShaderData* shaderData() const { return mShaderData; }
@@ -36,6 +37,7 @@ public:
    const String& samplerTexture(U32 index) const { return mSamplerTextures[index]; }
 
    F32 mVersion = 1.1f;
+   /// Watched: it reads null once that material is deleted.
    Material* mFallback = nullptr;
    String mShaderDataName;
    SimObjectRef mStateBlockData;

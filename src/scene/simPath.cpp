@@ -8,6 +8,7 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxPrimitiveBuffer.h"
@@ -340,8 +341,10 @@ void PathEdge::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(PathEdge);
    beginFieldGroup("Misc");
-   registerField("marker1", Marker::_smTypeId, Offset(marker1, PathEdge));
-   registerField("marker2", Marker::_smTypeId, Offset(marker2, PathEdge));
+   registerFieldWithAccessors("marker1", Marker::_smTypeId, Offset(marker1, PathEdge),
+                              &WatchedSlot::setField<Marker>, &defaultFieldGetFn);
+   registerFieldWithAccessors("marker2", Marker::_smTypeId, Offset(marker2, PathEdge),
+                              &WatchedSlot::setField<Marker>, &defaultFieldGetFn);
    registerField("color", TypeColorF, Offset(color, PathEdge));
    endFieldGroup("Misc");
    Parent::initPersistFields();
@@ -407,3 +410,10 @@ DefineEngineFunction(pathOnMissionLoadDone, void, (), ,
          path->updatePath();
 }
 // clang-format on
+
+void PathEdge::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(marker1, object);
+   WatchedSlot::forget(marker2, object);
+   Parent::onWatchedObjectDeleted(object);
+}

@@ -92,10 +92,12 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    void submitRenderInstances(SceneRenderState* state) override;
    /// A debug line between the two markers when both are set.
    void renderObject(ObjectRenderInst* inst, SceneRenderState* state, MatInstance* overrideMaterial);
 
+   /// Watched when set by their fields: each reads null once its marker is deleted.
    Marker* marker1 = nullptr;
    Marker* marker2 = nullptr;
    ColorF color = ColorF(1.0f, 1.0f, 1.0f, 1.0f);

@@ -6,6 +6,7 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "core/util/str.h"
@@ -116,8 +117,9 @@ void SFXDescription::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(SFXDescription);
    beginFieldGroup("Playback");
-   DESC_FIELD("sourceGroup", TypeSFXSourceName, mSourceGroup,
-              "SFXSource that sources made with this description become children of.");
+   registerFieldWithAccessors("sourceGroup", TypeSFXSourceName, Offset(mSourceGroup, SFXDescription),
+                              &WatchedSlot::setField<SFXSource>, &defaultFieldGetFn,
+                              "SFXSource that sources made with this description become children of.");
    DESC_FIELD("volume", TypeF32, mVolume, "Base volume, from 0 to 1.");
    DESC_FIELD("pitch", TypeF32, mPitch, "Playback speed factor; 0 or less becomes 1.");
    DESC_FIELD("isLooping", TypeBool, mIsLooping, "Play the sound over and over until it is stopped.");
@@ -251,7 +253,7 @@ bool SFXDescription::onAdd()
    if (channel && channel[0])
    {
       if (SFXSource* source = sfxSourceGroupOfOldChannel(channel))
-         mSourceGroup = source;
+         WatchedSlot::hold(this, mSourceGroup, source);
       else
          Con::errorPrintf("SFXDescription::onAdd - could not resolve channel '%s' to SFXSource", channel);
    }
@@ -433,8 +435,11 @@ void SFXDescription::unpackData(BitStream* stream)
    mUseHardware = stream->getFlag();
 
    String errorText;
-   if (!sfxReadAndResolve(stream, &mSourceGroup, errorText))
+   // An unknown group leaves the one held.
+   SFXSource* group = mSourceGroup;
+   if (!sfxReadAndResolve(stream, &group, errorText))
       Con::errorPrintf("SFXDescription::unpackData: %s", errorText.chars());
+   WatchedSlot::hold(this, mSourceGroup, group);
 
    if (mIs3D)
    {
@@ -491,4 +496,10 @@ void SFXDescription::unpackData(BitStream* stream)
 
    // Floats straight off the wire: what is not finite takes its default before anything reads it.
    validate();
+}
+
+void SFXDescription::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(mSourceGroup, object);
+   Parent::onWatchedObjectDeleted(object);
 }

@@ -33,6 +33,7 @@ public:
    static void consoleInit();
 
    bool onAdd() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    void onRemove() override;
    void inspectPostApply() override;
    void packData(BitStream* stream) override;

@@ -7,6 +7,7 @@
 #include "console/simTestSupport.h"
 #include "environment/envMath.h"
 #include "environment/environmentTestSupport.h"
+#include "environment/scatterSky.h"
 #include "environment/timeOfDay.h"
 #include "gameObjects/processList.h"
 #include "lighting/lightInfo.h"
@@ -229,4 +230,24 @@ TEST_F(SunFixture, TheCoronaMaterialIsReadOnlyWhenTheSunIsAdded)
    EXPECT_STREQ(sun->getCoronaMaterialInstance()->getMaterial()->getName(), "SunCoronaFirst");
    // The instance goes with the sun, before the material manager.
    sun->deleteObject();
+}
+
+// A sky object keeps no pointer to a deleted flare: its flareType then reads empty and it draws
+// none. A flare it named before is no longer watched.
+TEST_F(SunFixture, ADeletedFlareLeavesTheSkyWithoutOne)
+{
+   for (const char* kind : {"Sun", "ScatterSky"})
+   {
+      Con::evaluateScript((std::string("new LightFlareData(OldFlare) {}; new LightFlareData(NewFlare) {};"
+                                       "new ") +
+                           kind + "(FlareHolder) { flareType = OldFlare; };")
+                              .c_str());
+      SimObject* holder = Sim::lookupObject("FlareHolder");
+      ASSERT_NE(holder, nullptr) << kind;
+      Con::evaluateScript("FlareHolder.flareType = NewFlare; OldFlare.delete();");
+      EXPECT_STREQ(Con::evaluateScript("return FlareHolder.flareType;"), "NewFlare") << kind;
+      Con::evaluateScript("NewFlare.delete();");
+      EXPECT_STREQ(Con::evaluateScript("return FlareHolder.flareType;"), "") << kind;
+      holder->deleteObject();
+   }
 }

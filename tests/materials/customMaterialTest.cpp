@@ -97,4 +97,11 @@ TEST_F(CustomMaterialTest, TheFallbackFieldTakesMaterialsOnly)
    EXPECT_EQ(custom("WithFallback")->mFallback, material("Plain"));
    EXPECT_EQ(custom("BadFallback")->mFallback, nullptr);
    EXPECT_EQ(eval("return WithFallback.fallback;"), ConsoleTest::spelling("Plain"));
+
+   // A deleted fallback leaves none behind; one named before it is no longer watched.
+   eval("new Material(Other); WithFallback.fallback = Other; Plain.delete();");
+   EXPECT_EQ(custom("WithFallback")->mFallback, material("Other"));
+   eval("Other.delete();");
+   EXPECT_EQ(custom("WithFallback")->mFallback, nullptr);
+   EXPECT_EQ(eval("return WithFallback.fallback;"), "");
 }

@@ -2,6 +2,7 @@
 // its bounds, the client's handling of events, and the demo block.
 
 #include "scene/simPath.h"
+#include "console/console.h"
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "scene/pathManager.h"
@@ -264,4 +265,18 @@ TEST_F(PathTest, TheDemoBlockKeepsPositionsAndTimingsButNoRotations)
       EXPECT_FALSE(restored.readState(&damaged)) << c.what;
       EXPECT_EQ(restored.pathCount(), 0u) << c.what;
    }
+}
+
+// An edge keeps no pointer to a deleted marker: that end then reads empty and the other keeps its.
+TEST_F(PathTest, ADeletedMarkerLeavesTheEdgeWithoutThatEnd)
+{
+   Con::evaluateScript("new Marker(EdgeStart); new Marker(EdgeEnd);"
+                       "new PathEdge(HeldEdge) { marker1 = EdgeStart; marker2 = EdgeEnd; };"
+                       "EdgeStart.delete();");
+   PathEdge* edge = dynamic_cast<PathEdge*>(Sim::lookupObject("HeldEdge"));
+   ASSERT_NE(edge, nullptr);
+   EXPECT_EQ(edge->marker1, nullptr);
+   EXPECT_EQ(edge->marker2, Sim::lookupObject("EdgeEnd"));
+   EXPECT_STREQ(Con::evaluateScript("return HeldEdge.marker1;"), "");
+   Con::evaluateScript("EdgeEnd.delete(); HeldEdge.delete();");
 }

@@ -401,3 +401,18 @@ TEST_F(SFXDescriptionTest, AnOlderChannelMapsToItsSourceGroupAndRunsNothingElse)
    }
    EXPECT_EQ(Con::readIntVariable("$ran", -1), 0) << "the channel text ran as script";
 }
+
+// A description keeps no pointer to a deleted source group: the field then reads empty, and a
+// group it named before is no longer watched.
+TEST_F(SFXDescriptionTest, ADeletedSourceGroupLeavesTheDescriptionWithoutOne)
+{
+   Con::evaluateScript("datablock SFXDescription(GroupsDescription) {};"
+                       "new SFXSource(FirstGroup) { description = GroupsDescription; };"
+                       "new SFXSource(SecondGroup) { description = GroupsDescription; };"
+                       "datablock SFXDescription(GroupedDescription) { sourceGroup = FirstGroup; };"
+                       "GroupedDescription.sourceGroup = SecondGroup; FirstGroup.delete();");
+   EXPECT_STREQ(Con::evaluateScript("return GroupedDescription.sourceGroup;"), "SecondGroup");
+   Con::evaluateScript("SecondGroup.delete();");
+   EXPECT_STREQ(Con::evaluateScript("return GroupedDescription.sourceGroup;"), "");
+   Con::evaluateScript("GroupedDescription.delete();");
+}

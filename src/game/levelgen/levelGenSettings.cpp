@@ -6,6 +6,7 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/strings/internTable.h"
 #include "game/levelgen/roomLightProfile.h"
 
@@ -107,8 +108,9 @@ void LevelGenSettings::initPersistFields()
    registerField("doorEdgeSpace", TypeF32, Offset(doorEdgeSpace, LevelGenSettings));
    for (S32 kind = 0; kind < kWallKinds; kind++)
       registerWallKind(kind);
-   registerFieldElements("roomLightProfiles", TypeRoomLightProfile,
-                         Offset(roomLightProfiles, LevelGenSettings), kLightProfiles);
+   registerFieldElementsWithAccessors(
+       "roomLightProfiles", TypeRoomLightProfile, Offset(roomLightProfiles, LevelGenSettings),
+       &WatchedSlot::setField<RoomLightProfile>, &defaultFieldGetFn, kLightProfiles);
    registerFieldElements("buildingFloorTextures", TypeString, Offset(buildingFloorTextures, LevelGenSettings),
                          kFloorTextures);
    registerFieldElements("buildingFloorTextureChance", TypeF32,
@@ -128,4 +130,11 @@ void LevelGenSettings::initPersistFields()
                  Offset(everyRoomMustHaveFoyerDoor, LevelGenSettings));
    registerField("useMPLotWeirdness", TypeBool, Offset(useMPLotWeirdness, LevelGenSettings));
    Parent::initPersistFields();
+}
+
+void LevelGenSettings::onWatchedObjectDeleted(SimObject* object)
+{
+   for (RoomLightProfile*& profile : roomLightProfiles)
+      WatchedSlot::forget(profile, object);
+   Parent::onWatchedObjectDeleted(object);
 }

@@ -31,6 +31,7 @@ class LevelGenSettings : public SimObject
 public:
    DECLARE_CONOBJECT(LevelGenSettings);
    static void initPersistFields();
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    static constexpr S32 kWallKinds = 12;
    /// The first kinds, which also space several doors on one wall.
@@ -58,6 +59,7 @@ public:
    F32 minEdgeLengthForDoorOrWindow = 0.0f;
    F32 doorEdgeSpace = 0.0f;
    WallOpeningSettings wallKinds[kWallKinds];
+   /// Watched when set by the field: an entry reads null once its profile is deleted.
    RoomLightProfile* roomLightProfiles[kLightProfiles] = {};
    StringTableEntry buildingFloorTextures[kFloorTextures] = {};
    F32 buildingFloorTextureChance[kFloorTextures] = {};

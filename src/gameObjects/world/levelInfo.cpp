@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/world/watchedAmbience.h"
 #include "lighting/advanced/advancedLightBinManager.h"
 #include "lighting/advanced/advancedLightManager.h"
 #include "lighting/common/decalManager.h"
@@ -51,7 +52,7 @@ bool LevelInfo::onAdd()
    if (!Parent::onAdd())
       return false;
    if (!mSoundAmbience)
-      mSoundAmbience = dynamic_cast<SFXAmbience*>(Sim::lookupObject("AudioAmbienceDefault"));
+      setSoundAmbience(dynamic_cast<SFXAmbience*>(Sim::lookupObject("AudioAmbienceDefault")));
    if (isClientObject())
    {
       setDistanceModel(mSoundDistanceModel);
@@ -98,6 +99,25 @@ void LevelInfo::updateScene()
       if (LightManager* active = LightManager::getActiveLM())
          onLightManagerActivate(active->getId().chars(), true);
    RenderFormatToken::smCanvasClearColor = mCanvasClearColor;
+}
+
+void LevelInfo::setSoundAmbience(SFXAmbience* ambience)
+{
+   WatchedAmbience::hold(this, mSoundAmbience, ambience);
+}
+
+bool LevelInfo::setSoundAmbienceField(void* object, void*, const char*, const char* value)
+{
+   static_cast<LevelInfo*>(static_cast<ConsoleObject*>(object))
+       ->setSoundAmbience(WatchedAmbience::named(value));
+   return false;
+}
+
+// The sound system puts the default ambience in the global entry itself when the ambience goes.
+void LevelInfo::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedAmbience::forget(mSoundAmbience, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 void LevelInfo::onLightManagerActivate(const char* name, bool activating)
@@ -150,12 +170,13 @@ void LevelInfo::unpackUpdate(NetConnection* connection, BitStream* stream)
    stream->readU32(mAmbientLightBlendCurve.type);
    stream->readF32(mAmbientLightBlendCurve.param[0]);
    stream->readF32(mAmbientLightBlendCurve.param[1]);
-   void* ambience = nullptr;
-   sfxReadTrack(stream, &ambience);
-   mSoundAmbience = static_cast<SFXAmbience*>(ambience);
+   void* read = nullptr;
+   sfxReadTrack(stream, &read);
+   SFXAmbience* ambience = static_cast<SFXAmbience*>(read);
    String errorText;
-   if (!sfxResolve(&mSoundAmbience, errorText))
+   if (!sfxResolve(&ambience, errorText))
       Con::errorPrintf("%s", errorText.chars());
+   setSoundAmbience(ambience);
    mSoundDistanceModel = S32(stream->readIntBits(1));
 
    if (!isProperlyAdded())

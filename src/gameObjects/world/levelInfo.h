@@ -34,6 +34,8 @@ public:
 
    /// Pushes the settings into the scene, the decal bias, the light manager and the clear colour.
    void updateScene();
+   /// Holds 'ambience' under a deletion watch in place of the one held before.
+   void setSoundAmbience(SFXAmbience* ambience);
 
    F32 mNearClip = 0.1f;
    F32 mVisibleDistance = 1000.0f;
@@ -48,7 +50,11 @@ public:
    SFXAmbience* mSoundAmbience = nullptr;
    S32 mSoundDistanceModel = 0;
 
+protected:
+   void onWatchedObjectDeleted(SimObject* object) override;
+
 private:
+   static bool setSoundAmbienceField(void* object, void* field, const char* index, const char* value);
    void onLightManagerActivate(const char* name, bool activating);
 
    /// The sound system's global ambience entry, taken on add.

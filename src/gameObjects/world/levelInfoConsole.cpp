@@ -50,8 +50,9 @@ void LevelInfo::initPersistFields()
    endFieldGroup("Lighting");
 
    beginFieldGroup("Sound");
-   registerField("soundAmbience", TypeSFXAmbienceName, Offset(mSoundAmbience, LevelInfo),
-                 "The global sound ambience of the level.");
+   registerFieldWithAccessors("soundAmbience", TypeSFXAmbienceName, Offset(mSoundAmbience, LevelInfo),
+                              &setSoundAmbienceField, defaultFieldGetFn,
+                              "The global sound ambience of the level.");
    registerField("soundDistanceModel", TypeSFXDistanceModel, Offset(mSoundDistanceModel, LevelInfo),
                  "Distance attenuation model of the sound system.");
    endFieldGroup("Sound");

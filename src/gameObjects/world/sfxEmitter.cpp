@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/scriptEval.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "scene/objectTypes.h"
@@ -125,7 +126,7 @@ void SFXEmitter::resolveLegacyFields()
    {
       if (SFXTrack* track = dynamic_cast<SFXTrack*>(Sim::lookupObject(profile)))
       {
-         mTrack = track;
+         WatchedSlot::hold(this, mTrack, track);
          storeFieldValue(sProfile, nullptr, "");
       }
       else
@@ -324,7 +325,7 @@ void SFXEmitter::unpackUpdate(NetConnection* connection, BitStream* stream)
       String error;
       if (!sfxResolve(&track, error))
          Con::errorPrintf("%s", error.chars());
-      mTrack = track;
+      WatchedSlot::hold(this, mTrack, track);
       mDirty |= TrackDirty;
    }
    if (stream->getFlag())
@@ -362,8 +363,11 @@ void SFXEmitter::unpackUpdate(NetConnection* connection, BitStream* stream)
    if (stream->getFlag())
    {
       String error;
-      if (!sfxReadAndResolve(stream, &mDescription.mSourceGroup, error))
+      // An unknown group leaves the one held.
+      SFXSource* group = mDescription.mSourceGroup;
+      if (!sfxReadAndResolve(stream, &group, error))
          Con::errorPrintf("%s", error.chars());
+      WatchedSlot::hold(this, mDescription.mSourceGroup, group);
       mDirty |= SourceGroupDirty;
    }
    readF32(mDescription.mFadeInTime, FadeInTimeDirty, mDirty);
@@ -459,4 +463,11 @@ void SFXEmitter::applyChanges()
       mSource->play(-1.0f);
    mDirty &=
        ~(VolumeDirty | TransformDirty | SourceGroupDirty | FadeInTimeDirty | FadeOutTimeDirty | PitchDirty);
+}
+
+void SFXEmitter::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(mTrack, object);
+   WatchedSlot::forget(mDescription.mSourceGroup, object);
+   Parent::onWatchedObjectDeleted(object);
 }

@@ -62,6 +62,7 @@ public:
    static void initPersistFields();
    bool onAdd() override;
    void onRemove() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    void onStaticFieldModified(const char* fieldName, const char* value) override;
    void inspectPostApply() override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;

@@ -6,6 +6,7 @@
 #include "console/objectPointerType.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "gameObjects/world/sfxEmitter.h"
 #include "math/mathTypes.h"
 #include "sfx/sfxSource.h"
@@ -23,8 +24,9 @@ void SFXEmitter::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(SFXEmitter);
    beginFieldGroup("Media");
-   registerField("track", TypeSFXTrackName, Offset(mTrack, SFXEmitter),
-                 "Sound track to play; when set it wins over fileName.");
+   registerFieldWithAccessors("track", TypeSFXTrackName, Offset(mTrack, SFXEmitter),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Sound track to play; when set it wins over fileName.");
    registerField("fileName", TypeStringFilename, Offset(mFileName, SFXEmitter),
                  "The sound file to play; used only without a track.");
    endFieldGroup("Media");
@@ -37,8 +39,9 @@ void SFXEmitter::initPersistFields()
                  "Loop the file forever; ignored with a track.");
    registerField("isStreaming", TypeBool, Offset(mDescription.mIsStreaming, SFXEmitter),
                  "Whether to stream the file instead of loading it whole.");
-   registerField("sourceGroup", TypeSFXSourceName, Offset(mDescription.mSourceGroup, SFXEmitter),
-                 "Source group the emitter's source joins.");
+   registerFieldWithAccessors("sourceGroup", TypeSFXSourceName, Offset(mDescription.mSourceGroup, SFXEmitter),
+                              &WatchedSlot::setField<SFXSource>, &defaultFieldGetFn,
+                              "Source group the emitter's source joins.");
    registerField("volume", TypeF32, Offset(mDescription.mVolume, SFXEmitter), "Volume, 0 to 1.");
    registerField("pitch", TypeF32, Offset(mDescription.mPitch, SFXEmitter),
                  "Pitch factor; 0 or less plays at 1.");

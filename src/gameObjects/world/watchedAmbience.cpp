@@ -2,6 +2,7 @@
 
 #include "console/sim.h"
 #include "console/simObject.h"
+#include "console/watchedSlot.h"
 #include "gameObjects/world/sfx3DWorld.h"
 #include "scene/sceneObject.h"
 #include "sfx/sfxAmbience.h"
@@ -15,22 +16,12 @@ SFXAmbience* named(const char* value)
 
 bool hold(SimObject* owner, SFXAmbience*& slot, SFXAmbience* ambience)
 {
-   if (ambience == slot)
-      return false;
-   if (slot)
-      SimObject::removeDeletionWatch(owner, slot);
-   slot = ambience;
-   if (slot)
-      SimObject::addDeletionWatch(owner, slot);
-   return true;
+   return WatchedSlot::hold(owner, slot, ambience);
 }
 
 bool forget(SFXAmbience*& slot, SimObject* deleted)
 {
-   if (!slot || deleted != slot)
-      return false;
-   slot = nullptr;
-   return true;
+   return WatchedSlot::forget(slot, deleted);
 }
 
 void tellSoundWorld(SceneObject* space)

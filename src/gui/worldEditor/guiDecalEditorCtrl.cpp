@@ -6,6 +6,7 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
@@ -73,8 +74,16 @@ GuiDecalEditorCtrl::GuiDecalEditorCtrl() = default;
 void GuiDecalEditorCtrl::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(GuiDecalEditorCtrl);
-   registerField("currentDecalData", TypeDecalData, Offset(mCurrentDecalData, GuiDecalEditorCtrl));
+   registerFieldWithAccessors("currentDecalData", TypeDecalData,
+                              Offset(mCurrentDecalData, GuiDecalEditorCtrl),
+                              &WatchedSlot::setField<DecalData>, &defaultFieldGetFn, "");
    Parent::initPersistFields();
+}
+
+void GuiDecalEditorCtrl::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(mCurrentDecalData, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 void GuiDecalEditorCtrl::consoleInit()
@@ -450,7 +459,7 @@ void GuiDecalEditorCtrl::deleteDecalDatablock(const char* name)
          DecalManager::instance->removeDecalInstance(decal);
    submitUndoAction(manager, action);
    if (self)
-      mCurrentDecalData = nullptr;
+      WatchedSlot::hold<DecalData>(this, mCurrentDecalData, nullptr);
 }
 
 void GuiDecalEditorCtrl::retargetDecalDatablock(const char* from, const char* to)

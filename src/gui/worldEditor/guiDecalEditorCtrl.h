@@ -27,6 +27,7 @@ public:
    static void consoleInit();
 
    void leaveEditMode() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    void renderGui(const Point2I& offset, const RectI& updateRect) override;
    void renderScene(const RectI& updateRect) override;
    void on3DMouseUp(const Gui3DMouseEvent& event) override;

@@ -111,6 +111,24 @@ TEST_F(GenerationSettings, ConsoleTypesFindOnlyTheirClass)
 
 namespace
 {
+// The settings keep no pointer to a deleted room light profile: that entry then reads empty and
+// the others keep theirs.
+TEST_F(GenerationSettings, ADeletedRoomLightProfileLeavesItsEntryEmpty)
+{
+   Con::evaluateScript("new RoomLightProfile(KeptLamps); new RoomLightProfile(GoneLamps);"
+                       "Town.roomLightProfiles[0] = KeptLamps; Town.roomLightProfiles[2] = GoneLamps;"
+                       "GoneLamps.delete();");
+   LevelGenSettings* settings = mObject;
+   EXPECT_EQ(settings->roomLightProfiles[2], nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return Town.roomLightProfiles[2];"), "");
+   EXPECT_STREQ(Con::evaluateScript("return Town.roomLightProfiles[0];"), "KeptLamps");
+   Con::evaluateScript("KeptLamps.delete();");
+   EXPECT_EQ(settings->roomLightProfiles[0], nullptr);
+}
+} // namespace
+
+namespace
+{
 TEST_F(GenerationSettings, AProfileMadeByScriptHasItsDefaultsAndOnlyItsOwnFields)
 {
    Con::evaluateScript("new RoomLightProfile(PlainLamps);");

@@ -296,3 +296,23 @@ TEST_F(LevelInfoTest, InspectingAppliesAndMarksEveryPartWhileAnUpdateBeforeTheAd
    EXPECT_FLOAT_EQ(waiting.mVisibleDistance, 654.0f);
    EXPECT_FLOAT_EQ(scene->getVisibleDistance(), 432.0f);
 }
+
+// A level keeps no pointer to a deleted ambience, whether a script named it or the default was
+// taken: it then has none, the field reads empty and the update carries none.
+TEST_F(LevelInfoTest, ADeletedAmbienceLeavesTheLevelWithoutOne)
+{
+   SFXAmbience* taken = ambience("AudioAmbienceDefault");
+   LevelInfo* info = level("DeletedAmbienceLevel");
+   ASSERT_EQ(info->mSoundAmbience, taken);
+   taken->deleteObject();
+   EXPECT_EQ(info->mSoundAmbience, nullptr);
+
+   SFXAmbience* named = ambience("NamedLevelAmbience");
+   Con::evaluateScript("DeletedAmbienceLevel.soundAmbience = \"NamedLevelAmbience\";");
+   ASSERT_EQ(info->mSoundAmbience, named);
+   Con::evaluateScript("NamedLevelAmbience.delete();");
+   EXPECT_EQ(info->mSoundAmbience, nullptr);
+   EXPECT_STREQ(Con::evaluateScript("return DeletedAmbienceLevel.soundAmbience;"), "");
+   EXPECT_EQ(soundscapes->getGlobalEntry()->getAmbience(), soundscapes->getDefaultAmbience());
+   info->deleteObject();
+}

@@ -244,6 +244,30 @@ TEST_F(SFXEmitterTest, ATrackWinsOverTheFileAndMayKeepItsOwnSettings)
    }
 }
 
+// An emitter keeps no pointer to a deleted track or source group: each field then reads empty.
+// What it named before is no longer watched.
+TEST_F(SFXEmitterTest, ADeletedTrackOrSourceGroupLeavesTheEmitterWithoutIt)
+{
+   eval("datablock SFXDescription(HeldDescription) {};"
+        "datablock SFXProfile(OldTrack) { description = HeldDescription; };"
+        "datablock SFXProfile(NewTrack) { description = HeldDescription; };"
+        "new SFXSource(OldGroup) { description = HeldDescription; };"
+        "new SFXSource(NewGroup) { description = HeldDescription; };"
+        "new SFXEmitter(HeldSpeaker) { track = OldTrack; sourceGroup = OldGroup; };"
+        "HeldSpeaker.track = NewTrack; HeldSpeaker.sourceGroup = NewGroup;"
+        "OldTrack.delete(); OldGroup.delete();");
+   for (const char* field : {"track", "sourceGroup"})
+   {
+      SCOPED_TRACE(field);
+      EXPECT_EQ(eval((std::string("return HeldSpeaker.") + field + ";").c_str()),
+                std::string(field) == "track" ? "NewTrack" : "NewGroup");
+   }
+   eval("NewTrack.delete(); NewGroup.delete();");
+   for (const char* field : {"track", "sourceGroup"})
+      EXPECT_EQ(eval((std::string("return HeldSpeaker.") + field + ";").c_str()), "") << field;
+   eval("HeldSpeaker.delete();");
+}
+
 TEST_F(SFXEmitterTest, OlderLevelsProfileAndChannelResolveOnTheServer)
 {
    eval("datablock SFXDescription(LegacyDescription) { is3D = true; };"

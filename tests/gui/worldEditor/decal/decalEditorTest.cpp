@@ -586,4 +586,16 @@ TEST_F(DecalEditorTest, ADeletionCallbackMayDeleteTheEditor)
    EXPECT_NE(decalSet().find("0 Scorch"), std::string::npos);
    EXPECT_NE(decalSet().find("1 Scorch"), std::string::npos);
 }
+
+// The editor keeps no pointer to a deleted datablock: the field reads empty and a click adds none.
+TEST_F(DecalEditorTest, ADeletedCurrentDatablockLeavesNoneToAdd)
+{
+   editor->setMode("AddDecalMode", false);
+   eval("DecalEd.currentDecalData = Scorch; DecalEd.currentDecalData = Moss; Scorch.delete();");
+   EXPECT_EQ(eval("return DecalEd.currentDecalData;"), "Moss");
+   eval("Moss.delete();");
+   EXPECT_EQ(eval("return DecalEd.currentDecalData;"), "");
+   click(1.0f, 2.0f);
+   EXPECT_EQ(eval("return DecalEd.getDecalCount();"), "0");
+}
 } // namespace DecalEditorTests
