@@ -1,12 +1,10 @@
 #include "gfx/gfxStateBlockData.h"
 
 #include "console/consoleTypes.h"
-#include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "gfx/gfxEnums.h"
-
-#include <cstdlib>
 
 IMPLEMENT_CONOBJECT(GFXSamplerStateData);
 IMPLEMENT_CONOBJECT(GFXStateBlockData);
@@ -91,44 +89,12 @@ bool GFXStateBlockData::onAdd()
    return true;
 }
 
-void GFXStateBlockData::setSamplerState(U32 index, GFXSamplerStateData* sampler)
-{
-   if (index >= GFXRenderStateDesc::SamplerCount || mSamplerStates[index] == sampler)
-      return;
-   // One watch per object, however many entries name it.
-   GFXSamplerStateData* old = mSamplerStates[index];
-   mSamplerStates[index] = nullptr;
-   if (old && !namesSampler(old))
-      SimObject::removeDeletionWatch(this, old);
-   if (sampler && !namesSampler(sampler))
-      SimObject::addDeletionWatch(this, sampler);
-   mSamplerStates[index] = sampler;
-}
-
-bool GFXStateBlockData::namesSampler(const GFXSamplerStateData* sampler) const
-{
-   for (const GFXSamplerStateData* entry : mSamplerStates)
-      if (entry == sampler)
-         return true;
-   return false;
-}
-
 void GFXStateBlockData::onWatchedObjectDeleted(SimObject* object)
 {
+   // Each entry holds its own watch (WatchedSlot::setField).
    for (GFXSamplerStateData*& entry : mSamplerStates)
-      if (entry && entry == object)
-         entry = nullptr;
+      WatchedSlot::forget(entry, object);
    Parent::onWatchedObjectDeleted(object);
-}
-
-bool GFXStateBlockData::setSamplerStateField(void* object, void*, const char* index, const char* value)
-{
-   const S32 entry = index ? std::atoi(index) : 0;
-   if (entry >= 0)
-      static_cast<GFXStateBlockData*>(static_cast<ConsoleObject*>(object))
-          ->setSamplerState(U32(entry),
-                            dynamic_cast<GFXSamplerStateData*>(Sim::lookupObject(value ? value : "")));
-   return false;
 }
 
 #define STATE_FIELD(name, type, docs) registerField(#name, type, Offset(mState.name, GFXStateBlockData), docs)
@@ -232,7 +198,7 @@ void GFXStateBlockData::initPersistFields()
    STATE_FIELD(samplersDefined, TypeBool, "Set to true if the sampler states are not all defaults.");
    registerFieldElementsWithAccessors(
        "samplerStates", GFXSamplerStateData::_smTypeId, Offset(mSamplerStates, GFXStateBlockData),
-       &setSamplerStateField, defaultFieldGetFn, GFXRenderStateDesc::SamplerCount,
+       &WatchedSlot::setField<GFXSamplerStateData>, defaultFieldGetFn, GFXRenderStateDesc::SamplerCount,
        "The array of texture sampler states.\n@note Not all graphics devices support 16 "
        "samplers.  In general all systems support 4 samplers with most modern cards doing 8.");
    endFieldGroup("Sampler States");

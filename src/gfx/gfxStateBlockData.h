@@ -35,15 +35,10 @@ public:
    bool onAdd() override;
 
    const GFXRenderStateDesc& state() const { return mState; }
-   /// Names the sampler-state object of entry 'index' (below SamplerCount), watched: once that
-   /// object is deleted, every entry naming it is empty.
-   void setSamplerState(U32 index, GFXSamplerStateData* sampler);
+   /// Once a sampler-state object the entries name is deleted, every entry naming it is empty.
    void onWatchedObjectDeleted(SimObject* object) override;
 
 private:
-   static bool setSamplerStateField(void* object, void* address, const char* index, const char* value);
-   bool namesSampler(const GFXSamplerStateData* sampler) const;
-
    GFXRenderStateDesc mState;
    GFXSamplerStateData* mSamplerStates[GFXRenderStateDesc::SamplerCount];
 };
