@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -394,8 +393,16 @@ TEST_F(ScriptRequestPartyTest, FileSizesAndTheSystemTimeForRequestBuilders)
    EXPECT_EQ(value("getRequestFileSize(\"" + folder.file("note.txt") + "\")"), "13");
    EXPECT_EQ(value("getRequestFileSize(\"" + folder.file("missing.txt") + "\")"), "0");
 
-   const long long before = static_cast<long long>(std::time(nullptr));
+   // std::time may read a coarse clock that lags the real-time clock by a tick, so the bounds
+   // come from the same clock the engine reads.
+   const auto seconds = []
+   {
+      return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+   };
+   const long long before = seconds();
    const long long now = std::stoll(value("requestSystemTime()"));
    EXPECT_GE(now, before);
-   EXPECT_LE(now, static_cast<long long>(std::time(nullptr)));
+   EXPECT_LE(now, seconds());
 }
