@@ -788,10 +788,13 @@ bool ProcessedMaterial::createPasses(const ShaderFeatureSet& features, U32 stage
       {
          if (pass.numTexReg == 0)
             pass.blendOp = blend;
-         else if (blend != pass.blendOp && mPasses.last()->stageNum == stage)
+         else if (blend != pass.blendOp)
          {
-            // The build goes on with a new pass: the feature mix is the material's data, not a fault.
-            reportOnce("ProcessedMaterial::createPasses - Creating too many passes for a material");
+            // A feature blending otherwise starts a new pass. A second split in one stage is
+            // reported; the build goes on, the feature mix being the material's data, not a fault.
+            if (mPasses.last()->stageNum == stage)
+               reportOnce("ProcessedMaterial::createPasses - Creating too many passes for a material");
+            mFeatures.merge(pass.featureData.features);
             if (!createPass(pass, texIndex, features, stage))
             {
                mFeatures.reset();

@@ -1584,3 +1584,38 @@ TEST_F(ProcessedMaterialTest, TransformsGiveEveryMatrixOfTheDrawAndTheCubeOnlyTo
    EXPECT_EQ(constants.values["$normalExtrudeMagnitude"], (std::vector<F32>{3.0f, 1.0f, 0.5f, 0.0f}));
    EXPECT_EQ(constants.values.count("$accumTime"), 1u);
 }
+
+TEST_F(ProcessedMaterialTest, AStageBlendingTwoWaysSplitsOnceAPassExists)
+{
+   // The diffuse map lerps by alpha and the detail map multiplies: with no pass made yet they share
+   // one, in stage 1 the detail map starts a pass of its own. Stage 0 has no diffuse map, so the
+   // material's features hold it only from the pass that was split off.
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   Material* m = makeMaterial("TwoStages");
+   StagedMaterial processed(*m);
+   processed.stage(0, MFT_DetailMap, plain);
+   processed.stage(1, MFT_DiffuseMap, plain);
+   processed.stage(1, MFT_DetailMap, plain);
+   mCapture.clear();
+   ASSERT_TRUE(processed.build(everything, &format));
+   const struct
+   {
+      U32 stage;
+      S32 blendOp;
+      const MaterialFeatureType* feature;
+   } passes[] = {{0, Material::None, &MFT_DetailMap},
+                 {1, Material::LerpAlpha, &MFT_DiffuseMap},
+                 {1, Material::Mul, &MFT_DetailMap}};
+   ASSERT_EQ(processed.getNumPasses(), 3u);
+   for (U32 i = 0; i < 3; i++)
+   {
+      const PassData& pass = *processed.getPass(i);
+      EXPECT_EQ(U32(pass.stageNum), passes[i].stage) << i;
+      EXPECT_EQ(S32(pass.blendOp), passes[i].blendOp) << i;
+      EXPECT_TRUE(pass.featureData.features.contains(*passes[i].feature)) << i;
+   }
+   EXPECT_FALSE(processed.getPass(1)->featureData.features.contains(MFT_DetailMap));
+   EXPECT_TRUE(processed.getFeatures().contains(MFT_DiffuseMap));
+   // The first split of a stage is no fault.
+   EXPECT_TRUE(linesAt(2).empty());
+}

@@ -224,6 +224,11 @@ TEST_F(ParticleDataTest, ABlankFrameListFailsPreload)
 TEST_F(ParticleDataTest, EmitterRegistrationCorrectsOrRefuses)
 {
    eval("datablock ParticleData(Dot) {};");
+   // 64 names of four characters each: 256 characters, one past the longest list accepted.
+   std::string tooLong = "particles = \"";
+   for (U32 i = 0; i < 64; i++)
+      tooLong += "Dot ";
+   tooLong += "\";";
    const struct
    {
       const char* fields;
@@ -269,6 +274,13 @@ TEST_F(ParticleDataTest, EmitterRegistrationCorrectsOrRefuses)
         false,
         {"ParticleEmitterData(E) unable to find any particle datablocks"},
         "1"},
+       {tooLong.c_str(), false, {"ParticleEmitterData(E) particle string too long [> 255 chars]"}, "1"},
+       // The direction is stored normalised, and one too short to have a direction as zero.
+       {"particles = \"Dot\"; alignDirection = \"0 3 0\";", true, {}, "E.alignDirection $= \"0 1 0\""},
+       {"particles = \"Dot\"; alignDirection = \"0.005 0 0.005\";",
+        true,
+        {},
+        "E.alignDirection $= \"0 0 0\""},
    };
    for (const auto& row : rows)
    {
