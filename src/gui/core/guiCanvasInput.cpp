@@ -254,10 +254,14 @@ bool GuiCanvas::processMouseEvent(const InputEvent& event)
    if (event.objType != SI_BUTTON)
       return false;
    const U32 button = event.objInst;
-   if (button != KEY_BUTTON0 && button != KEY_BUTTON0 + 1 && button != KEY_BUTTON0 + 2)
-      return false;
    mLastEvent.mousePoint = truncated(mCursorPt);
    mMouseDownPoint = mCursorPt;
+   // Buttons past the middle one reach no control but are still the GUI's while it has the mouse.
+   if (button != KEY_BUTTON0 && button != KEY_BUTTON0 + 1 && button != KEY_BUTTON0 + 2)
+   {
+      mLastEvent.prevMousePoint = mLastEvent.mousePoint;
+      return true;
+   }
    bool& clickedLast = button == KEY_BUTTON0
                            ? mLeftClickedLast
                            : (button == KEY_BUTTON0 + 1 ? mRightClickedLast : mMiddleClickedLast);

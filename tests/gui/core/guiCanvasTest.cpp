@@ -258,6 +258,40 @@ TEST_F(GuiCanvasTest, WithTheCursorOffOnlyTheCanvasFieldsLetMouseEventsIn)
    }
 }
 
+TEST_F(GuiCanvasTest, MouseButtonsPastTheMiddleOneStayWithTheGuiAndReachNoControl)
+{
+   eval("new GuiControl(Screen) { profile = PassiveProfile; };");
+   recorder("Left", named("Screen"), RectI(0, 0, 100, 100));
+   eval("Canvas.setContent(Screen);");
+   moveTo(10, 10);
+   takeLog();
+   const struct
+   {
+      U32 button;
+      std::vector<std::string> log; // after a press and a release
+   } rows[] = {
+       {KEY_BUTTON0, {"left:down1", "left:up"}},
+       {KEY_BUTTON0 + 3, {}},
+       {KEY_BUTTON0 + 4, {}},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.button);
+      Platform::advanceTime(1000);
+      for (U32 action : {U32(SI_MAKE), U32(SI_BREAK)})
+      {
+         InputEvent event;
+         event.deviceType = MouseDeviceType;
+         event.objType = SI_BUTTON;
+         event.objInst = row.button;
+         event.action = action;
+         event.fValue = action == SI_MAKE ? 1.0f : 0.0f;
+         EXPECT_TRUE(canvas->processInputEvent(event));
+      }
+      EXPECT_EQ(VL2Test::lowerCase(takeLog()), row.log);
+   }
+}
+
 TEST_F(GuiCanvasTest, TabCyclesThroughActiveVisibleStopsAndWraps)
 {
    eval("new GuiControl(Form) {"
