@@ -1,9 +1,11 @@
 // Box convexes and the GJK distance: the simple separated pair, random rotated pairs against a
 // double-precision feature search with a separating-axis overlap test, contacts of faces and edges,
-// and the shared tag coming round to zero.
+// the shared tag coming round to zero, the features and polygons of a box, pairs asked from either
+// side, states along a displacement and the lists a deleted convex leaves.
 
 #include "collision/boxConvex.h"
 #include "collision/collision.h"
+#include "collision/concretePolyList.h"
 #include "math/mRandom.h"
 #include "scene/sceneObject.h"
 
@@ -18,6 +20,11 @@ namespace
 MatrixF placed(const EulerAnglesF& angles, const Point3F& position)
 {
    return MatrixF(angles, position);
+}
+
+bool close(const Point3F& a, const Point3F& b, F32 tolerance)
+{
+   return (a - b).len() <= tolerance;
 }
 
 BoxConvex* makeBox(const Point3F& halfExtents)
@@ -520,5 +527,308 @@ TEST(Convex, RefreshingTheWorkingListDropsSuspendedAndFarConvexes)
    EXPECT_EQ(query.findInWorkingList(1, owner), nullptr) << "box apart";
 
    delete near;
+   delete owner;
+}
+
+// --- features of a box ---------------------------------------------------------------------------------
+
+// Toward each face the box gives that face (its four corners, four edges and two triangles whose
+// normal is the matrix's axis, unnormalised, pointing out); toward an edge the edge, toward a
+// corner the corner, and from a box too small to tell them apart nothing. A point just outside each
+// face, off its diagonal, touches it with the face's outward normal.
+TEST(BoxConvex, FeaturesTowardEachFaceEdgeAndCorner)
+{
+   struct Case
+   {
+      const char* what;
+      Point3F size;
+      Point3F direction;
+      U32 vertices, edges, faces;
+      /// For a face: its outward normal in the box's space.
+      Point3F outward;
+   };
+   const Point3F size(1, 2, 3);
+   const Case cases[] = {
+       {"+x", size, Point3F(1, 0, 0), 4, 4, 2, Point3F(1, 0, 0)},
+       {"-x", size, Point3F(-1, 0, 0), 4, 4, 2, Point3F(-1, 0, 0)},
+       {"+y", size, Point3F(0, 1, 0), 4, 4, 2, Point3F(0, 1, 0)},
+       {"-y", size, Point3F(0, -1, 0), 4, 4, 2, Point3F(0, -1, 0)},
+       {"+z", size, Point3F(0, 0, 1), 4, 4, 2, Point3F(0, 0, 1)},
+       {"-z", size, Point3F(0, 0, -1), 4, 4, 2, Point3F(0, 0, -1)},
+       {"edge", size, Point3F(1, 1, 0), 2, 1, 0, Point3F()},
+       {"corner", size, Point3F(-1, 2, -3), 1, 0, 0, Point3F()},
+       {"too small", Point3F(0.01f, 0.01f, 0.01f), Point3F(0, 0, 1), 0, 0, 0, Point3F()},
+   };
+   // Turned, moved and stretched along its own x.
+   MatrixF toWorld(EulerAnglesF(0.3f, -0.7f, 1.1f), Point3F(4, -2, 7));
+   toWorld.scale(Point3F(2, 1, 1));
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      BoxConvex box;
+      box.mSize = c.size;
+      ConvexFeatureSet set;
+      box.collectFeatures(toWorld, c.direction, &set);
+      ASSERT_EQ(set.mVertexList.size(), c.vertices);
+      EXPECT_EQ(set.mEdgeList.size(), c.edges);
+      ASSERT_EQ(set.mFaceList.size(), c.faces);
+      MatrixF toBox = toWorld;
+      toBox.inverse();
+      if (c.faces == 0)
+      {
+         // The support corner comes first; an edge runs along the one axis the direction ignores.
+         if (c.vertices)
+         {
+            EXPECT_TRUE(close(toBox.mulP(set.mVertexList[0]), box.supportPointToward(c.direction), 1e-4f));
+         }
+         if (c.edges)
+         {
+            const Point3F along = toBox.mulP(set.mVertexList[1]) - toBox.mulP(set.mVertexList[0]);
+            EXPECT_TRUE(close(along, Point3F(0, 0, -2 * c.size.z), 1e-4f));
+         }
+         continue;
+      }
+      const Point3F normal = toWorld.mulV(c.outward);
+      const F32 reach = std::fabs(mDot(c.outward, c.size));
+      for (const Point3F& p : set.mVertexList)
+         EXPECT_NEAR(mDot(toBox.mulP(p), c.outward), reach, 1e-4f);
+      for (const ConvexFeatureSet::Face& face : set.mFaceList)
+         EXPECT_TRUE(close(face.normal, normal, 1e-5f));
+
+      // Off the face's centre and diagonal, 0.002 out in the box's space.
+      const Point3F aside(0.3f, -0.2f, 0.1f);
+      const Point3F onFace = aside - c.outward * mDot(aside, c.outward) + c.outward * reach;
+      ConvexFeatureSet point;
+      point.mVertexList.push_back(toWorld.mulP(onFace + c.outward * 0.002f));
+      CollisionHitList list;
+      point.collide(set, &list, 0.01f);
+      ASSERT_EQ(list.count, 1u);
+      EXPECT_TRUE(close(list.hits[0].normal, normal, 1e-5f));
+      EXPECT_GT(list.hits[0].distance, 0.0f);
+   }
+}
+
+// Every hit names B's object and material; normals point from B towards A; an edge that has sunk
+// into the other body, or whose partner point lies inside this body, counts negative.
+TEST(ConvexFeatureSet, HitsNameTheOtherBodyAndSignTheirDepth)
+{
+   SceneObject* objectA = new SceneObject();
+   SceneObject* objectB = new SceneObject();
+   MatInstance* materialB = reinterpret_cast<MatInstance*>(objectB);
+   // A square face in z = 0 facing up or down, wound clockwise as seen from the side it faces.
+   auto square = [&](ConvexFeatureSet& set, F32 normalZ)
+   {
+      const F32 turn = normalZ > 0 ? 1.0f : -1.0f;
+      set.mVertexList.push_back(Point3F(-1, -1, 0));
+      set.mVertexList.push_back(Point3F(-turn, turn, 0));
+      set.mVertexList.push_back(Point3F(1, 1, 0));
+      set.mVertexList.push_back(Point3F(turn, -turn, 0));
+      for (U32 i = 0; i < 4; i++)
+         set.mEdgeList.push_back(ConvexFeatureSet::Edge{{i, (i + 1) % 4}});
+      set.mFaceList.push_back(ConvexFeatureSet::Face{Point3F(0, 0, normalZ), {0, 1, 2}});
+      set.mFaceList.push_back(ConvexFeatureSet::Face{Point3F(0, 0, normalZ), {0, 2, 3}});
+   };
+   {
+      SCOPED_TRACE("B's corner under A's face");
+      ConvexFeatureSet a, b;
+      a.mObject = objectA;
+      square(a, -1.0f);
+      b.mObject = objectB;
+      b.mMaterial = materialB;
+      b.mVertexList.push_back(Point3F(0.2f, 0.1f, -0.004f));
+      CollisionHitList list;
+      a.collide(b, &list, 0.01f);
+      ASSERT_EQ(list.count, 1u);
+      EXPECT_EQ(list.hits[0].object, objectB);
+      EXPECT_EQ(list.hits[0].material, materialB);
+      EXPECT_TRUE(close(list.hits[0].normal, Point3F(0, 0, 1), 1e-6f)) << "from B up to A";
+      EXPECT_NEAR(list.hits[0].distance, 0.004f, 1e-6f);
+   }
+
+   struct EdgeCase
+   {
+      const char* what;
+      F32 height;
+      /// A's own face through its edge: 0 for none, else the z of its normal.
+      F32 faceNormalZ;
+      F32 distance;
+   };
+   const EdgeCase edges[] = {
+       {"above, A without faces", 0.005f, 0, 0.005f},
+       {"sunk into B", -0.005f, 0, -0.005f},
+       {"above, B's point inside A", 0.005f, 1, -0.005f},
+       {"above, B's point outside A", 0.005f, -1, 0.005f},
+   };
+   for (const EdgeCase& c : edges)
+   {
+      SCOPED_TRACE(c.what);
+      ConvexFeatureSet a, b;
+      b.mObject = objectB;
+      b.mMaterial = materialB;
+      square(b, 1.0f);
+      // A's edge crosses B's edge x = 1 at (1, 0), at the given height.
+      a.mVertexList.push_back(Point3F(0.5f, 0, c.height));
+      a.mVertexList.push_back(Point3F(1.5f, 0, c.height));
+      a.mVertexList.push_back(Point3F(1, 5, c.height));
+      a.mEdgeList.push_back(ConvexFeatureSet::Edge{{0, 1}});
+      if (c.faceNormalZ != 0)
+         a.mFaceList.push_back(ConvexFeatureSet::Face{Point3F(0, 0, c.faceNormalZ), {0, 1, 2}});
+      CollisionHitList list;
+      a.collide(b, &list, 0.01f);
+      const CollisionHit* edgeHit = nullptr;
+      for (U32 i = 0; i < list.count; i++)
+         if (std::fabs(list.hits[i].point.x - 1.0f) < 1e-4f && std::fabs(list.hits[i].point.y) < 1e-4f)
+            edgeHit = &list.hits[i];
+      ASSERT_NE(edgeHit, nullptr);
+      EXPECT_NEAR(edgeHit->distance, c.distance, 1e-5f);
+      EXPECT_EQ(edgeHit->object, objectB);
+      EXPECT_EQ(edgeHit->material, materialB);
+      EXPECT_TRUE(close(edgeHit->normal, Point3F(0, 0, c.height / c.distance), 1e-4f));
+   }
+   delete objectA;
+   delete objectB;
+}
+
+// --- states seen from either side ----------------------------------------------------------------------
+
+// The second convex of a pair asks too: the state turns round to it, measures the same gap and
+// gives contacts that name the first convex's owner.
+TEST(Convex, APairAskedFromItsOtherSideTurnsRound)
+{
+   SceneObject* ownerA = new SceneObject();
+   SceneObject* ownerB = new SceneObject();
+   PlacedTestBox a, b;
+   a.mObject = ownerA;
+   b.mObject = ownerB;
+   a.mSize.set(0.5f, 0.5f, 0.5f);
+   b.mSize.set(0.25f, 0.25f, 0.25f);
+   b.placement.setPosition(Point3F(0.755f, 0.1f, 0));
+   a.linkToWorkingList(&b);
+   ASSERT_NE(a.nearestState(a.placement, a.objectScale(), 1.0f), nullptr);
+
+   CollisionState* state = b.nearestState(b.placement, b.objectScale(), 1.0f);
+   ASSERT_NE(state, nullptr);
+   EXPECT_EQ(state->mA, &b);
+   EXPECT_NEAR(state->mDist, 0.005f, 1e-4f);
+   EXPECT_GT(state->mV.x, 0.0f) << "from a towards b";
+
+   CollisionHitList list;
+   list.count = 1; // hits are appended to what the list holds
+   EXPECT_TRUE(b.gatherContacts(b.placement, b.objectScale(), &list, 0.01f));
+   ASSERT_EQ(list.count, 5u) << "b's four corners on a's face";
+   for (U32 i = 1; i < list.count; i++)
+   {
+      EXPECT_EQ(list.hits[i].object, ownerA);
+      EXPECT_TRUE(close(list.hits[i].normal, Point3F(1, 0, 0), 1e-4f));
+   }
+
+   a.emptyWorkingList();
+   delete ownerA;
+   delete ownerB;
+}
+
+// The bounds of a moving body reach along its displacement: a convex ahead of the motion gets a
+// state, one behind it only when it lies within the body's own grown bounds.
+TEST(Convex, StatesReachAlongTheDisplacement)
+{
+   struct Case
+   {
+      const char* what;
+      F32 otherX;
+      bool moving;
+      Point3F displacement;
+      bool state;
+   };
+   const Case cases[] = {
+       {"still, out of reach", 3, false, Point3F(), false},
+       {"still, within the grown bounds", 1.9f, false, Point3F(), true},
+       {"moving towards it", 3, true, Point3F(2, 0, 0), true},
+       {"moving away", 3, true, Point3F(-2, 0, 0), false},
+       {"moving away, behind", -3, true, Point3F(-2, 0, 0), true},
+       {"moving across", 3, true, Point3F(0, 2, 0), false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      PlacedTestBox a, b;
+      a.mSize.set(0.5f, 0.5f, 0.5f);
+      b.mSize.set(0.5f, 0.5f, 0.5f);
+      b.placement.setPosition(Point3F(c.otherX, 0, 0));
+      a.linkToWorkingList(&b);
+      a.refreshStates(a.placement, a.objectScale(), c.moving ? &c.displacement : nullptr);
+      const bool made = a.stateList().next != &a.stateList();
+      EXPECT_EQ(made, c.state);
+      if (made)
+      {
+         EXPECT_EQ(a.stateList().next->state, b.stateList().next->state) << "both convexes list it";
+         a.refreshStates(a.placement, a.objectScale(), c.moving ? &c.displacement : nullptr);
+         EXPECT_EQ(a.stateList().next->next, &a.stateList()) << "made once";
+      }
+      a.emptyWorkingList();
+   }
+}
+
+// A convex going away takes its states and links with it, whichever side of them it was on.
+TEST(Convex, ADeletedConvexLeavesNoStateOrLinkBehind)
+{
+   for (const bool deleteGatherer : {false, true})
+   {
+      SCOPED_TRACE(deleteGatherer ? "the gatherer" : "the gathered");
+      PlacedTestBox* a = new PlacedTestBox();
+      PlacedTestBox* b = new PlacedTestBox();
+      a->mSize.set(0.5f, 0.5f, 0.5f);
+      b->mSize.set(0.5f, 0.5f, 0.5f);
+      b->placement.setPosition(Point3F(1.5f, 0, 0));
+      a->linkToWorkingList(b);
+      ASSERT_NE(a->nearestState(a->placement, a->objectScale(), 10.0f), nullptr);
+      PlacedTestBox* kept = deleteGatherer ? b : a;
+      delete (deleteGatherer ? a : b);
+      EXPECT_EQ(kept->stateList().next, &kept->stateList());
+      EXPECT_EQ(kept->workingList().workingNext, &kept->workingList());
+      EXPECT_EQ(kept->referenceList().referenceNext, &kept->referenceList());
+      delete kept;
+   }
+}
+
+// A box hands its eight corners and six outward faces to a polygon list in its owner's place; an
+// upright box keeps its owner's position but not its turn.
+TEST(BoxConvex, PolygonsInTheOwnersPlace)
+{
+   SceneObject* owner = new SceneObject();
+   owner->setTransform(MatrixF(EulerAnglesF(0, 0, 1.5707964f), Point3F(10, 0, 0)));
+   BoxConvex turned;
+   OrthoBoxConvex upright;
+   const struct
+   {
+      const char* what;
+      BoxConvex* box;
+      Point3F farCorner;
+   } cases[] = {
+       {"turned", &turned, Point3F(12, -1, 3)},
+       {"upright", &upright, Point3F(11, 2, 3)},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      c.box->mObject = owner;
+      c.box->mCenter.set(0, 0, 0);
+      c.box->mSize.set(1, 2, 3);
+      ConcretePolyList list;
+      c.box->collectPolyList(&list);
+      ASSERT_EQ(list.mVertexList.size(), 8u);
+      EXPECT_TRUE(close(list.mVertexList[7], c.farCorner, 1e-4f));
+      ASSERT_EQ(list.mPolyList.size(), 6u);
+      const Point3F centre(10, 0, 0);
+      for (const ConcretePolyList::Poly& poly : list.mPolyList)
+      {
+         EXPECT_EQ(poly.vertexCount, 4u);
+         EXPECT_EQ(poly.object, owner);
+         // Outward: the centre lies behind every face, and each face's corners on its plane.
+         EXPECT_LT(poly.plane.distToPlane(centre), -0.5f);
+         for (U32 i = 0; i < poly.vertexCount; i++)
+            EXPECT_NEAR(poly.plane.distToPlane(list.mVertexList[list.mIndexList[poly.vertexStart + i]]), 0.0f,
+                        1e-4f);
+      }
+   }
    delete owner;
 }
