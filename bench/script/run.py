@@ -115,6 +115,8 @@ QUICK = {
     "b57_rules": [("%world < 10;", "%world < 1;"), ("world = 0, 9 do", "world = 0, 0 do")],
     "b58_effects": [("%turn < 52000;", "%turn < 400;"), ("turn = 0, 51999 do", "turn = 0, 399 do")],
     "b59_craft": [("%day < 220000;", "%day < 1700;"), ("day = 0, 219999 do", "day = 0, 1699 do")],
+    "b60_menus": [("%round < 800;", "%round < 8;"), ("round = 0, 799 do", "round = 0, 7 do")],
+    "b61_orders": [("%round < 300;", "%round < 3;"), ("round = 0, 299 do", "round = 0, 2 do")],
 }
 
 
