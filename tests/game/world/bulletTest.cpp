@@ -170,6 +170,29 @@ TEST_F(BulletFlight, ABulletThatKillsTheFirstUnitMetStopsAtAWallInFrontOfIt)
    EXPECT_FALSE(open->alive);
 }
 
+TEST_F(BulletFlight, ADuckingUnitIsSparedOnlyWhereCoverHidesItFromTheMuzzle)
+{
+   // A low wall in front of the lower units; the bullet flies over it and meets each unit.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(140, 400, 10, 200, true));
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500));
+   const struct
+   {
+      F32 y;
+      S32 stance;
+      bool killed;
+   } rows[] = {{500, 0, true}, {540, 1, false}, {800, 1, true}};
+   for (const auto& row : rows)
+   {
+      GamePlayer* unit = addUnit(S32(row.y), 2, Point2F(170, row.y), row.stance);
+      std::unique_ptr<Bullet> bullet = makeBullet(Point2F(100, row.y));
+      bullet->bulletFlag = true;
+      bullet->shooter = shooter->id;
+      bullet->muzzle = Point2F(100, row.y);
+      fly(*bullet, 3);
+      EXPECT_EQ(!unit->alive, row.killed) << row.y;
+   }
+}
+
 TEST_F(BulletFlight, FlameAndMeleeBulletsMakeNoSparks)
 {
    Con::evaluateScript("$sparks = 0; function spawnSmallSparks(%x, %y, %z, %kind) { $sparks++; }");
