@@ -5,6 +5,8 @@
 
 #include "console/simTestSupport.h"
 #include "core/stream/memStream.h"
+#include "core/strings/internTable.h"
+#include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/missionItem.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -142,6 +144,33 @@ inline void tickObjects(DedavudeZozoroz* manager, TurnState* state, S32 ticks = 
 }
 
 /// A mission item of the name (resolved as a level's item is) lying at the point in the state.
+/// An encounter, set on the manager, with three zones: the node zone "nodeHere" and the plain zone
+/// "plainHere" over 'here', and the node zone "nodeElsewhere" far off at (800, 800). Each zone's
+/// node is its name.
+inline StrongRefPtr<Encounter> setNodeZoneEncounter(DedavudeZozoroz* manager, const RectF& here)
+{
+   StrongRefPtr<Encounter> encounter = new Encounter();
+   manager->setEncounter(encounter);
+   const struct
+   {
+      const char* name;
+      RectF rect;
+      bool nodeZone;
+   } zones[] = {
+       {"nodeHere", here, true},
+       {"plainHere", here, false},
+       {"nodeElsewhere", RectF(800, 800, 100, 100), true},
+   };
+   for (const auto& z : zones)
+   {
+      GameTrigger* trigger = new GameTrigger(z.name, z.rect);
+      trigger->isNodeZone = z.nodeZone;
+      trigger->nodeName = gInternTable->intern(z.name);
+      encounter->pushTrigger(trigger);
+   }
+   return encounter;
+}
+
 inline MissionItem* addMissionItem(TurnState& state, S32 id, const Point2F& at, const char* name)
 {
    MissionItem* item = new MissionItem();

@@ -264,11 +264,19 @@ TEST(GenericConstBufferLayout, SizesIndicesAndChangedBytes)
    EXPECT_TRUE(layout.setConstant(param, GFXConstFloat4x4, sizeof(matrix), matrix, buffer.memory()));
    EXPECT_EQ(layout.matrices, 1u);
    EXPECT_EQ(*reinterpret_cast<F32*>(buffer.memory() + 64), 2.0f);
+   // The other square and 4x3 matrices go the same way (a back-end lays their rows out).
+   U32 matrixCalls = layout.matrices;
+   for (GFXConstType type : {GFXConstFloat2x2, GFXConstFloat3x3, GFXConstFloat4x3})
+   {
+      matrix[0] += 1.0f;
+      EXPECT_TRUE(layout.setConstant(param, type, sizeof(matrix), matrix, buffer.memory())) << type;
+      EXPECT_EQ(layout.matrices, ++matrixCalls) << type;
+   }
 
    // A 3x4 constant is plain bytes.
    layout.constantAt(2, param);
    EXPECT_TRUE(layout.setConstant(param, GFXConstFloat3x4, 48, matrix, buffer.memory()));
-   EXPECT_EQ(layout.matrices, 1u);
+   EXPECT_EQ(layout.matrices, matrixCalls);
 
    layout.clearConstants();
    EXPECT_EQ(layout.bufferSize(), 0u);

@@ -262,11 +262,14 @@ TEST_F(OverlayRendersGLTest, OverlaysSortByTheirMaterialsPassSetUp)
    ViewconeRender* cone = new ViewconeRender();
    pools.viewcones.addActive(cone);
    cone->setMaterial("UnitViewconeMaterial");
-   cone->update(wideCone());
+   ViewconeRender::Params coneParams = wideCone();
+   coneParams.colour = ColorF(0.25f, 0.5f, 0.75f, 1.0f);
+   cone->update(coneParams);
    PlayerTargetZoneRender* zone = new PlayerTargetZoneRender();
    pools.targetZones.addActive(zone);
    zone->setMaterial("DefaultPlayerAimTargetMaterial");
    PlayerTargetZoneRender::Params square;
+   square.colour = ColorF(1.0f, 0.0f, 0.5f, 0.5f);
    square.corners[1] = Point2F(1, 0);
    square.corners[2] = Point2F(1, 1);
    square.corners[3] = Point2F(0, 1);
@@ -279,4 +282,27 @@ TEST_F(OverlayRendersGLTest, OverlaysSortByTheirMaterialsPassSetUp)
    ASSERT_EQ(bin->sortKeys.size(), 2u);
    EXPECT_EQ(bin->sortKeys[0], cone->materialInstance()->passStateKey(0).hintKey()) << "view cone";
    EXPECT_EQ(bin->sortKeys[1], zone->materialInstance()->passStateKey(0).hintKey()) << "target zone";
+
+   // Each draw hands its colour to the material as "$teamColor".
+   const StringTableEntry teamColor = gInternTable->intern("$teamColor");
+   const struct
+   {
+      const char* what;
+      MaterialOverrideUniform* overrides;
+      ColorF colour;
+   } drawn[] = {{"view cone", cone->overrides(), coneParams.colour},
+                {"target zone", zone->overrides(), square.colour}};
+   for (const auto& d : drawn)
+   {
+      ASSERT_NE(d.overrides, nullptr) << d.what;
+      const Point4F expected(d.colour.red, d.colour.green, d.colour.blue, d.colour.alpha);
+      U32 found = 0;
+      for (const auto& entry : d.overrides->float4s())
+         if (entry.name == teamColor)
+         {
+            found++;
+            EXPECT_EQ(entry.value, expected) << d.what;
+         }
+      EXPECT_EQ(found, 1u) << d.what;
+   }
 }

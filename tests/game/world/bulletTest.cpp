@@ -1,3 +1,4 @@
+#include "console/console.h"
 #include "console/scriptEval.h"
 #include "console/simSet.h"
 #include "game/encounter/gameTrigger.h"
@@ -51,6 +52,13 @@ protected:
       bullet->linger = true;
       bullet->turnContext = state;
       return bullet;
+   }
+
+   /// Collects the names of the sounds played at bullets in "$heard", each followed by ";".
+   static void listenToSounds()
+   {
+      Con::evaluateScript(
+          "$heard = \"\"; function sfxPlayWithPos(%sound, %x, %y) { $heard = $heard @ %sound @ \";\"; }");
    }
 
    /// Flies the bullet for the ticks; false when it stopped.
@@ -162,6 +170,29 @@ TEST_F(BulletFlight, ABulletThatKillsTheFirstUnitMetStopsAtAWallInFrontOfIt)
    EXPECT_FALSE(open->alive);
 }
 
+TEST_F(BulletFlight, ADuckingUnitIsSparedOnlyWhereCoverHidesItFromTheMuzzle)
+{
+   // A low wall in front of the lower units; the bullet flies over it and meets each unit.
+   state->terrain->walls.push_back(GameTest::makeBoxWall(140, 400, 10, 200, true));
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500));
+   const struct
+   {
+      F32 y;
+      S32 stance;
+      bool killed;
+   } rows[] = {{500, 0, true}, {540, 1, false}, {800, 1, true}};
+   for (const auto& row : rows)
+   {
+      GamePlayer* unit = addUnit(S32(row.y), 2, Point2F(170, row.y), row.stance);
+      std::unique_ptr<Bullet> bullet = makeBullet(Point2F(100, row.y));
+      bullet->bulletFlag = true;
+      bullet->shooter = shooter->id;
+      bullet->muzzle = Point2F(100, row.y);
+      fly(*bullet, 3);
+      EXPECT_EQ(!unit->alive, row.killed) << row.y;
+   }
+}
+
 TEST_F(BulletFlight, FlameAndMeleeBulletsMakeNoSparks)
 {
    Con::evaluateScript("$sparks = 0; function spawnSmallSparks(%x, %y, %z, %kind) { $sparks++; }");
@@ -178,6 +209,101 @@ TEST_F(BulletFlight, FlameAndMeleeBulletsMakeNoSparks)
       EXPECT_TRUE(bullet.ended);
    }
    manager->duringRealTick = false;
+}
+
+TEST_F(BulletFlight, EveryShotIsHeardByItsWeaponOnlyInARealTick)
+{
+   listenToSounds();
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500));
+   const struct
+   {
+      S32 weaponType;
+      bool realTick;
+      const char* heard;
+   } rows[] = {
+       {GPWT_Sniper, true, "vl2Audio_level_sniper_fire;"},
+       {GPWT_MachineGun, true, "vl2Audio_level_mg_fire;"},
+       {GPWT_Pistol, true, "vl2Audio_level_pistol_fire;"},
+       {GPWT_Minigun, true, "vl2Audio_level_minigun_fire;"},
+       {GPWT_Turret, true, "vl2Audio_level_turret_fire;"},
+       {GPWT_Melee, true, "vl2Audio_level_knife;"},
+       {GPWT_Uzi, true, "vl2Audio_level_uzi_fire;"},
+       {GPWT_Scoped, true, "vl2Audio_level_scoped_fire;"},
+       {GPWT_Assault, true, "vl2Audio_level_assault_fire;"},
+       // Any other weapon plays the empty profile name.
+       {GPWT_Shotgun, true, ";"},
+       {GPWT_Sniper, false, ""},
+   };
+   LaunchRecord record;
+   record.shooter = shooter;
+   record.start = Point2F(100, 500);
+   record.direction = Point2F(1, 0);
+   for (const auto& row : rows)
+   {
+      datablock->weaponTypeValue = row.weaponType;
+      manager->duringRealTick = row.realTick;
+      Con::evaluateScript("$heard = \"\";");
+      Bullet* bullet = new Bullet();
+      bullet->turnContext = state;
+      ASSERT_TRUE(bullet->launch(record));
+      EXPECT_EQ(std::string(Con::readVariable("$heard")), row.heard) << row.weaponType << " " << row.realTick;
+   }
+   manager->duringRealTick = false;
+}
+
+TEST_F(BulletFlight, AWallAndALethalHitAreHeardWhereTheyEnd)
+{
+   listenToSounds();
+   manager->duringRealTick = true;
+   state->terrain->walls.push_back(GameTest::makeBoxWall(200, 400, 10, 200));
+   std::unique_ptr<Bullet> bullet = makeBullet(Point2F(100, 500));
+   EXPECT_FALSE(fly(*bullet, 10));
+   EXPECT_EQ(std::string(Con::readVariable("$heard")), "vl2Audio_level_bullet_hit_wall;");
+
+   // A lethal bullet kills at its hit time, without the wall's sound, and lets go of its target.
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 800));
+   GamePlayer* target = addUnit(2, 2, Point2F(300, 800));
+   LaunchRecord record;
+   record.shooter = shooter;
+   record.target = target;
+   record.hitFlag = true;
+   record.start = shooter->getPosition();
+   record.direction = Point2F(1, 0);
+   Bullet* lethal = new Bullet();
+   lethal->linger = true;
+   lethal->turnContext = state;
+   ASSERT_TRUE(lethal->launch(record));
+   ASSERT_TRUE(lethal->lethal);
+   Con::evaluateScript("$heard = \"\";");
+   lethal->tick();
+   EXPECT_TRUE(target->alive) << "not before its hit time";
+   lethal->hitTime = S32(state->now());
+   lethal->tick();
+   EXPECT_FALSE(target->alive);
+   EXPECT_EQ(lethal->targetId, -1);
+   EXPECT_TRUE(lethal->spent);
+   EXPECT_EQ(std::string(Con::readVariable("$heard")), "vl2Audio_level_bullet_hit_human;");
+   manager->duringRealTick = false;
+}
+
+// With the mission events running, every hit of a bullet inside a node zone tells the scripts the
+// bullet's team and the zone's node.
+TEST_F(BulletFlight, AHitInsideANodeZoneTellsTheScripts)
+{
+   Con::evaluateScript("$nodeHits = \"\"; function unitFireIntoNodeZone(%team, %node) "
+                       "{ $nodeHits = $nodeHits @ %team @ \":\" @ %node @ \" \"; }");
+   StrongRefPtr<Encounter> encounter = GameTest::setNodeZoneEncounter(manager, RectF(50, 450, 200, 100));
+   state->terrain->walls.push_back(GameTest::makeBoxWall(200, 400, 10, 200));
+   for (bool runThrough : {false, true})
+   {
+      manager->missionEventsRunThrough = runThrough;
+      std::unique_ptr<Bullet> bullet = makeBullet(Point2F(150, 500));
+      bullet->team = 3;
+      EXPECT_FALSE(fly(*bullet, 10));
+   }
+   manager->missionEventsRunThrough = false;
+   EXPECT_EQ(std::string(Con::readVariable("$nodeHits")), "3:nodeHere ");
+   manager->setEncounter(nullptr);
 }
 
 TEST_F(BulletFlight, ACopiedBulletFliesOnInItsOwnState)

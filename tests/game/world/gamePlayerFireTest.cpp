@@ -788,25 +788,7 @@ TEST_F(Fire, AShotInANodeZoneTellsTheScripts)
 {
    Con::evaluateScript("$nodeFire = \"\"; function unitFireInNodeZone(%team, %node) "
                        "{ $nodeFire = $nodeFire @ %team @ \":\" @ %node @ \" \"; }");
-   StrongRefPtr<Encounter> encounter = new Encounter();
-   manager->setEncounter(encounter);
-   const struct
-   {
-      const char* name;
-      RectF rect;
-      bool nodeZone;
-   } zones[] = {
-       {"nodeHere", RectF(50, 450, 100, 100), true},
-       {"plainHere", RectF(50, 450, 100, 100), false},
-       {"nodeElsewhere", RectF(800, 800, 100, 100), true},
-   };
-   for (const auto& z : zones)
-   {
-      GameTrigger* trigger = new GameTrigger(z.name, z.rect);
-      trigger->isNodeZone = z.nodeZone;
-      trigger->nodeName = gInternTable->intern(z.name);
-      encounter->pushTrigger(trigger);
-   }
+   StrongRefPtr<Encounter> encounter = GameTest::setNodeZoneEncounter(manager, RectF(50, 450, 100, 100));
    GamePlayer* shooter = addUnit(1, 2, Point2F(100, 500), 90.0f, gun);
    shooter->fire(false, Point2F());
    EXPECT_EQ(std::string(Con::readVariable("$nodeFire")), "") << "only while the mission events run";
