@@ -245,6 +245,9 @@ TEST_F(GameBaseTest, TheDatablockFieldAndMethodRefuseWhatIsNoGameBaseData)
 
 TEST_F(GameBaseTest, DatablockCallbacksReachScriptsForServerObjectsOnly)
 {
+   // Other suites of the same process may have left a log behind.
+   Con::writeVariable("$log", "");
+   Con::writeVariable("$control", "");
    eval("function CallbackData::onAdd(%this, %obj) { $log = $log @ \"add \" @ %obj @ \";\"; }"
         "function CallbackData::onMount(%this, %obj, %mount, %node) { $log = $log @ \"mount \" @ %node @ "
         "\";\"; }"
