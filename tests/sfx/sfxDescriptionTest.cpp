@@ -6,6 +6,7 @@
 
 #include "console/scriptEval.h"
 #include "core/stream/bitStream.h"
+#include "sfx/sfxPlayList.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxTypes.h"
 #include "support/testSupport.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace
@@ -415,4 +417,95 @@ TEST_F(SFXDescriptionTest, ADeletedSourceGroupLeavesTheDescriptionWithoutOne)
    Con::evaluateScript("SecondGroup.delete();");
    EXPECT_STREQ(Con::evaluateScript("return GroupedDescription.sourceGroup;"), "");
    Con::evaluateScript("GroupedDescription.delete();");
+}
+
+// A track keeps no pointer to a deleted description, however it came by it: the field then reads
+// empty, a new source of the track has none, and the track saves and sends without one.
+TEST_F(SFXDescriptionTest, ADeletedDescriptionLeavesItsTracksWithoutOne)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXTestMedia::writeFile(mFolder.file("held.wav"), SFXTestMedia::wavFile(1, 1000, 8, 100));
+   const std::string file = mFolder.file("held.wav");
+   auto track = [](const char* name) { return Sim::lookupObjectOf<SFXTrack>(name); };
+   struct Case
+   {
+      const char* name;
+      /// Makes the track holding the description named HeldDescription.
+      std::function<SFXTrack*()> make;
+   } cases[] = {
+       {"a datablock's field",
+        [&]
+        {
+           Con::evaluateScript(("datablock SFXProfile(HeldTrack) { description = HeldDescription; "
+                                "filename = \"" +
+                                file + "\"; };")
+                                   .c_str());
+           return track("HeldTrack");
+        }},
+       {"the field set on a play list",
+        [&]
+        {
+           Con::evaluateScript("datablock SFXDescription(OtherDescription) {};"
+                               "datablock SFXPlayList(HeldTrack) { description = OtherDescription; };"
+                               "HeldTrack.description = HeldDescription; OtherDescription.delete();");
+           return track("HeldTrack");
+        }},
+       {"the fallback description",
+        [&]
+        {
+           Con::evaluateScript("HeldDescription.setName(AudioEffects); datablock SFXPlayList(HeldTrack) {};"
+                               "AudioEffects.setName(HeldDescription);");
+           return track("HeldTrack");
+        }},
+       {"a client's preload",
+        [&]
+        {
+           SFXDescription* held = Sim::lookupObjectOf<SFXDescription>("HeldDescription");
+           SFXPlayList server;
+           server.setDescription(held);
+           BitStream out(mBuffer, sizeof(mBuffer));
+           server.packData(&out);
+           BitStream in(mBuffer, sizeof(mBuffer));
+           SFXPlayList* client = new SFXPlayList();
+           client->unpackData(&in);
+           String error;
+           EXPECT_TRUE(client->preload(false, error)) << error.chars();
+           EXPECT_TRUE(client->registerWithSimNamed("HeldTrack"));
+           return SimTest::inRoot(client);
+        }},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      Con::evaluateScript("datablock SFXDescription(HeldDescription) {};");
+      SFXDescription* held = Sim::lookupObjectOf<SFXDescription>("HeldDescription");
+      ASSERT_NE(held, nullptr);
+      SFXTrack* holder = c.make();
+      ASSERT_NE(holder, nullptr);
+      ASSERT_EQ(holder->getDescription(), held);
+      held->deleteObject();
+
+      EXPECT_EQ(holder->getDescription(), nullptr);
+      EXPECT_STREQ(holder->lookupFieldValue(ConsoleTest::intern("description"), nullptr), "");
+      // Played: a source of it reads the defaults, or none is made.
+      if (SFXSource* source = system->createSource(holder))
+      {
+         EXPECT_EQ(source->getDescription(), nullptr);
+         source->deleteObject();
+      }
+      const std::string saved = SimTest::written([&](Stream& stream) { holder->write(stream, 0); });
+      EXPECT_EQ(saved.find("HeldDescription"), std::string::npos) << saved;
+      // Sent: the client receives no description.
+      BitStream out(mBuffer, sizeof(mBuffer));
+      holder->packData(&out);
+      BitStream in(mBuffer, sizeof(mBuffer));
+      std::unique_ptr<SFXTrack> received(
+          dynamic_cast<SFXTrack*>(AbstractClassRep::createInstanceByName(holder->getClassName())));
+      ASSERT_NE(received, nullptr);
+      received->unpackData(&in);
+      String error;
+      EXPECT_TRUE(received->preload(false, error)) << error.chars();
+      EXPECT_EQ(received->getDescription(), nullptr);
+      holder->deleteObject();
+   }
 }
