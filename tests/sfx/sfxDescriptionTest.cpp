@@ -509,3 +509,46 @@ TEST_F(SFXDescriptionTest, ADeletedDescriptionLeavesItsTracksWithoutOne)
       holder->deleteObject();
    }
 }
+
+// Every slot by which a sound datablock names another reads empty once that one is deleted, and
+// the holder then saves and sends without it (a play list takes the description there is).
+TEST_F(SFXDescriptionTest, ADeletedDatablockEmptiesEverySoundSlotNamingIt)
+{
+   Con::evaluateScript("datablock SFXDescription(SlotDescription) {};");
+   struct Case
+   {
+      const char* target;
+      const char* holder;
+      const char* field;
+   } cases[] = {
+       {"SFXProfile(Named) { description = SlotDescription; }", "SFXPlayList", "track[2]"},
+       {"SFXState(Named)", "SFXPlayList", "state[2]"},
+       {"SFXState(Named)", "SFXState", "includedStates[1]"},
+       {"SFXState(Named)", "SFXState", "excludedStates[3]"},
+       {"SFXEnvironment(Named)", "SFXAmbience", "environment"},
+       {"SFXPlayList(Named) { description = SlotDescription; }", "SFXAmbience", "soundTrack"},
+       {"SFXState(Named)", "SFXAmbience", "states[3]"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.holder) + "." + c.field);
+      const std::string target =
+          std::string("datablock ") + c.target + (std::strchr(c.target, '{') ? ";" : " {};");
+      const std::string holder =
+          std::string("datablock ") + c.holder + "(Holder) { " + c.field + " = Named; };";
+      Con::evaluateScript((target + holder).c_str());
+      SimDataBlock* held = Sim::lookupObjectOf<SimDataBlock>("Holder");
+      ASSERT_NE(held, nullptr);
+      const std::string read = std::string("return Holder.") + c.field + ";";
+      ASSERT_STREQ(Con::evaluateScript(read.c_str()), "Named");
+      Con::evaluateScript("Named.delete();");
+
+      EXPECT_STREQ(Con::evaluateScript(read.c_str()), "");
+      const std::string saved = SimTest::written([&](Stream& stream) { held->write(stream, 0); });
+      EXPECT_EQ(saved.find("Named"), std::string::npos) << saved;
+      BitStream out(mBuffer, sizeof(mBuffer));
+      held->packData(&out);
+      EXPECT_FALSE(out.hasError());
+      held->deleteObject();
+   }
+}
