@@ -552,3 +552,58 @@ TEST_F(SFXDescriptionTest, ADeletedDatablockEmptiesEverySoundSlotNamingIt)
       held->deleteObject();
    }
 }
+
+// From unpacking to preloading, a client's datablock keeps the references it received apart from
+// its links: script reads the links empty meanwhile, and saving or packing it takes no id or name
+// for an object. The preload then resolves them.
+TEST_F(SFXDescriptionTest, AClientsLinksReadEmptyUntilThePreloadResolvesThem)
+{
+   Con::evaluateScript("datablock SFXDescription(LinkedDescription) {}; datablock SFXState(Linked) {};"
+                       "datablock SFXEnvironment(LinkedEnvironment) {};");
+   struct Case
+   {
+      const char* holder;
+      const char* field;
+      const char* named;
+   } cases[] = {
+       {"SFXPlayList", "description", "LinkedDescription"},
+       {"SFXPlayList", "state[2]", "Linked"},
+       {"SFXPlayList", "track[5]", "LinkedTrack"},
+       {"SFXState", "includedStates[1]", "Linked"},
+       {"SFXState", "excludedStates[3]", "Linked"},
+       {"SFXAmbience", "environment", "LinkedEnvironment"},
+       {"SFXAmbience", "soundTrack", "LinkedTrack"},
+       {"SFXAmbience", "states[3]", "Linked"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.holder) + "." + c.field);
+      Con::evaluateScript((std::string("datablock SFXPlayList(LinkedTrack) {}; datablock ") + c.holder +
+                           "(ServerHolder) { " + c.field + " = " + c.named + "; };")
+                              .c_str());
+      SimDataBlock* server = Sim::lookupObjectOf<SimDataBlock>("ServerHolder");
+      ASSERT_NE(server, nullptr);
+      BitStream out(mBuffer, sizeof(mBuffer));
+      server->packData(&out);
+      BitStream in(mBuffer, sizeof(mBuffer));
+      SimDataBlock* client = dynamic_cast<SimDataBlock*>(AbstractClassRep::createInstanceByName(c.holder));
+      ASSERT_NE(client, nullptr);
+      client->unpackData(&in);
+      ASSERT_TRUE(client->registerWithSimNamed("ClientHolder"));
+      SimTest::inRoot(client);
+
+      const std::string read = std::string("return ClientHolder.") + c.field + ";";
+      EXPECT_STREQ(Con::evaluateScript(read.c_str()), "");
+      const std::string saved = SimTest::written([&](Stream& stream) { client->write(stream, 0); });
+      EXPECT_EQ(saved.find(c.named), std::string::npos) << saved;
+      U8 again[2048] = {};
+      BitStream packed(again, sizeof(again));
+      client->packData(&packed);
+      EXPECT_FALSE(packed.hasError());
+
+      String error;
+      EXPECT_TRUE(client->preload(false, error)) << error.chars();
+      EXPECT_STREQ(Con::evaluateScript(read.c_str()), c.named);
+      Con::evaluateScript("ClientHolder.delete(); ServerHolder.delete(); LinkedTrack.delete();");
+   }
+}
