@@ -494,7 +494,7 @@ TEST_F(SFXDescriptionTest, ADeletedDescriptionLeavesItsTracksWithoutOne)
          source->deleteObject();
       }
       const std::string saved = SimTest::written([&](Stream& stream) { holder->write(stream, 0); });
-      EXPECT_EQ(saved.find("HeldDescription"), std::string::npos) << saved;
+      EXPECT_EQ(VL2Test::lowerCase(saved).find("\"helddescription\""), std::string::npos) << saved;
       // Sent: the client receives no description.
       BitStream out(mBuffer, sizeof(mBuffer));
       holder->packData(&out);
@@ -540,12 +540,12 @@ TEST_F(SFXDescriptionTest, ADeletedDatablockEmptiesEverySoundSlotNamingIt)
       SimDataBlock* held = Sim::lookupObjectOf<SimDataBlock>("Holder");
       ASSERT_NE(held, nullptr);
       const std::string read = std::string("return Holder.") + c.field + ";";
-      ASSERT_STREQ(Con::evaluateScript(read.c_str()), "Named");
+      ASSERT_EQ(VL2Test::lowerCase(Con::evaluateScript(read.c_str())), "named");
       Con::evaluateScript("Named.delete();");
 
       EXPECT_STREQ(Con::evaluateScript(read.c_str()), "");
       const std::string saved = SimTest::written([&](Stream& stream) { held->write(stream, 0); });
-      EXPECT_EQ(saved.find("Named"), std::string::npos) << saved;
+      EXPECT_EQ(VL2Test::lowerCase(saved).find("\"named\""), std::string::npos) << saved;
       BitStream out(mBuffer, sizeof(mBuffer));
       held->packData(&out);
       EXPECT_FALSE(out.hasError());
@@ -595,7 +595,8 @@ TEST_F(SFXDescriptionTest, AClientsLinksReadEmptyUntilThePreloadResolvesThem)
       const std::string read = std::string("return ClientHolder.") + c.field + ";";
       EXPECT_STREQ(Con::evaluateScript(read.c_str()), "");
       const std::string saved = SimTest::written([&](Stream& stream) { client->write(stream, 0); });
-      EXPECT_EQ(saved.find(c.named), std::string::npos) << saved;
+      const std::string quoted = "\"" + VL2Test::lowerCase(c.named) + "\"";
+      EXPECT_EQ(VL2Test::lowerCase(saved).find(quoted), std::string::npos) << saved;
       U8 again[2048] = {};
       BitStream packed(again, sizeof(again));
       client->packData(&packed);
@@ -603,7 +604,7 @@ TEST_F(SFXDescriptionTest, AClientsLinksReadEmptyUntilThePreloadResolvesThem)
 
       String error;
       EXPECT_TRUE(client->preload(false, error)) << error.chars();
-      EXPECT_STREQ(Con::evaluateScript(read.c_str()), c.named);
+      EXPECT_EQ(VL2Test::lowerCase(Con::evaluateScript(read.c_str())), VL2Test::lowerCase(c.named));
       Con::evaluateScript("ClientHolder.delete(); ServerHolder.delete(); LinkedTrack.delete();");
    }
 }

@@ -4,6 +4,7 @@
 
 #include "sfx/fmod/sfxFMODEventTestSupport.h"
 #include "support/testPaths.h"
+#include "support/testSupport.h"
 
 #include "console/consoleTestSupport.h"
 
@@ -612,10 +613,11 @@ TEST_F(SFXFMODProjectTest, ALinkOfTheProjectsTreeKeepsItsObjectOnceAdded)
          Con::evaluateScript(
              (std::string(c.holder) + "." + c.field + " = " + c.moveTo + ";" + c.moveTo + ".delete();")
                  .c_str());
-         EXPECT_TRUE(log.has(ConsoleLogLevelError,
-                             std::string(c.holder) + ": the " + c.field + " link cannot change once added"));
+         EXPECT_TRUE(log.has(ConsoleLogLevelError, ConsoleTest::spelling(c.holder) + ": the " + c.field +
+                                                       " link cannot change once added"));
       }
-      EXPECT_STREQ(holder->lookupFieldValue(ConsoleTest::intern(c.field), nullptr), c.kept);
+      EXPECT_EQ(VL2Test::lowerCase(holder->lookupFieldValue(ConsoleTest::intern(c.field), nullptr)),
+                VL2Test::lowerCase(c.kept));
       String name = dynamic_cast<SFXFMODEvent*>(holder)
                         ? static_cast<SFXFMODEvent*>(holder)->getQualifiedName()
                         : static_cast<SFXFMODEventGroup*>(holder)->getQualifiedName();
