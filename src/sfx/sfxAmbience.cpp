@@ -85,12 +85,16 @@ void SFXAmbience::packData(BitStream* stream)
 void SFXAmbience::unpackData(BitStream* stream)
 {
    Parent::unpackData(stream);
-   sfxReadTrack(stream, reinterpret_cast<void**>(&mEnvironment));
-   sfxReadTrack(stream, reinterpret_cast<void**>(&mSoundTrack));
+   sfxReadTrack(stream, reinterpret_cast<void**>(&mEnvironmentReference));
+   sfxReadTrack(stream, reinterpret_cast<void**>(&mSoundTrackReference));
    stream->readF32(mRolloffFactor);
    stream->readF32(mDopplerFactor);
+   for (SFXState*& reference : mStateReferences)
+      sfxReadTrack(stream, reinterpret_cast<void**>(&reference));
+   mEnvironment = nullptr;
+   mSoundTrack = nullptr;
    for (SFXState*& state : mStates)
-      sfxReadTrack(stream, reinterpret_cast<void**>(&state));
+      state = nullptr;
    mReferencesPending = true;
    mResolveError = String();
    // Factors off the wire that are not finite take their defaults.
@@ -123,10 +127,10 @@ bool SFXAmbience::preload(bool server, String& errorText)
       resolved = resolved && ok;
    };
    String error;
-   note(sfxResolve(&mEnvironment, error), error);
-   note(sfxResolve(&mSoundTrack, error), error);
-   for (SFXState*& state : mStates)
-      note(sfxResolve(&state, error), error);
+   note(sfxResolveInto(mEnvironment, mEnvironmentReference, error), error);
+   note(sfxResolveInto(mSoundTrack, mSoundTrackReference, error), error);
+   for (U32 i = 0; i < MaxStates; i++)
+      note(sfxResolveInto(mStates[i], mStateReferences[i], error), error);
    if (!resolved)
       mResolveError = errorText;
    return resolved;

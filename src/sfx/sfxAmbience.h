@@ -58,8 +58,12 @@ protected:
    F32 mRolloffFactor = 1.0f;
    F32 mDopplerFactor = 0.5f;
    SFXState* mStates[MaxStates] = {};
-   /// Set from unpacking to preloading, while the links hold unresolved references.
+   /// Set from unpacking to preloading, while the links' references wait below and the links
+   /// are empty; kept apart so that nothing reads an id or a name as an object.
    bool mReferencesPending = false;
+   SFXEnvironment* mEnvironmentReference = nullptr;
+   SFXTrack* mSoundTrackReference = nullptr;
+   SFXState* mStateReferences[MaxStates] = {};
    /// Why the references of the unpacked data did not resolve; every later preload fails with it.
    String mResolveError;
 };

@@ -301,12 +301,14 @@ bool SFXPlayList::preload(bool server, String& errorText)
    for (U32 i = 0; i < NUM_SLOTS; i++)
    {
       String error;
-      if (!sfxResolve(&mSlots.track[i], error) || !sfxResolve(&mSlots.state[i], error))
+      if (!sfxResolveInto(mSlots.track[i], mTrackReferences[i], error) ||
+          !sfxResolveInto(mSlots.state[i], mStateReferences[i], error))
       {
          if (resolved)
             errorText = error;
          resolved = false;
          mSlots.state[i] = nullptr;
+         mStateReferences[i] = nullptr;
       }
    }
    if (!resolved)
@@ -387,10 +389,16 @@ void SFXPlayList::unpackData(BitStream* stream)
    readVariants(stream, mSlots.pitchScale);
    for (S32& count : mSlots.repeatCount)
       stream->readU32(count);
-   for (SFXState*& state : mSlots.state)
-      sfxReadTrack(stream, reinterpret_cast<void**>(&state));
-   for (SFXTrack*& track : mSlots.track)
-      sfxReadTrack(stream, reinterpret_cast<void**>(&track));
+   for (U32 i = 0; i < NUM_SLOTS; i++)
+   {
+      sfxReadTrack(stream, reinterpret_cast<void**>(&mStateReferences[i]));
+      mSlots.state[i] = nullptr;
+   }
+   for (U32 i = 0; i < NUM_SLOTS; i++)
+   {
+      sfxReadTrack(stream, reinterpret_cast<void**>(&mTrackReferences[i]));
+      mSlots.track[i] = nullptr;
+   }
    mReferencesPending = true;
    mResolveError = String();
    // Values off the wire are made safe at once, before anything can read them.

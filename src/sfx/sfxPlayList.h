@@ -128,8 +128,11 @@ protected:
    S32 mNumSlotsToPlay = NUM_SLOTS;
    bool mTrace = false;
    SlotData mSlots;
-   /// Set from unpacking to preloading, while the slots hold unresolved references.
+   /// Set from unpacking to preloading, while the slots' references wait below and the slots
+   /// are empty; kept apart so that nothing reads an id or a name as an object.
    bool mReferencesPending = false;
+   SFXTrack* mTrackReferences[NUM_SLOTS] = {};
+   SFXState* mStateReferences[NUM_SLOTS] = {};
    /// Why the references of the unpacked data did not resolve; every later preload fails with it.
    String mResolveError;
 };

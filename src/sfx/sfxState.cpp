@@ -211,10 +211,16 @@ void SFXState::packData(BitStream* stream)
 void SFXState::unpackData(BitStream* stream)
 {
    Parent::unpackData(stream);
-   for (SFXState*& state : mIncludedStates)
-      sfxReadTrack(stream, reinterpret_cast<void**>(&state));
-   for (SFXState*& state : mExcludedStates)
-      sfxReadTrack(stream, reinterpret_cast<void**>(&state));
+   for (U32 i = 0; i < MaxIncludedStates; i++)
+   {
+      sfxReadTrack(stream, reinterpret_cast<void**>(&mIncludedReferences[i]));
+      mIncludedStates[i] = nullptr;
+   }
+   for (U32 i = 0; i < MaxExcludedStates; i++)
+   {
+      sfxReadTrack(stream, reinterpret_cast<void**>(&mExcludedReferences[i]));
+      mExcludedStates[i] = nullptr;
+   }
    mReferencesPending = true;
    mResolveError = String();
 }
@@ -232,11 +238,11 @@ bool SFXState::preload(bool server, String& errorText)
       return true;
    mReferencesPending = false;
    bool resolved = true;
-   for (SFXState*& state : mIncludedStates)
-      if (!sfxResolve(&state, errorText))
+   for (U32 i = 0; i < MaxIncludedStates; i++)
+      if (!sfxResolveInto(mIncludedStates[i], mIncludedReferences[i], errorText))
          resolved = false;
-   for (SFXState*& state : mExcludedStates)
-      if (!sfxResolve(&state, errorText))
+   for (U32 i = 0; i < MaxExcludedStates; i++)
+      if (!sfxResolveInto(mExcludedStates[i], mExcludedReferences[i], errorText))
          resolved = false;
    if (!resolved)
       mResolveError = errorText;

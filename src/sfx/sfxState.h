@@ -73,8 +73,11 @@ protected:
    bool mInTransition = false;
    /// The counts changed while the steps ran: evaluate once more after them.
    bool mPendingUpdate = false;
-   /// Set from unpacking to preloading, while the slots hold unresolved references.
+   /// Set from unpacking to preloading, while the slots' references wait below and the slots
+   /// are empty; kept apart so that nothing reads an id or a name as an object.
    bool mReferencesPending = false;
+   SFXState* mIncludedReferences[MaxIncludedStates] = {};
+   SFXState* mExcludedReferences[MaxExcludedStates] = {};
    /// Why the references of the unpacked data did not resolve; every later preload fails with it.
    String mResolveError;
 };

@@ -5,6 +5,7 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "sfx/sfxAmbience.h"
@@ -22,9 +23,10 @@ void SFXTrack::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(SFXTrack);
    beginFieldGroup("Sound");
-   registerField("description", TypeSFXDescriptionName, Offset(mDescription, SFXTrack),
-                 "Playback setup description for this track.\n\nIf unset, the description named "
-                 "\"AudioEffects\" will automatically be assigned to the track.");
+   registerFieldWithAccessors("description", TypeSFXDescriptionName, Offset(mDescription, SFXTrack),
+                              &WatchedSlot::setField<SFXDescription>, &defaultFieldGetFn,
+                              "Playback setup description for this track.\n\nIf unset, the description named "
+                              "\"AudioEffects\" will automatically be assigned to the track.");
    registerFieldElements("parameters", TypeSFXParameterName, Offset(mParameters, SFXTrack), MaxNumParameters,
                          "Parameters to automatically attach to SFXSources created from this track.");
    endFieldGroup("Sound");
@@ -47,12 +49,13 @@ bool SFXTrack::onAdd()
    if (!Parent::onAdd())
       return false;
 
-   if (!mDescription && !mDescriptionPending)
+   if (!mDescription && !mDescriptionReference)
    {
-      mDescription = dynamic_cast<SFXDescription*>(Sim::lookupObject("AudioEffects"));
+      SFXDescription* description = dynamic_cast<SFXDescription*>(Sim::lookupObject("AudioEffects"));
       SimSet* descriptions = Sim::getSFXDescriptionSet();
-      if (!mDescription && descriptions && descriptions->size() > 0)
-         mDescription = dynamic_cast<SFXDescription*>(descriptions->first());
+      if (!description && descriptions && descriptions->size() > 0)
+         description = dynamic_cast<SFXDescription*>(descriptions->first());
+      WatchedSlot::hold<SFXDescription>(this, mDescription, description);
       if (!mDescription)
       {
          Con::errorPrintf("SFXTrack(%s)::onAdd: The profile is missing a description!",
@@ -93,8 +96,9 @@ void SFXTrack::packData(BitStream* stream)
 void SFXTrack::unpackData(BitStream* stream)
 {
    Parent::unpackData(stream);
-   sfxReadTrack(stream, reinterpret_cast<void**>(&mDescription));
-   mDescriptionPending = mDescription != nullptr;
+   // The description held before goes; the one sent is found on preload.
+   WatchedSlot::hold<SFXDescription>(this, mDescription, nullptr);
+   sfxReadTrack(stream, reinterpret_cast<void**>(&mDescriptionReference));
    for (StringTableEntry& parameter : mParameters)
    {
       parameter = nullptr;
@@ -111,17 +115,26 @@ bool SFXTrack::preload(bool server, String& errorText)
 {
    if (!Parent::preload(server, errorText))
       return false;
-   if (!server && mDescriptionPending)
+   if (!server && mDescriptionReference)
    {
       // A reference that does not resolve stays pending, so that a retried preload fails again
       // instead of taking the emptied slot as a profile without description.
-      SFXDescription* reference = mDescription;
-      if (!sfxResolve(&mDescription, errorText))
-      {
-         mDescription = reference;
+      SFXDescription* resolved = mDescriptionReference;
+      if (!sfxResolve(&resolved, errorText))
          return false;
-      }
-      mDescriptionPending = false;
+      setDescription(resolved);
    }
    return true;
+}
+
+void SFXTrack::setDescription(SFXDescription* description)
+{
+   WatchedSlot::hold(this, mDescription, description);
+   mDescriptionReference = nullptr;
+}
+
+void SFXTrack::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(mDescription, object);
+   Parent::onWatchedObjectDeleted(object);
 }

@@ -29,14 +29,12 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    /// The description; null while a client has not resolved it yet.
-   SFXDescription* getDescription() const { return mDescriptionPending ? nullptr : mDescription; }
-   void setDescription(SFXDescription* description)
-   {
-      mDescription = description;
-      mDescriptionPending = false;
-   }
+   SFXDescription* getDescription() const { return mDescriptionReference ? nullptr : mDescription; }
+   /// Holds 'description' under a deletion watch, in place of an unresolved one.
+   void setDescription(SFXDescription* description);
    /// The parameter name at 'index' (0-7), or null.
    StringTableEntry getParameter(U32 index) const
    {
@@ -44,9 +42,11 @@ public:
    }
 
 protected:
-   /// Holds an unresolved reference between unpacking and preloading on a client.
+   /// Watched once set by the field, the setter, the default or the preload; reads null once the
+   /// description is deleted. A track made in code with a description keeps it plain.
    SFXDescription* mDescription = nullptr;
-   /// Set from unpacking to preloading, while mDescription holds the unresolved reference.
-   bool mDescriptionPending = false;
+   /// The unresolved reference from unpacking to preloading on a client, kept apart so that no
+   /// watch ever takes it for an object.
+   SFXDescription* mDescriptionReference = nullptr;
    StringTableEntry mParameters[MaxNumParameters] = {};
 };

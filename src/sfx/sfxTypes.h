@@ -58,6 +58,14 @@ bool sfxResolve(SFXTrack** slot, String& errorText);
 bool sfxResolve(SFXState** slot, String& errorText);
 bool sfxResolve(SFXEnvironment** slot, String& errorText);
 bool sfxResolve(SFXAmbience** slot, String& errorText);
+/// Moves a reference that waited apart from its link into the link and resolves it there: the
+/// link then holds the object or null, and the reference is emptied.
+template<class T> bool sfxResolveInto(T*& link, T*& reference, String& errorText)
+{
+   link = reference;
+   reference = nullptr;
+   return sfxResolve(&link, errorText);
+}
 
 /// A reference to a source, by name.
 void sfxWriteSource(BitStream* stream, SFXSource* source);

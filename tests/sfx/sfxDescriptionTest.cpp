@@ -6,6 +6,7 @@
 
 #include "console/scriptEval.h"
 #include "core/stream/bitStream.h"
+#include "sfx/sfxPlayList.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxTypes.h"
 #include "support/testSupport.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace
@@ -415,4 +417,194 @@ TEST_F(SFXDescriptionTest, ADeletedSourceGroupLeavesTheDescriptionWithoutOne)
    Con::evaluateScript("SecondGroup.delete();");
    EXPECT_STREQ(Con::evaluateScript("return GroupedDescription.sourceGroup;"), "");
    Con::evaluateScript("GroupedDescription.delete();");
+}
+
+// A track keeps no pointer to a deleted description, however it came by it: the field then reads
+// empty, a new source of the track has none, and the track saves and sends without one.
+TEST_F(SFXDescriptionTest, ADeletedDescriptionLeavesItsTracksWithoutOne)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXTestMedia::writeFile(mFolder.file("held.wav"), SFXTestMedia::wavFile(1, 1000, 8, 100));
+   const std::string file = mFolder.file("held.wav");
+   auto track = [](const char* name) { return Sim::lookupObjectOf<SFXTrack>(name); };
+   struct Case
+   {
+      const char* name;
+      /// Makes the track holding the description named HeldDescription.
+      std::function<SFXTrack*()> make;
+   } cases[] = {
+       {"a datablock's field",
+        [&]
+        {
+           Con::evaluateScript(("datablock SFXProfile(HeldTrack) { description = HeldDescription; "
+                                "filename = \"" +
+                                file + "\"; };")
+                                   .c_str());
+           return track("HeldTrack");
+        }},
+       {"the field set on a play list",
+        [&]
+        {
+           Con::evaluateScript("datablock SFXDescription(OtherDescription) {};"
+                               "datablock SFXPlayList(HeldTrack) { description = OtherDescription; };"
+                               "HeldTrack.description = HeldDescription; OtherDescription.delete();");
+           return track("HeldTrack");
+        }},
+       {"the fallback description",
+        [&]
+        {
+           Con::evaluateScript("HeldDescription.setName(AudioEffects); datablock SFXPlayList(HeldTrack) {};"
+                               "AudioEffects.setName(HeldDescription);");
+           return track("HeldTrack");
+        }},
+       {"a client's preload",
+        [&]
+        {
+           SFXDescription* held = Sim::lookupObjectOf<SFXDescription>("HeldDescription");
+           SFXPlayList server;
+           server.setDescription(held);
+           BitStream out(mBuffer, sizeof(mBuffer));
+           server.packData(&out);
+           BitStream in(mBuffer, sizeof(mBuffer));
+           SFXPlayList* client = new SFXPlayList();
+           client->unpackData(&in);
+           String error;
+           EXPECT_TRUE(client->preload(false, error)) << error.chars();
+           EXPECT_TRUE(client->registerWithSimNamed("HeldTrack"));
+           return SimTest::inRoot(client);
+        }},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      Con::evaluateScript("datablock SFXDescription(HeldDescription) {};");
+      SFXDescription* held = Sim::lookupObjectOf<SFXDescription>("HeldDescription");
+      ASSERT_NE(held, nullptr);
+      SFXTrack* holder = c.make();
+      ASSERT_NE(holder, nullptr);
+      ASSERT_EQ(holder->getDescription(), held);
+      held->deleteObject();
+
+      EXPECT_EQ(holder->getDescription(), nullptr);
+      EXPECT_STREQ(holder->lookupFieldValue(ConsoleTest::intern("description"), nullptr), "");
+      // Played: a source of it reads the defaults, or none is made.
+      if (SFXSource* source = system->createSource(holder))
+      {
+         EXPECT_EQ(source->getDescription(), nullptr);
+         source->deleteObject();
+      }
+      const std::string saved = SimTest::written([&](Stream& stream) { holder->write(stream, 0); });
+      EXPECT_EQ(VL2Test::lowerCase(saved).find("\"helddescription\""), std::string::npos) << saved;
+      // Sent: the client receives no description.
+      BitStream out(mBuffer, sizeof(mBuffer));
+      holder->packData(&out);
+      BitStream in(mBuffer, sizeof(mBuffer));
+      std::unique_ptr<SFXTrack> received(
+          dynamic_cast<SFXTrack*>(AbstractClassRep::createInstanceByName(holder->getClassName())));
+      ASSERT_NE(received, nullptr);
+      received->unpackData(&in);
+      String error;
+      EXPECT_TRUE(received->preload(false, error)) << error.chars();
+      EXPECT_EQ(received->getDescription(), nullptr);
+      holder->deleteObject();
+   }
+}
+
+// Every slot by which a sound datablock names another reads empty once that one is deleted, and
+// the holder then saves and sends without it (a play list takes the description there is).
+TEST_F(SFXDescriptionTest, ADeletedDatablockEmptiesEverySoundSlotNamingIt)
+{
+   Con::evaluateScript("datablock SFXDescription(SlotDescription) {};");
+   struct Case
+   {
+      const char* target;
+      const char* holder;
+      const char* field;
+   } cases[] = {
+       {"SFXProfile(Named) { description = SlotDescription; }", "SFXPlayList", "track[2]"},
+       {"SFXState(Named)", "SFXPlayList", "state[2]"},
+       {"SFXState(Named)", "SFXState", "includedStates[1]"},
+       {"SFXState(Named)", "SFXState", "excludedStates[3]"},
+       {"SFXEnvironment(Named)", "SFXAmbience", "environment"},
+       {"SFXPlayList(Named) { description = SlotDescription; }", "SFXAmbience", "soundTrack"},
+       {"SFXState(Named)", "SFXAmbience", "states[3]"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.holder) + "." + c.field);
+      const std::string target =
+          std::string("datablock ") + c.target + (std::strchr(c.target, '{') ? ";" : " {};");
+      const std::string holder =
+          std::string("datablock ") + c.holder + "(Holder) { " + c.field + " = Named; };";
+      Con::evaluateScript((target + holder).c_str());
+      SimDataBlock* held = Sim::lookupObjectOf<SimDataBlock>("Holder");
+      ASSERT_NE(held, nullptr);
+      const std::string read = std::string("return Holder.") + c.field + ";";
+      ASSERT_EQ(VL2Test::lowerCase(Con::evaluateScript(read.c_str())), "named");
+      Con::evaluateScript("Named.delete();");
+
+      EXPECT_STREQ(Con::evaluateScript(read.c_str()), "");
+      const std::string saved = SimTest::written([&](Stream& stream) { held->write(stream, 0); });
+      EXPECT_EQ(VL2Test::lowerCase(saved).find("\"named\""), std::string::npos) << saved;
+      BitStream out(mBuffer, sizeof(mBuffer));
+      held->packData(&out);
+      EXPECT_FALSE(out.hasError());
+      held->deleteObject();
+   }
+}
+
+// From unpacking to preloading, a client's datablock keeps the references it received apart from
+// its links: script reads the links empty meanwhile, and saving or packing it takes no id or name
+// for an object. The preload then resolves them.
+TEST_F(SFXDescriptionTest, AClientsLinksReadEmptyUntilThePreloadResolvesThem)
+{
+   Con::evaluateScript("datablock SFXDescription(LinkedDescription) {}; datablock SFXState(Linked) {};"
+                       "datablock SFXEnvironment(LinkedEnvironment) {};");
+   struct Case
+   {
+      const char* holder;
+      const char* field;
+      const char* named;
+   } cases[] = {
+       {"SFXPlayList", "description", "LinkedDescription"},
+       {"SFXPlayList", "state[2]", "Linked"},
+       {"SFXPlayList", "track[5]", "LinkedTrack"},
+       {"SFXState", "includedStates[1]", "Linked"},
+       {"SFXState", "excludedStates[3]", "Linked"},
+       {"SFXAmbience", "environment", "LinkedEnvironment"},
+       {"SFXAmbience", "soundTrack", "LinkedTrack"},
+       {"SFXAmbience", "states[3]", "Linked"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.holder) + "." + c.field);
+      Con::evaluateScript((std::string("datablock SFXPlayList(LinkedTrack) {}; datablock ") + c.holder +
+                           "(ServerHolder) { " + c.field + " = " + c.named + "; };")
+                              .c_str());
+      SimDataBlock* server = Sim::lookupObjectOf<SimDataBlock>("ServerHolder");
+      ASSERT_NE(server, nullptr);
+      BitStream out(mBuffer, sizeof(mBuffer));
+      server->packData(&out);
+      BitStream in(mBuffer, sizeof(mBuffer));
+      SimDataBlock* client = dynamic_cast<SimDataBlock*>(AbstractClassRep::createInstanceByName(c.holder));
+      ASSERT_NE(client, nullptr);
+      client->unpackData(&in);
+      ASSERT_TRUE(client->registerWithSimNamed("ClientHolder"));
+      SimTest::inRoot(client);
+
+      const std::string read = std::string("return ClientHolder.") + c.field + ";";
+      EXPECT_STREQ(Con::evaluateScript(read.c_str()), "");
+      const std::string saved = SimTest::written([&](Stream& stream) { client->write(stream, 0); });
+      const std::string quoted = "\"" + VL2Test::lowerCase(c.named) + "\"";
+      EXPECT_EQ(VL2Test::lowerCase(saved).find(quoted), std::string::npos) << saved;
+      U8 again[2048] = {};
+      BitStream packed(again, sizeof(again));
+      client->packData(&packed);
+      EXPECT_FALSE(packed.hasError());
+
+      String error;
+      EXPECT_TRUE(client->preload(false, error)) << error.chars();
+      EXPECT_EQ(VL2Test::lowerCase(Con::evaluateScript(read.c_str())), VL2Test::lowerCase(c.named));
+      Con::evaluateScript("ClientHolder.delete(); ServerHolder.delete(); LinkedTrack.delete();");
+   }
 }

@@ -160,7 +160,9 @@ void SFXFMODEvent::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(SFXFMODEvent);
    beginFieldGroup("DO NOT MODIFY!!");
-   registerField("fmodGroup", TypeSFXFMODEventGroup, Offset(mGroup, SFXFMODEvent), "DO NOT MODIFY!!");
+   registerFieldWithAccessors("fmodGroup", TypeSFXFMODEventGroup, Offset(mGroup, SFXFMODEvent),
+                              &fmodSetTreeLink<SFXFMODEventGroup, kFMODGroupField>, &defaultFieldGetFn,
+                              "DO NOT MODIFY!!");
    registerField("fmodName", TypeRealString, Offset(mName, SFXFMODEvent), "DO NOT MODIFY!!");
    registerFieldElements("fmodParameterRanges", TypePoint2F, Offset(mParameterRanges, SFXFMODEvent),
                          MaxNumParameters, "DO NOT MODIFY!!");

@@ -63,8 +63,12 @@ void SFXFMODEventGroup::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(SFXFMODEventGroup);
    beginFieldGroup("DO NOT MODIFY!!");
-   registerField("fmodProject", TypeSFXFMODProject, Offset(mProject, SFXFMODEventGroup), "DO NOT MODIFY!!");
-   registerField("fmodGroup", TypeSFXFMODEventGroup, Offset(mParent, SFXFMODEventGroup), "DO NOT MODIFY!!");
+   registerFieldWithAccessors("fmodProject", TypeSFXFMODProject, Offset(mProject, SFXFMODEventGroup),
+                              &fmodSetTreeLink<SFXFMODProject, kFMODProjectField>, &defaultFieldGetFn,
+                              "DO NOT MODIFY!!");
+   registerFieldWithAccessors("fmodGroup", TypeSFXFMODEventGroup, Offset(mParent, SFXFMODEventGroup),
+                              &fmodSetTreeLink<SFXFMODEventGroup, kFMODGroupField>, &defaultFieldGetFn,
+                              "DO NOT MODIFY!!");
    registerField("fmodName", TypeRealString, Offset(mName, SFXFMODEventGroup), "DO NOT MODIFY!!");
    endFieldGroup("DO NOT MODIFY!!");
    Parent::initPersistFields();

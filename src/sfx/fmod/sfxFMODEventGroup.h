@@ -5,6 +5,8 @@
 // acquired and counts the loads of its sample data: the first loadData loads it, the freeData that
 // brings the count back to 0 frees it. Event sources hold a load while they exist.
 
+#include "console/console.h"
+#include "console/sim.h"
 #include "console/simDataBlock.h"
 #include "core/util/str.h"
 #include "fmod.h"
@@ -83,3 +85,23 @@ DefineConsoleType(TypeSFXFMODEventGroup, SFXFMODEventGroup*)
     /// datablock range) less 3, in 10 bits.
     void fmodWriteDataBlockId(BitStream* stream, SimObject* object);
 S32 fmodReadDataBlockId(BitStream* stream);
+
+/// The setter of a field naming the object by which a project's tree holds a group or event (its
+/// group, parent group or project). Until the holder is added it takes the object named; then the
+/// tree holds it through the link, and deletes it with the linked object only, so a change is
+/// refused and the link keeps what it has.
+template<class T, const char* FieldName>
+bool fmodSetTreeLink(void* object, void* address, const char* index, const char* value)
+{
+   SimObject* holder = static_cast<SimObject*>(static_cast<ConsoleObject*>(object));
+   T*& link = *static_cast<T**>(address);
+   T* named = dynamic_cast<T*>(Sim::lookupObject(value ? value : ""));
+   if (named != link && holder->isProperlyAdded())
+      Con::errorPrintf("%s: the %s link cannot change once added",
+                       holder->getName() ? holder->getName() : holder->getIdString(), FieldName);
+   else
+      link = named;
+   return false;
+}
+inline constexpr char kFMODGroupField[] = "fmodGroup";
+inline constexpr char kFMODProjectField[] = "fmodProject";

@@ -4,6 +4,7 @@
 
 #include "sfx/fmod/sfxFMODEventTestSupport.h"
 #include "support/testPaths.h"
+#include "support/testSupport.h"
 
 #include "console/consoleTestSupport.h"
 
@@ -578,6 +579,61 @@ TEST_F(SFXFMODProjectTest, AWholeProjectAcquiredGivesEachEventItsHandleAndReleas
    EXPECT_FALSE(pad->getEventGroup()->getHandle());
    themeSource->deleteObject();
    padSource->deleteObject();
+}
+
+// The links by which a project's tree holds its groups and events do not change once they are
+// added: the tree deletes an object with what it links to, so a link moved elsewhere would point at
+// a deleted group or project, and leave the old one holding a deleted event.
+TEST_F(SFXFMODProjectTest, ALinkOfTheProjectsTreeKeepsItsObjectOnceAdded)
+{
+   ASSERT_TRUE(createFMODDevice());
+   const std::string file = writeProject("weapons.fev", standardProject());
+   const std::string other = writeProject("other.fev", standardProject());
+   struct Case
+   {
+      const char* holder;
+      const char* field;
+      const char* moveTo;
+      const char* kept;
+      const char* qualifiedName;
+   } cases[] = {
+       {"P_ui_click", "fmodGroup", "P_music", "P_ui", "ui/click"},
+       {"P_ui", "fmodGroup", "P_music", "", "ui"},
+       {"P_ui", "fmodProject", "Q", "P", "ui"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.holder) + "." + c.field);
+      ASSERT_TRUE(declareProject("P", file));
+      ASSERT_TRUE(declareProject("Q", other));
+      SimDataBlock* holder = Sim::lookupObjectOf<SimDataBlock>(c.holder);
+      ASSERT_TRUE(holder);
+      {
+         LevelCapture log;
+         Con::evaluateScript(
+             (std::string(c.holder) + "." + c.field + " = " + c.moveTo + ";" + c.moveTo + ".delete();")
+                 .c_str());
+         EXPECT_TRUE(log.has(ConsoleLogLevelError, ConsoleTest::spelling(c.holder) + ": the " + c.field +
+                                                       " link cannot change once added"));
+      }
+      EXPECT_EQ(VL2Test::lowerCase(holder->lookupFieldValue(ConsoleTest::intern(c.field), nullptr)),
+                VL2Test::lowerCase(c.kept));
+      String name = dynamic_cast<SFXFMODEvent*>(holder)
+                        ? static_cast<SFXFMODEvent*>(holder)->getQualifiedName()
+                        : static_cast<SFXFMODEventGroup*>(holder)->getQualifiedName();
+      EXPECT_STREQ(name.chars(), c.qualifiedName);
+      U8 buffer[512] = {};
+      BitStream out(buffer, sizeof(buffer));
+      holder->packData(&out);
+      EXPECT_FALSE(out.hasError());
+      // Deleting the holder, then the rest, leaves no entry behind in the tree.
+      holder->deleteObject();
+      SFXFMODProject* project = Sim::lookupObjectOf<SFXFMODProject>("P");
+      ASSERT_TRUE(project);
+      for (SFXFMODEvent* event : project->getEvents())
+         EXPECT_NE(static_cast<SimObject*>(event), holder);
+      deleteDeclaredObjects();
+   }
 }
 
 TEST(SFXFMODEventGroupExportTest, ExportsCarryTheirPrototypes)
