@@ -8,6 +8,7 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/effects/particle.h"
@@ -297,8 +298,9 @@ void ParticleEmitterNodeFields::init()
    typedef ParticleEmitterNode T;
    T::registerField("active", TypeBool, Offset(mActive, T),
                     "When false, the node emits nothing; particles already out finish their lives.");
-   T::registerField("emitter", TypeParticleEmitterData, Offset(mEmitterDatablock, T),
-                    "The ParticleEmitterData the node emits with.");
+   T::registerFieldWithAccessors("emitter", TypeParticleEmitterData, Offset(mEmitterDatablock, T),
+                                 &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                                 "The ParticleEmitterData the node emits with.");
    T::registerField("velocity", TypeF32, Offset(mVelocity, T),
                     "Speed given to the particles along the node's up (Z) axis.");
 }
