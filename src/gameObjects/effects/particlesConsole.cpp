@@ -17,6 +17,7 @@
 #include "gameObjects/effects/splash.h"
 #include "math/mathTypes.h"
 #include "renderBins/renderParticleMgr.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 #include <cstdio>
@@ -341,10 +342,13 @@ void SplashData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(SplashData);
    typedef SplashData T;
-   registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T), "SFXProfile effect to play.");
+   registerFieldWithAccessors("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "SFXProfile effect to play.");
    registerField("scale", TypePoint3F, Offset(scale, T), "Size of the splash along X, Y and Z.");
-   registerFieldElements(
-       "emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
+   registerFieldElementsWithAccessors(
+       "emitter", TypeParticleEmitterData, Offset(emitterList, T),
+       &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn, EmitterCount,
        "Up to three ParticleEmitterData started where the splash happens; each runs out on its own.");
    registerField("delayMS", TypeS32, Offset(delayMS, T), "Milliseconds to wait before the splash starts.");
    registerField("delayVariance", TypeS32, Offset(delayVariance, T),
@@ -371,7 +375,8 @@ void SplashData::initPersistFields()
                  "Angle, in degrees, at which a ring leaves the surface.");
    registerField("ringLifetime", TypeF32, Offset(ringLifetime, T), "How long a splash ring lasts.");
    registerField("startRadius", TypeF32, Offset(startRadius, T), "Radius of a splash ring when it starts.");
-   registerField("explosion", TypeExplosionData, Offset(explosion, T),
-                 "An ExplosionData set off where the splash happens.");
+   registerFieldWithAccessors("explosion", TypeExplosionData, Offset(explosion, T),
+                              &WatchedSlot::setField<ExplosionData>, &defaultFieldGetFn,
+                              "An ExplosionData set off where the splash happens.");
    Parent::initPersistFields();
 }

@@ -1,0 +1,115 @@
+// Datablocks naming other datablocks: a named datablock that is deleted leaves the field empty, on
+// the server's datablock and on a client's copy that received the reference as an id, and the
+// holder is still used (sent) without touching freed memory.
+
+#include "console/simDataBlock.h"
+#include "core/stream/bitStream.h"
+#include "core/strings/internTable.h"
+#include "gameObjects/shapeBaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ShapeBaseTestSupport::ShapeFixture;
+
+/// A datablock class, a field of it naming another datablock, and that datablock's class.
+struct Reference
+{
+   const char* holderClass;
+   const char* holderFields;
+   const char* field;
+   const char* index;
+   const char* namedClass;
+   const char* namedFields;
+   /// False for a field the datablock's stream does not carry.
+   bool sent;
+};
+
+class DatablockReferencesTest : public ShapeFixture
+{
+protected:
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      writeShapeFile("shapes/itemBox.dts", *TSShapeTest::makeItemBox());
+   }
+
+   static std::string read(SimObject* object, const Reference& row)
+   {
+      return object->lookupFieldValue(gInternTable->intern(row.field), row.index);
+   }
+
+   /// The holder's datablock as a client's copy of it: written to a stream, read into a new
+   /// datablock of the class and preloaded as on a client.
+   static std::unique_ptr<SimDataBlock> clientCopy(SimDataBlock* holder, const Reference& row)
+   {
+      std::vector<U8> buffer(16384);
+      BitStream out(buffer.data(), S32(buffer.size()));
+      holder->packData(&out);
+      std::unique_ptr<SimDataBlock> copy(
+          dynamic_cast<SimDataBlock*>(AbstractClassRep::createInstanceByName(row.holderClass)));
+      EXPECT_NE(copy, nullptr) << row.holderClass;
+      if (!copy)
+         return copy;
+      BitStream in(buffer.data(), S32(buffer.size()));
+      copy->unpackData(&in);
+      String error;
+      EXPECT_TRUE(copy->preload(false, error)) << row.holderClass << ": " << error.chars();
+      return copy;
+   }
+
+   /// The holder is declared naming FirstNamed, then made to name SecondNamed; each is deleted in
+   /// turn while the holder and its client's copy name the other, then none.
+   void check(const Reference& row)
+   {
+      const std::string where = std::string(row.holderClass) + "." + row.field;
+      const std::string field =
+          std::string(row.field) + (row.index ? std::string("[") + row.index + "]" : std::string());
+      eval((std::string("datablock ") + row.namedClass + "(FirstNamed) { " + row.namedFields + " };" +
+            "datablock " + row.namedClass + "(SecondNamed) { " + row.namedFields + " };" + "datablock " +
+            row.holderClass + "(Holder) { " + row.holderFields + " " + field + " = FirstNamed; };")
+               .c_str());
+      SimDataBlock* holder = Sim::lookupObjectOf<SimDataBlock>("Holder");
+      ASSERT_NE(holder, nullptr) << where;
+      ASSERT_EQ(read(holder, row), "FirstNamed") << where;
+
+      eval(("Holder." + field + " = SecondNamed; FirstNamed.delete();").c_str());
+      EXPECT_EQ(read(holder, row), "SecondNamed") << where;
+      std::unique_ptr<SimDataBlock> copy = clientCopy(holder, row);
+      ASSERT_NE(copy, nullptr) << where;
+      EXPECT_EQ(read(copy.get(), row), row.sent ? "SecondNamed" : "") << where;
+
+      eval("SecondNamed.delete();");
+      EXPECT_EQ(read(holder, row), "") << where;
+      EXPECT_EQ(read(copy.get(), row), "") << where;
+      // Sent again without the deleted datablock.
+      std::unique_ptr<SimDataBlock> later = clientCopy(holder, row);
+      ASSERT_NE(later, nullptr) << where;
+      EXPECT_EQ(read(later.get(), row), "") << where;
+      holder->deleteObject();
+   }
+};
+
+const char* const kEmitter = "particles = \"FootDust\";";
+const char* const kSound = "fileName = \"\";";
+
+TEST_F(DatablockReferencesTest, ADeletedDatablockLeavesTheEffectDatablocksNamingItWithoutIt)
+{
+   eval("datablock ParticleData(FootDust) {};");
+   const Reference rows[] = {
+       {"SplashData", "", "emitter", "1", "ParticleEmitterData", kEmitter, true},
+       {"SplashData", "", "explosion", nullptr, "ExplosionData", "", true},
+       {"SplashData", "", "soundProfile", nullptr, "SFXProfile", kSound, false},
+       {"LightningData", "", "strikeSound", nullptr, "SFXProfile", kSound, true},
+       {"LightningData", "", "thunderSounds", "0", "SFXProfile", kSound, true},
+       {"PrecipitationData", "", "soundProfile", nullptr, "SFXProfile", kSound, true},
+   };
+   for (const Reference& row : rows)
+      check(row);
+}
+} // namespace
