@@ -112,4 +112,28 @@ TEST_F(DatablockReferencesTest, ADeletedDatablockLeavesTheEffectDatablocksNaming
    for (const Reference& row : rows)
       check(row);
 }
+
+TEST_F(DatablockReferencesTest, ADeletedDatablockLeavesTheShapeDatablocksNamingItWithoutIt)
+{
+   eval("datablock ParticleData(FootDust) {};");
+   const char* const box = "shapeFile = \"shapes/itemBox.dts\";";
+   const Reference rows[] = {
+       {"RigidShapeData", box, "dustEmitter", nullptr, "ParticleEmitterData", kEmitter, true},
+       {"RigidShapeData", box, "dustTrailEmitter", nullptr, "ParticleEmitterData", kEmitter, true},
+       {"RigidShapeData", box, "splashEmitter", "1", "ParticleEmitterData", kEmitter, true},
+       {"RigidShapeData", box, "softImpactSound", nullptr, "SFXProfile", kSound, true},
+       {"RigidShapeData", box, "waterWakeSound", nullptr, "SFXProfile", kSound, true},
+       {"PlayerData", box, "footPuffEmitter", nullptr, "ParticleEmitterData", kEmitter, true},
+       {"PlayerData", box, "dustEmitter", nullptr, "ParticleEmitterData", kEmitter, true},
+       {"PlayerData", box, "splashEmitter", "2", "ParticleEmitterData", kEmitter, true},
+       {"PlayerData", box, "decalData", nullptr, "DecalData", "", true},
+       {"PlayerData", box, "splash", nullptr, "SplashData", "", true},
+       {"PlayerData", box, "FootSoftSound", nullptr, "SFXProfile", kSound, true},
+       {"PlayerData", box, "exitingWater", nullptr, "SFXProfile", kSound, true},
+       {"ProximityMineData", box, "armingSound", nullptr, "SFXProfile", kSound, true},
+       {"ProximityMineData", box, "triggerSound", nullptr, "SFXProfile", kSound, true},
+   };
+   for (const Reference& row : rows)
+      check(row);
+}
 } // namespace
