@@ -108,6 +108,14 @@ TEST_F(DatablockReferencesTest, ADeletedDatablockLeavesTheEffectDatablocksNaming
        {"LightningData", "", "strikeSound", nullptr, "SFXProfile", kSound, true},
        {"LightningData", "", "thunderSounds", "0", "SFXProfile", kSound, true},
        {"PrecipitationData", "", "soundProfile", nullptr, "SFXProfile", kSound, true},
+       {"ProjectileData", "", "particleEmitter", nullptr, "ParticleEmitterData", kEmitter, true},
+       {"ProjectileData", "", "particleWaterEmitter", nullptr, "ParticleEmitterData", kEmitter, true},
+       {"ProjectileData", "", "explosion", nullptr, "ExplosionData", "", true},
+       {"ProjectileData", "", "waterExplosion", nullptr, "ExplosionData", "", true},
+       {"ProjectileData", "", "splash", nullptr, "SplashData", "", true},
+       {"ProjectileData", "", "decal", nullptr, "DecalData", "", true},
+       {"ProjectileData", "", "lightDesc", nullptr, "LightDescription", "", true},
+       {"ProjectileData", "", "sound", nullptr, "SFXProfile", kSound, true},
    };
    for (const Reference& row : rows)
       check(row);
@@ -132,6 +140,9 @@ TEST_F(DatablockReferencesTest, ADeletedDatablockLeavesTheShapeDatablocksNamingI
        {"PlayerData", box, "exitingWater", nullptr, "SFXProfile", kSound, true},
        {"ProximityMineData", box, "armingSound", nullptr, "SFXProfile", kSound, true},
        {"ProximityMineData", box, "triggerSound", nullptr, "SFXProfile", kSound, true},
+       {"ShapeBaseData", box, "explosion", nullptr, "ExplosionData", "", true},
+       {"ShapeBaseData", box, "underwaterExplosion", nullptr, "ExplosionData", "", true},
+       {"ShapeBaseData", box, "debris", nullptr, "DebrisData", "", true},
    };
    for (const Reference& row : rows)
       check(row);
