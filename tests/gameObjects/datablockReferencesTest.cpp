@@ -30,6 +30,12 @@ struct Reference
    bool sent;
 };
 
+struct DeleteObject
+{
+   void operator()(SimObject* object) const { object->deleteObject(); }
+};
+using Copy = std::unique_ptr<SimDataBlock, DeleteObject>;
+
 class DatablockReferencesTest : public ShapeFixture
 {
 protected:
@@ -45,19 +51,21 @@ protected:
    }
 
    /// The holder's datablock as a client's copy of it: written to a stream, read into a new
-   /// datablock of the class and preloaded as on a client.
-   static std::unique_ptr<SimDataBlock> clientCopy(SimDataBlock* holder, const Reference& row)
+   /// datablock of the class, registered and preloaded as on a client.
+   static Copy clientCopy(SimDataBlock* holder, const Reference& row)
    {
       std::vector<U8> buffer(16384);
       BitStream out(buffer.data(), S32(buffer.size()));
       holder->packData(&out);
-      std::unique_ptr<SimDataBlock> copy(
-          dynamic_cast<SimDataBlock*>(AbstractClassRep::createInstanceByName(row.holderClass)));
-      EXPECT_NE(copy, nullptr) << row.holderClass;
-      if (!copy)
-         return copy;
+      SimDataBlock* made =
+          dynamic_cast<SimDataBlock*>(AbstractClassRep::createInstanceByName(row.holderClass));
+      EXPECT_NE(made, nullptr) << row.holderClass;
+      if (!made)
+         return Copy();
       BitStream in(buffer.data(), S32(buffer.size()));
-      copy->unpackData(&in);
+      made->unpackData(&in);
+      EXPECT_TRUE(made->registerWithSim()) << row.holderClass;
+      Copy copy(made);
       String error;
       EXPECT_TRUE(copy->preload(false, error)) << row.holderClass << ": " << error.chars();
       return copy;
@@ -80,7 +88,7 @@ protected:
 
       eval(("Holder." + field + " = SecondNamed; FirstNamed.delete();").c_str());
       EXPECT_EQ(read(holder, row), "SecondNamed") << where;
-      std::unique_ptr<SimDataBlock> copy = clientCopy(holder, row);
+      Copy copy = clientCopy(holder, row);
       ASSERT_NE(copy, nullptr) << where;
       EXPECT_EQ(read(copy.get(), row), row.sent ? "SecondNamed" : "") << where;
 
@@ -88,7 +96,7 @@ protected:
       EXPECT_EQ(read(holder, row), "") << where;
       EXPECT_EQ(read(copy.get(), row), "") << where;
       // Sent again without the deleted datablock.
-      std::unique_ptr<SimDataBlock> later = clientCopy(holder, row);
+      Copy later = clientCopy(holder, row);
       ASSERT_NE(later, nullptr) << where;
       EXPECT_EQ(read(later.get(), row), "") << where;
       holder->deleteObject();
@@ -116,6 +124,13 @@ TEST_F(DatablockReferencesTest, ADeletedDatablockLeavesTheEffectDatablocksNaming
        {"ProjectileData", "", "decal", nullptr, "DecalData", "", true},
        {"ProjectileData", "", "lightDesc", nullptr, "LightDescription", "", true},
        {"ProjectileData", "", "sound", nullptr, "SFXProfile", kSound, true},
+       {"ExplosionData", "", "particleEmitter", nullptr, "ParticleEmitterData", kEmitter, true},
+       {"ExplosionData", "", "emitter", "2", "ParticleEmitterData", kEmitter, true},
+       {"ExplosionData", "", "debris", nullptr, "DebrisData", "", true},
+       {"ExplosionData", "", "subExplosion", "1", "ExplosionData", "", true},
+       {"ExplosionData", "", "soundProfile", nullptr, "SFXProfile", kSound, true},
+       {"DebrisData", "", "emitters", "1", "ParticleEmitterData", kEmitter, true},
+       {"DebrisData", "", "explosion", nullptr, "ExplosionData", "", true},
    };
    for (const Reference& row : rows)
       check(row);
