@@ -131,6 +131,8 @@ TEST_F(DatablockReferencesTest, ADeletedDatablockLeavesTheEffectDatablocksNaming
        {"ExplosionData", "", "soundProfile", nullptr, "SFXProfile", kSound, true},
        {"DebrisData", "", "emitters", "1", "ParticleEmitterData", kEmitter, true},
        {"DebrisData", "", "explosion", nullptr, "ExplosionData", "", true},
+       {"LightDescription", "", "animationType", nullptr, "LightAnimData", "", true},
+       {"LightDescription", "", "flareType", nullptr, "LightFlareData", "", true},
    };
    for (const Reference& row : rows)
       check(row);
