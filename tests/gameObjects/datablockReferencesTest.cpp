@@ -160,6 +160,11 @@ TEST_F(DatablockReferencesTest, ADeletedDatablockLeavesTheShapeDatablocksNamingI
        {"ShapeBaseData", box, "explosion", nullptr, "ExplosionData", "", true},
        {"ShapeBaseData", box, "underwaterExplosion", nullptr, "ExplosionData", "", true},
        {"ShapeBaseData", box, "debris", nullptr, "DebrisData", "", true},
+       // A client's image keeps its states' emitters and sounds in its states alone.
+       {"ShapeBaseImageData", box, "projectile", nullptr, "ProjectileData", "", true},
+       {"ShapeBaseImageData", box, "casing", nullptr, "DebrisData", "", true},
+       {"ShapeBaseImageData", box, "stateEmitter", "1", "ParticleEmitterData", kEmitter, false},
+       {"ShapeBaseImageData", box, "stateSound", "1", "SFXProfile", kSound, false},
    };
    for (const Reference& row : rows)
       check(row);
