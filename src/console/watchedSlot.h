@@ -34,6 +34,25 @@ template<class T> bool forget(T*& slot, SimObject* deleted)
    return true;
 }
 
+/// Watches for 'owner' the object in each of 'count' slots, one watch a filled slot as hold keeps
+/// them. For slots filled outside hold (references resolved from the network) once the owner holds
+/// no watch for them, and never while a slot still holds an unresolved id.
+template<class T> void watch(SimObject* owner, T* const* slots, U32 count = 1)
+{
+   for (U32 i = 0; i < count; i++)
+      if (slots[i])
+         SimObject::addDeletionWatch(owner, slots[i]);
+}
+
+/// Empties each of 'count' slots holding 'deleted'; true when one did.
+template<class T> bool forget(T** slots, U32 count, SimObject* deleted)
+{
+   bool any = false;
+   for (U32 i = 0; i < count; i++)
+      any = forget(slots[i], deleted) || any;
+   return any;
+}
+
 /// A field setter holding in the field's element (a T*, or an array of them) the object of kind T
 /// that the value names, none for a name of no such object. The owner empties it in its
 /// onWatchedObjectDeleted by forget.

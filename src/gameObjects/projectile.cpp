@@ -4,6 +4,7 @@
 
 #include "gameObjects/projectile.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
@@ -255,19 +256,17 @@ void ProjectileData::resolveClientReferences()
 
 void ProjectileData::watchReferences()
 {
-   // A datablock deleted by script, or replaced from the server, must not stay behind here.
+   // A datablock deleted by script, or replaced from the server, must not stay behind here. One
+   // watch a filled slot, as the fields' setter keeps them; the sound is resolved by now.
    dropAllWatches();
-   SimObject* const references[] = {
-       particleEmitter, particleWaterEmitter, explosion, waterExplosion, splash, decal, lightDesc};
-   const U32 count = sizeof(references) / sizeof(references[0]);
-   for (U32 i = 0; i < count; i++)
-   {
-      bool watched = references[i] == nullptr;
-      for (U32 j = 0; j < i && !watched; j++)
-         watched = references[j] == references[i];
-      if (!watched)
-         SimObject::addDeletionWatch(this, references[i]);
-   }
+   WatchedSlot::watch(this, &particleEmitter);
+   WatchedSlot::watch(this, &particleWaterEmitter);
+   WatchedSlot::watch(this, &explosion);
+   WatchedSlot::watch(this, &waterExplosion);
+   WatchedSlot::watch(this, &splash);
+   WatchedSlot::watch(this, &decal);
+   WatchedSlot::watch(this, &lightDesc);
+   WatchedSlot::watch(this, &sound);
 }
 
 void ProjectileData::onWatchedObjectDeleted(SimObject* object)
@@ -286,6 +285,7 @@ void ProjectileData::onWatchedObjectDeleted(SimObject* object)
       decal = nullptr;
    if (object == lightDesc)
       lightDesc = nullptr;
+   WatchedSlot::forget(sound, object);
    Parent::onWatchedObjectDeleted(object);
 }
 

@@ -11,12 +11,14 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/stringStack.h"
+#include "console/watchedSlot.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/projectile.h"
 #include "gameObjects/world/lightDescription.h"
 #include "lighting/common/decalData.h"
 #include "math/mathTypes.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 #include <cstdio>
@@ -119,27 +121,36 @@ DefineSimCallbackSlot(ProjectileData, onExplode, ProjectileDataExplodeHost, ( Pr
 void ProjectileData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(ProjectileData);
-   registerField("particleEmitter", TypeParticleEmitterData, Offset(particleEmitter, ProjectileData),
-                 "Trail emitter while the projectile is out of water.\n");
-   registerField("particleWaterEmitter", TypeParticleEmitterData,
-                 Offset(particleWaterEmitter, ProjectileData),
-                 "Trail emitter while the projectile is in water.\n");
+   registerFieldWithAccessors("particleEmitter", TypeParticleEmitterData,
+                              Offset(particleEmitter, ProjectileData),
+                              &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                              "Trail emitter while the projectile is out of water.\n");
+   registerFieldWithAccessors("particleWaterEmitter", TypeParticleEmitterData,
+                              Offset(particleWaterEmitter, ProjectileData),
+                              &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                              "Trail emitter while the projectile is in water.\n");
    registerField("projectileShapeName", TypeShapeFilename, Offset(projectileShapeName, ProjectileData),
                  "Shape file drawn for the projectile.\n");
    registerField("scale", TypePoint3F, Offset(scale, ProjectileData),
                  "Scale of the drawn shape, on top of the object's own.\n");
-   registerField("sound", TypeSFXTrackName, Offset(sound, ProjectileData),
-                 "Sound played in a loop while the projectile flies.\n");
-   registerField("explosion", TypeExplosionData, Offset(explosion, ProjectileData),
-                 "Explosion when the projectile explodes out of water.\n");
-   registerField("waterExplosion", TypeExplosionData, Offset(waterExplosion, ProjectileData),
-                 "Explosion when the impact point is in water.\n");
-   registerField("splash", TypeSplashData, Offset(splash, ProjectileData),
-                 "Splash where the projectile's path crosses a water surface.\n");
-   registerField("decal", TypeDecalData, Offset(decal, ProjectileData),
-                 "Decal placed at the impact point.\n");
-   registerField("lightDesc", TypeLightDescription, Offset(lightDesc, ProjectileData),
-                 "Light the projectile carries.\n");
+   registerFieldWithAccessors("sound", TypeSFXTrackName, Offset(sound, ProjectileData),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Sound played in a loop while the projectile flies.\n");
+   registerFieldWithAccessors("explosion", TypeExplosionData, Offset(explosion, ProjectileData),
+                              &WatchedSlot::setField<ExplosionData>, &defaultFieldGetFn,
+                              "Explosion when the projectile explodes out of water.\n");
+   registerFieldWithAccessors("waterExplosion", TypeExplosionData, Offset(waterExplosion, ProjectileData),
+                              &WatchedSlot::setField<ExplosionData>, &defaultFieldGetFn,
+                              "Explosion when the impact point is in water.\n");
+   registerFieldWithAccessors("splash", TypeSplashData, Offset(splash, ProjectileData),
+                              &WatchedSlot::setField<SplashData>, &defaultFieldGetFn,
+                              "Splash where the projectile's path crosses a water surface.\n");
+   registerFieldWithAccessors("decal", TypeDecalData, Offset(decal, ProjectileData),
+                              &WatchedSlot::setField<DecalData>, &defaultFieldGetFn,
+                              "Decal placed at the impact point.\n");
+   registerFieldWithAccessors("lightDesc", TypeLightDescription, Offset(lightDesc, ProjectileData),
+                              &WatchedSlot::setField<LightDescription>, &defaultFieldGetFn,
+                              "Light the projectile carries.\n");
    registerField(
        "isBallistic", TypeBool, Offset(isBallistic, ProjectileData),
        "Gravity pulls the projectile, and hits before it is armed bounce it instead of exploding it.\n");

@@ -4,6 +4,7 @@
 #include "gameObjects/proximityMine.h"
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "core/util/tickable.h"
 #include "gameObjects/effects/effectObjects.h"
@@ -86,12 +87,22 @@ bool ProximityMineData::preload(bool server, String& errorText)
       resolveSound(&armingSound);
       resolveSound(&triggerSound);
    }
+   // ShapeBaseData's preload dropped this datablock's watches: the resolved sounds take theirs.
+   WatchedSlot::watch(this, &armingSound);
+   WatchedSlot::watch(this, &triggerSound);
    if (const TSShape* loaded = shape())
    {
       armedSequenceIndex = loaded->findSequence("armed");
       triggeredSequenceIndex = loaded->findSequence("triggered");
    }
    return true;
+}
+
+void ProximityMineData::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(armingSound, object);
+   WatchedSlot::forget(triggerSound, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 // --- life cycle ------------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    virtual void invokeScriptOnTriggered(SceneObject* mine, SceneObject* target);
    virtual void invokeScriptOnExplode(SceneObject* mine, const Point3F& position);
 

@@ -9,8 +9,10 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "gameObjects/proximityMine.h"
 #include "math/mathTypes.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 #include <cstdio>
@@ -53,8 +55,9 @@ void ProximityMineData::initPersistFields()
    beginFieldGroup("Arming");
    registerField("armingDelay", TypeF32, Offset(armingDelay, ProximityMineData),
                  "Seconds from coming to rest until the mine is armed.");
-   registerField("armingSound", TypeSFXTrackName, Offset(armingSound, ProximityMineData),
-                 "Played once when arming starts, with the \"armed\" sequence.");
+   registerFieldWithAccessors("armingSound", TypeSFXTrackName, Offset(armingSound, ProximityMineData),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Played once when arming starts, with the \"armed\" sequence.");
    endFieldGroup("Arming");
 
    beginFieldGroup("Triggering");
@@ -68,8 +71,9 @@ void ProximityMineData::initPersistFields()
                  "An object in the box triggers the mine when its speed is at least this.");
    registerField("triggerDelay", TypeF32, Offset(triggerDelay, ProximityMineData),
                  "Seconds from being triggered until the explosion.");
-   registerField("triggerSound", TypeSFXTrackName, Offset(triggerSound, ProximityMineData),
-                 "Played once when the mine is triggered, with the \"triggered\" sequence.");
+   registerFieldWithAccessors("triggerSound", TypeSFXTrackName, Offset(triggerSound, ProximityMineData),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Played once when the mine is triggered, with the \"triggered\" sequence.");
    endFieldGroup("Triggering");
 
    beginFieldGroup("Explosion");

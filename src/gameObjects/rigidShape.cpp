@@ -4,6 +4,7 @@
 #include "gameObjects/rigidShape.h"
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "core/util/tickable.h"
 #include "gameObjects/effects/effectObjects.h"
@@ -190,6 +191,11 @@ bool RigidShapeData::preload(bool server, String& errorText)
    for (S32 i = 0; i < SplashEmitterCount; i++)
       resolveEmitter(splashEmitterList[i], splashEmitterIds[i], "splashEmitter");
    resolveEmitter(dustTrailEmitter, dustTrailEmitterId, "dustTrailEmitter");
+   // ShapeBaseData's preload dropped this datablock's watches: the resolved references take theirs.
+   WatchedSlot::watch(this, sounds, SoundCount);
+   WatchedSlot::watch(this, &dustEmitter);
+   WatchedSlot::watch(this, &dustTrailEmitter);
+   WatchedSlot::watch(this, splashEmitterList, SplashEmitterCount);
    if (dragForce <= 0.01f)
    {
       Con::warnPrintf("RigidShapeData::preload: dragForce must be at least 0.01");
@@ -206,6 +212,15 @@ bool RigidShapeData::preload(bool server, String& errorText)
       integration = std::clamp(integration, 0, S32(MaxIntegration));
    }
    return true;
+}
+
+void RigidShapeData::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(sounds, SoundCount, object);
+   WatchedSlot::forget(dustEmitter, object);
+   WatchedSlot::forget(dustTrailEmitter, object);
+   WatchedSlot::forget(splashEmitterList, SplashEmitterCount, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 // --- life cycle ------------------------------------------------------------------------------------

@@ -58,6 +58,7 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    Point3F massCenter = Point3F(0.0f, 0.0f, 0.0f);
    Point3F massBox = Point3F(0.0f, 0.0f, 0.0f);

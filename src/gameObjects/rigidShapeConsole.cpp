@@ -8,9 +8,11 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/rigidShape.h"
 #include "math/mathTypes.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 #include <cstdio>
@@ -77,18 +79,22 @@ void RigidShapeData::initPersistFields()
    endFieldGroup("Forces");
 
    beginFieldGroup("Particle Effects");
-   registerField("dustEmitter", TypeParticleEmitterData, Offset(dustEmitter, RigidShapeData),
-                 "Dust emitter the clients create with the shape.\n");
+   registerFieldWithAccessors("dustEmitter", TypeParticleEmitterData, Offset(dustEmitter, RigidShapeData),
+                              &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                              "Dust emitter the clients create with the shape.\n");
    registerField(
        "triggerDustHeight", TypeF32, Offset(triggerDustHeight, RigidShapeData),
        "For scripts: the height above ground up to which the shape raises dust. Not sent to clients.\n");
    registerField("dustHeight", TypeF32, Offset(dustHeight, RigidShapeData),
                  "Stored and sent to clients only.\n");
-   registerField("dustTrailEmitter", TypeParticleEmitterData, Offset(dustTrailEmitter, RigidShapeData),
-                 "Dust trail emitter the clients create with the shape.\n");
-   registerFieldElements("splashEmitter", TypeParticleEmitterData, Offset(splashEmitterList, RigidShapeData),
-                         SplashEmitterCount,
-                         "Emitters of the splash the shape makes moving through water (clients).\n");
+   registerFieldWithAccessors("dustTrailEmitter", TypeParticleEmitterData,
+                              Offset(dustTrailEmitter, RigidShapeData),
+                              &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                              "Dust trail emitter the clients create with the shape.\n");
+   registerFieldElementsWithAccessors(
+       "splashEmitter", TypeParticleEmitterData, Offset(splashEmitterList, RigidShapeData),
+       &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn, SplashEmitterCount,
+       "Emitters of the splash the shape makes moving through water (clients).\n");
    registerField("splashFreqMod", TypeF32, Offset(splashFreqMod, RigidShapeData),
                  "Splash particles emitted per unit of speed and second.\n");
    registerField("splashVelEpsilon", TypeF32, Offset(splashVelEpsilon, RigidShapeData),
@@ -96,10 +102,13 @@ void RigidShapeData::initPersistFields()
    endFieldGroup("Particle Effects");
 
    beginFieldGroup("Sounds");
-   registerField("softImpactSound", TypeSFXTrackName, Offset(sounds[SoftImpactSound], RigidShapeData),
-                 "Sound of an impact from softImpactSpeed up to hardImpactSpeed.");
-   registerField("hardImpactSound", TypeSFXTrackName, Offset(sounds[HardImpactSound], RigidShapeData),
-                 "Sound of an impact from hardImpactSpeed up.");
+   registerFieldWithAccessors("softImpactSound", TypeSFXTrackName,
+                              Offset(sounds[SoftImpactSound], RigidShapeData),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Sound of an impact from softImpactSpeed up to hardImpactSpeed.");
+   registerFieldWithAccessors(
+       "hardImpactSound", TypeSFXTrackName, Offset(sounds[HardImpactSound], RigidShapeData),
+       &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn, "Sound of an impact from hardImpactSpeed up.");
    registerField("exitSplashSoundVelocity", TypeF32, Offset(exitSplashSoundVelocity, RigidShapeData),
                  "Speed from which leaving water plays exitingWater.\n");
    registerField("softSplashSoundVelocity", TypeF32, Offset(softSplashSoundVelocity, RigidShapeData),
@@ -108,16 +117,24 @@ void RigidShapeData::initPersistFields()
                  "Speed from which entering water plays impactWaterMedium.\n");
    registerField("hardSplashSoundVelocity", TypeF32, Offset(hardSplashSoundVelocity, RigidShapeData),
                  "Speed from which entering water plays impactWaterHard.\n");
-   registerField("exitingWater", TypeSFXTrackName, Offset(sounds[ExitingWater], RigidShapeData),
-                 "Sound of leaving water at exitSplashSoundVelocity or faster.");
-   registerField("impactWaterEasy", TypeSFXTrackName, Offset(sounds[ImpactWaterEasy], RigidShapeData),
-                 "Sound of entering water from softSplashSoundVelocity up to mediumSplashSoundVelocity.");
-   registerField("impactWaterMedium", TypeSFXTrackName, Offset(sounds[ImpactWaterMedium], RigidShapeData),
-                 "Sound of entering water from mediumSplashSoundVelocity up to hardSplashSoundVelocity.");
-   registerField("impactWaterHard", TypeSFXTrackName, Offset(sounds[ImpactWaterHard], RigidShapeData),
-                 "Sound of entering water from hardSplashSoundVelocity up.");
-   registerField("waterWakeSound", TypeSFXTrackName, Offset(sounds[WaterWakeSound], RigidShapeData),
-                 "Stored and sent to clients only.");
+   registerFieldWithAccessors("exitingWater", TypeSFXTrackName, Offset(sounds[ExitingWater], RigidShapeData),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Sound of leaving water at exitSplashSoundVelocity or faster.");
+   registerFieldWithAccessors(
+       "impactWaterEasy", TypeSFXTrackName, Offset(sounds[ImpactWaterEasy], RigidShapeData),
+       &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+       "Sound of entering water from softSplashSoundVelocity up to mediumSplashSoundVelocity.");
+   registerFieldWithAccessors(
+       "impactWaterMedium", TypeSFXTrackName, Offset(sounds[ImpactWaterMedium], RigidShapeData),
+       &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+       "Sound of entering water from mediumSplashSoundVelocity up to hardSplashSoundVelocity.");
+   registerFieldWithAccessors("impactWaterHard", TypeSFXTrackName,
+                              Offset(sounds[ImpactWaterHard], RigidShapeData),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Sound of entering water from hardSplashSoundVelocity up.");
+   registerFieldWithAccessors(
+       "waterWakeSound", TypeSFXTrackName, Offset(sounds[WaterWakeSound], RigidShapeData),
+       &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn, "Stored and sent to clients only.");
    endFieldGroup("Sounds");
 
    beginFieldGroup("Camera");

@@ -5,6 +5,7 @@
 #include "collision/clippedPolyList.h"
 #include "console/consoleTypes.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
@@ -285,17 +286,12 @@ bool ShapeBaseData::preload(bool server, String& errorText)
 void ShapeBaseData::watchReferences()
 {
    // A datablock deleted by script, or replaced by one of another class from the server, must
-   // not stay behind as a pointer here.
+   // not stay behind as a pointer here. One watch a filled slot, as the fields' setter keeps them.
    dropAllWatches();
-   SimObject* const references[] = {explosion, underwaterExplosion, debris, reflectorDesc};
-   for (U32 i = 0; i < 4; i++)
-   {
-      bool watched = references[i] == nullptr;
-      for (U32 j = 0; j < i && !watched; j++)
-         watched = references[j] == references[i];
-      if (!watched)
-         SimObject::addDeletionWatch(this, references[i]);
-   }
+   WatchedSlot::watch(this, &explosion);
+   WatchedSlot::watch(this, &underwaterExplosion);
+   WatchedSlot::watch(this, &debris);
+   WatchedSlot::watch(this, &reflectorDesc);
 }
 
 void ShapeBaseData::onWatchedObjectDeleted(SimObject* object)

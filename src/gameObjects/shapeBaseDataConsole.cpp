@@ -8,6 +8,7 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/shapeBase.h"
@@ -174,12 +175,16 @@ void ShapeBaseData::initPersistFields()
    endFieldGroup("Render");
 
    beginFieldGroup("Destruction", "Parameters related to the destruction effects of this object.");
-   registerField("explosion", TypeExplosionData, Offset(explosion, ShapeBaseData),
-                 "Explosion made when the object explodes.");
-   registerField("underwaterExplosion", TypeExplosionData, Offset(underwaterExplosion, ShapeBaseData),
-                 "Explosion made instead when the explosion point is under water.");
-   registerField("debris", TypeDebrisData, Offset(debris, ShapeBaseData),
-                 "Debris datablock for the pieces of the breakup.");
+   registerFieldWithAccessors("explosion", TypeExplosionData, Offset(explosion, ShapeBaseData),
+                              &WatchedSlot::setField<ExplosionData>, &defaultFieldGetFn,
+                              "Explosion made when the object explodes.");
+   registerFieldWithAccessors("underwaterExplosion", TypeExplosionData,
+                              Offset(underwaterExplosion, ShapeBaseData),
+                              &WatchedSlot::setField<ExplosionData>, &defaultFieldGetFn,
+                              "Explosion made instead when the explosion point is under water.");
+   registerFieldWithAccessors("debris", TypeDebrisData, Offset(debris, ShapeBaseData),
+                              &WatchedSlot::setField<DebrisData>, &defaultFieldGetFn,
+                              "Debris datablock for the pieces of the breakup.");
    registerField("renderWhenDestroyed", TypeBool, Offset(renderWhenDestroyed, ShapeBaseData),
                  "Whether the shape is drawn in the \"Destroyed\" damage state.");
    registerField("debrisShapeName", TypeShapeFilename, Offset(debrisShapeName, ShapeBaseData),

@@ -3,6 +3,7 @@
 
 #include "gameObjects/shapeImageData.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
@@ -18,7 +19,6 @@
 #include "ts/tsShapeInstance.h"
 #include "ts/tsTransform.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <strings.h>
@@ -395,24 +395,16 @@ bool ShapeBaseImageData::preload(bool server, String& errorText)
 
 void ShapeBaseImageData::watchReferences()
 {
+   // One watch a filled slot, the count the fields' setter keeps when a slot changes.
    dropAllWatches();
-   Vector<SimObject*> watched;
-   auto watch = [&](SimObject* object)
+   WatchedSlot::watch(this, &projectile);
+   WatchedSlot::watch(this, &casing);
+   WatchedSlot::watch(this, stateEmitter, MaxStates);
+   WatchedSlot::watch(this, stateSound, MaxStates);
+   for (StateData& state : imageStates)
    {
-      if (object && std::find(watched.begin(), watched.end(), object) == watched.end())
-      {
-         watched.push_back(object);
-         addDeletionWatch(this, object);
-      }
-   };
-   watch(projectile);
-   watch(casing);
-   for (S32 i = 0; i < MaxStates; i++)
-   {
-      watch(stateEmitter[i]);
-      watch(stateSound[i]);
-      watch(imageStates[i].emitter);
-      watch(imageStates[i].sound);
+      WatchedSlot::watch(this, &state.emitter);
+      WatchedSlot::watch(this, &state.sound);
    }
 }
 

@@ -9,11 +9,13 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/projectile.h"
 #include "gameObjects/shapeBase.h"
 #include "gameObjects/shapeImageData.h"
 #include "math/mathTypes.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 #include <cstdio>
@@ -147,8 +149,9 @@ void ShapeBaseImageData::initPersistFields()
                "Also runs the image's animation threads on the server.\n");
    IMAGE_FIELD("scriptAnimTransitionTime", TypeF32, scriptAnimTransitionTime,
                "Seconds the mounting shape blends over when the script animation prefix changes.\n");
-   IMAGE_FIELD("projectile", TypeProjectileData, projectile,
-               "The projectile datablock scripts fire from this image.\n");
+   registerFieldWithAccessors("projectile", TypeProjectileData, Offset(projectile, Image),
+                              &WatchedSlot::setField<ProjectileData>, &defaultFieldGetFn,
+                              "The projectile datablock scripts fire from this image.\n");
    IMAGE_FIELD("cloakable", TypeBool, cloakable, "Sent to clients; stored only.\n");
    IMAGE_FIELD("mountPoint", TypeS32, mountPoint,
                "Number of the mounting shape's mount node the image goes on.\n");
@@ -182,7 +185,9 @@ void ShapeBaseImageData::initPersistFields()
    IMAGE_FIELD("shakeCamera", TypeBool, shakeCamera, "Shakes the camera when the image fires.\n");
    IMAGE_FIELD("camShakeFreq", TypePoint3F, camShakeFreq, "Frequency of the camera shake on each axis.\n");
    IMAGE_FIELD("camShakeAmp", TypePoint3F, camShakeAmp, "Amplitude of the camera shake on each axis.\n");
-   IMAGE_FIELD("casing", TypeDebrisData, casing, "Debris datablock of the ejected shell casing.\n");
+   registerFieldWithAccessors("casing", TypeDebrisData, Offset(casing, Image),
+                              &WatchedSlot::setField<DebrisData>, &defaultFieldGetFn,
+                              "Debris datablock of the ejected shell casing.\n");
    IMAGE_FIELD("shellExitDir", TypePoint3F, shellExitDir,
                "Direction, in image space, the shell casings leave in.\n");
    IMAGE_FIELD("shellExitVariance", TypeF32, shellExitVariance,
@@ -282,11 +287,15 @@ void ShapeBaseImageData::initPersistFields()
                "Sequence played on the mounting shape on entry.");
    STATE_FIELD("stateScaleShapeSequence", TypeBool, stateScaleShapeSequence,
                "Scales stateShapeSequence to the length of the state.");
-   STATE_FIELD("stateSound", TypeSFXTrackName, stateSound, "Sound played on entry (clients).");
+   registerFieldElementsWithAccessors("stateSound", TypeSFXTrackName, Offset(stateSound, Image),
+                                      &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn, Image::MaxStates,
+                                      "Sound played on entry (clients).");
    STATE_FIELD("stateScript", TypeCaseString, stateScript,
                "Script method called on the datablock on entry (server).");
-   STATE_FIELD("stateEmitter", TypeParticleEmitterData, stateEmitter,
-               "Particle emitter started on entry (clients), at stateEmitterNode or the muzzle.");
+   registerFieldElementsWithAccessors(
+       "stateEmitter", TypeParticleEmitterData, Offset(stateEmitter, Image),
+       &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn, Image::MaxStates,
+       "Particle emitter started on entry (clients), at stateEmitterNode or the muzzle.");
    STATE_FIELD("stateEmitterTime", TypeF32, stateEmitterTime, "Seconds stateEmitter emits.");
    STATE_FIELD("stateEmitterNode", TypeString, stateEmitterNode,
                "Image node the emitter follows; the muzzle point when empty or absent.");

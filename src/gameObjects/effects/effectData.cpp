@@ -9,10 +9,12 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/effects/particleEmitterData.h"
 #include "math/mathTypes.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(ExplosionData);
@@ -55,19 +57,23 @@ void ExplosionData::initPersistFields()
                  "Scale of explosionShape, per axis; each component is at least 0.01.");
    registerField("playSpeed", TypeF32, Offset(playSpeed, T),
                  "Speed of the shape's \"ambient\" sequence; at least 0.05.");
-   registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
-                 "Sound played once when the explosion goes off.");
+   registerFieldWithAccessors("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Sound played once when the explosion goes off.");
    registerField("faceViewer", TypeBool, Offset(faceViewer, T),
                  "Turn the explosion's effects to face the camera.");
-   registerField("particleEmitter", TypeParticleEmitterData, Offset(particleEmitter, T),
-                 "Emitter of the burst of particles thrown out in a sphere when the explosion goes off.");
+   registerFieldWithAccessors(
+       "particleEmitter", TypeParticleEmitterData, Offset(particleEmitter, T),
+       &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+       "Emitter of the burst of particles thrown out in a sphere when the explosion goes off.");
    registerField("particleDensity", TypeS32, Offset(particleDensity, T), "Number of particles in the burst.");
    registerField("particleRadius", TypeF32, Offset(particleRadius, T),
                  "Distance from the centre at which the burst's particles appear.");
-   registerFieldElements("emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
-                         "Emitters that run for the whole life of the explosion.");
-   registerField("debris", TypeDebrisData, Offset(debris, T),
-                 "Debris thrown out when the explosion goes off.");
+   registerFieldElementsWithAccessors("emitter", TypeParticleEmitterData, Offset(emitterList, T),
+                                      &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                                      EmitterCount, "Emitters that run for the whole life of the explosion.");
+   registerFieldWithAccessors("debris", TypeDebrisData, Offset(debris, T), &WatchedSlot::setField<DebrisData>,
+                              &defaultFieldGetFn, "Debris thrown out when the explosion goes off.");
    registerField("debrisThetaMin", TypeF32, Offset(debrisThetaMin, T),
                  "Smallest angle, in degrees from the horizontal plane, at which debris leaves; at least 0.");
    registerField("debrisThetaMax", TypeF32, Offset(debrisThetaMax, T),
@@ -83,8 +89,9 @@ void ExplosionData::initPersistFields()
                  "Launch speed of the debris; at least 0.1.");
    registerField("debrisVelocityVariance", TypeF32, Offset(debrisVelocityVariance, T),
                  "How far the launch speed may differ from debrisVelocity, either way; at most 1000.");
-   registerFieldElements("subExplosion", TypeExplosionData, Offset(explosionList, T), SubExplosionCount,
-                         "Further explosions started when this one goes off.");
+   registerFieldElementsWithAccessors(
+       "subExplosion", TypeExplosionData, Offset(explosionList, T), &WatchedSlot::setField<ExplosionData>,
+       &defaultFieldGetFn, SubExplosionCount, "Further explosions started when this one goes off.");
    registerField("delayMS", TypeS32, Offset(delayMS, T),
                  "Milliseconds from the creation of the explosion to its effects; at least 0.");
    registerField("delayVariance", TypeS32, Offset(delayVariance, T),
@@ -142,10 +149,12 @@ void DebrisData::initPersistFields()
                  "Shape drawn for the piece. Optional: a piece may be made of particles only.");
    endFieldGroup("Display");
    beginFieldGroup("Datablocks");
-   registerFieldElements("emitters", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
-                         "Emitters that trail the piece. Optional.");
-   registerField("explosion", TypeExplosionData, Offset(explosion, T),
-                 "Explosion played when the piece explodes. Optional.");
+   registerFieldElementsWithAccessors("emitters", TypeParticleEmitterData, Offset(emitterList, T),
+                                      &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                                      EmitterCount, "Emitters that trail the piece. Optional.");
+   registerFieldWithAccessors("explosion", TypeExplosionData, Offset(explosion, T),
+                              &WatchedSlot::setField<ExplosionData>, &defaultFieldGetFn,
+                              "Explosion played when the piece explodes. Optional.");
    endFieldGroup("Datablocks");
    beginFieldGroup("Physical Properties");
    registerField("elasticity", TypeF32, Offset(elasticity, T),

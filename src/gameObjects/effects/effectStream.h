@@ -49,19 +49,15 @@ template<class T> bool resolve(T*& slot, S32 id)
    return slot != nullptr;
 }
 
-/// Watches each distinct reference (not the watcher itself) for deletion, after dropping the
-/// watcher's earlier watches: a datablock deleted by script, or replaced from the server, must not
-/// stay behind in another's fields.
+/// Watches each reference (not the watcher itself) for deletion, after dropping the watcher's
+/// earlier watches: a datablock deleted by script, or replaced from the server, must not stay
+/// behind in another's fields. One watch a filled slot, the count the fields' setter
+/// (WatchedSlot::setField) keeps when a slot changes.
 inline void watchReferences(SimObject* watcher, SimObject* const* references, U32 count)
 {
    watcher->dropAllWatches();
    for (U32 i = 0; i < count; i++)
-   {
-      bool skip = references[i] == nullptr || references[i] == watcher;
-      for (U32 j = 0; j < i && !skip; j++)
-         skip = references[j] == references[i];
-      if (!skip)
+      if (references[i] && references[i] != watcher)
          SimObject::addDeletionWatch(watcher, references[i]);
-   }
 }
 } // namespace EffectStream

@@ -177,12 +177,14 @@ bool ExplosionData::preload(bool server, String& errorText)
 
 void ExplosionData::watchReferences()
 {
-   SimObject* references[2 + EmitterCount + SubExplosionCount] = {particleEmitter, debris};
+   // A sound read from the network is a tagged reference until preload resolves it.
+   SimObject* references[3 + EmitterCount + SubExplosionCount] = {
+       particleEmitter, debris, unresolvedReferences ? nullptr : soundProfile};
    for (S32 i = 0; i < EmitterCount; i++)
-      references[2 + i] = emitterList[i];
+      references[3 + i] = emitterList[i];
    for (S32 i = 0; i < SubExplosionCount; i++)
-      references[2 + EmitterCount + i] = explosionList[i];
-   EffectStream::watchReferences(this, references, 2 + EmitterCount + SubExplosionCount);
+      references[3 + EmitterCount + i] = explosionList[i];
+   EffectStream::watchReferences(this, references, 3 + EmitterCount + SubExplosionCount);
 }
 
 void ExplosionData::onWatchedObjectDeleted(SimObject* object)
@@ -197,6 +199,8 @@ void ExplosionData::onWatchedObjectDeleted(SimObject* object)
    for (ExplosionData*& explosion : explosionList)
       if (object == explosion)
          explosion = nullptr;
+   if (object == soundProfile)
+      soundProfile = nullptr;
    Parent::onWatchedObjectDeleted(object);
 }
 

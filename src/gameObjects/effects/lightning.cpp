@@ -7,6 +7,7 @@
 #include "console/consoleCalls.h"
 #include "console/sim.h"
 #include "console/simSet.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "gameObjects/effects/cameraFX.h"
@@ -113,7 +114,10 @@ bool LightningData::preload(bool server, String& errorText)
    std::copy(ordered, ordered + MaxThunders, thunderSounds);
    numThunders = count;
    if (server)
+   {
+      watchReferences();
       return true;
+   }
 
    for (SFXTrack*& track : thunderSounds)
    {
@@ -132,6 +136,7 @@ bool LightningData::preload(bool server, String& errorText)
    std::fill(thunderSounds, thunderSounds + MaxThunders, nullptr);
    std::copy(ordered, ordered + count, thunderSounds);
    numThunders = count;
+   watchReferences();
 
    if (GFXDevice::get())
       for (U32 i = 0; i < MaxTextures; i++)
@@ -145,6 +150,22 @@ bool LightningData::preload(bool server, String& errorText)
                                                                   "LightningData::preload", S32(i), 285));
          }
    return true;
+}
+
+void LightningData::watchReferences()
+{
+   // Watched anew once resolved: the sounds read from the network come without a watch.
+   dropAllWatches();
+   WatchedSlot::watch(this, thunderSounds, MaxThunders);
+   WatchedSlot::watch(this, &strikeSound);
+}
+
+void LightningData::onWatchedObjectDeleted(SimObject* object)
+{
+   // A forgotten thunder leaves a gap that plays nothing.
+   WatchedSlot::forget(thunderSounds, MaxThunders, object);
+   WatchedSlot::forget(strikeSound, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 // --- LightningStrikeEvent -----------------------------------------------------------------------------

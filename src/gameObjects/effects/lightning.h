@@ -125,12 +125,16 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    SFXTrack* thunderSounds[MaxThunders] = {};
    SFXTrack* strikeSound = nullptr;
    StringTableEntry strikeTextureNames[MaxTextures] = {};
    GFXTexHandle strikeTextures[MaxTextures];
    U32 numThunders = 0;
+
+private:
+   void watchReferences();
 };
 
 class Lightning;

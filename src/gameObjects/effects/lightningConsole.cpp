@@ -8,10 +8,12 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/lightning.h"
 #include "gameObjects/shapeBase.h"
 #include "math/mathTypes.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 #include <cstdio>
@@ -75,11 +77,14 @@ void LightningData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(LightningData);
    typedef LightningData T;
-   registerField("strikeSound", TypeSFXTrackName, Offset(strikeSound, T),
-                 "Sound played at the hit point of every strike.");
-   registerFieldElements("thunderSounds", TypeSFXTrackName, Offset(thunderSounds, T), MaxThunders,
-                         "Thunder sounds; after each strike one of them, picked at random, plays as late as "
-                         "sound takes to come from the strike to the camera.");
+   registerFieldWithAccessors("strikeSound", TypeSFXTrackName, Offset(strikeSound, T),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Sound played at the hit point of every strike.");
+   registerFieldElementsWithAccessors(
+       "thunderSounds", TypeSFXTrackName, Offset(thunderSounds, T), &WatchedSlot::setField<SFXTrack>,
+       &defaultFieldGetFn, MaxThunders,
+       "Thunder sounds; after each strike one of them, picked at random, plays as late as "
+       "sound takes to come from the strike to the camera.");
    registerFieldElements("strikeTextures", TypeString, Offset(strikeTextureNames, T), MaxTextures,
                          "Bolt textures; only the first is drawn.");
    Parent::initPersistFields();

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/effects/particleEmitter.h"
 #include "scene/objectTypes.h"
@@ -64,8 +65,9 @@ bool ParticleEmitterNode::onAdd()
       return false;
    if (!mEmitterDatablock && mEmitterDatablockId != 0)
    {
-      mEmitterDatablock =
-          dynamic_cast<ParticleEmitterData*>(Sim::objectById(SimObjectId(mEmitterDatablockId)));
+      WatchedSlot::hold(
+          this, mEmitterDatablock,
+          dynamic_cast<ParticleEmitterData*>(Sim::objectById(SimObjectId(mEmitterDatablockId))));
       if (!mEmitterDatablock)
          Con::errorPrintf(
              "ParticleEmitterNode::onAdd: Invalid packet, bad datablockId(mEmitterDatablock): %d",
@@ -144,7 +146,7 @@ void ParticleEmitterNode::setEmitterDataBlock(ParticleEmitterData* data)
    }
    else
       markDirtyBits(EmitterUpdateBit);
-   mEmitterDatablock = data;
+   WatchedSlot::hold(this, mEmitterDatablock, data);
 }
 
 U32 ParticleEmitterNode::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
@@ -186,7 +188,7 @@ void ParticleEmitterNode::unpackUpdate(NetConnection* connection, BitStream* str
       if (isProperlyAdded())
          setEmitterDataBlock(data);
       else
-         mEmitterDatablock = data;
+         WatchedSlot::hold(this, mEmitterDatablock, data);
    }
    if (stream->getFlag())
    {
@@ -216,6 +218,14 @@ void ParticleEmitterNode::tickStep(const Move*)
       if (placement != transformRef())
          setTransform(placement);
    }
+}
+
+void ParticleEmitterNode::onWatchedObjectDeleted(SimObject* object)
+{
+   // A deleted emitter datablock leaves the node without one; clients hear of it.
+   if (WatchedSlot::forget(mEmitterDatablock, object) && isServerObject())
+      markDirtyBits(EmitterUpdateBit);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 void ParticleEmitterNode::advanceFrame(F32 seconds)

@@ -63,6 +63,7 @@ public:
    void setTransform(const MatrixF& matrix) override;
    void tickStep(const Move* move) override;
    void advanceFrame(F32 seconds) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    void setEmitterDataBlock(ParticleEmitterData* data);
    void setActive(bool active);

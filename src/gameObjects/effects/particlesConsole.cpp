@@ -8,6 +8,7 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/effectData.h"
 #include "gameObjects/effects/particle.h"
@@ -16,6 +17,7 @@
 #include "gameObjects/effects/splash.h"
 #include "math/mathTypes.h"
 #include "renderBins/renderParticleMgr.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 #include <cstdio>
@@ -297,8 +299,9 @@ void ParticleEmitterNodeFields::init()
    typedef ParticleEmitterNode T;
    T::registerField("active", TypeBool, Offset(mActive, T),
                     "When false, the node emits nothing; particles already out finish their lives.");
-   T::registerField("emitter", TypeParticleEmitterData, Offset(mEmitterDatablock, T),
-                    "The ParticleEmitterData the node emits with.");
+   T::registerFieldWithAccessors("emitter", TypeParticleEmitterData, Offset(mEmitterDatablock, T),
+                                 &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                                 "The ParticleEmitterData the node emits with.");
    T::registerField("velocity", TypeF32, Offset(mVelocity, T),
                     "Speed given to the particles along the node's up (Z) axis.");
 }
@@ -339,10 +342,13 @@ void SplashData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(SplashData);
    typedef SplashData T;
-   registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T), "SFXProfile effect to play.");
+   registerFieldWithAccessors("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "SFXProfile effect to play.");
    registerField("scale", TypePoint3F, Offset(scale, T), "Size of the splash along X, Y and Z.");
-   registerFieldElements(
-       "emitter", TypeParticleEmitterData, Offset(emitterList, T), EmitterCount,
+   registerFieldElementsWithAccessors(
+       "emitter", TypeParticleEmitterData, Offset(emitterList, T),
+       &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn, EmitterCount,
        "Up to three ParticleEmitterData started where the splash happens; each runs out on its own.");
    registerField("delayMS", TypeS32, Offset(delayMS, T), "Milliseconds to wait before the splash starts.");
    registerField("delayVariance", TypeS32, Offset(delayVariance, T),
@@ -369,7 +375,8 @@ void SplashData::initPersistFields()
                  "Angle, in degrees, at which a ring leaves the surface.");
    registerField("ringLifetime", TypeF32, Offset(ringLifetime, T), "How long a splash ring lasts.");
    registerField("startRadius", TypeF32, Offset(startRadius, T), "Radius of a splash ring when it starts.");
-   registerField("explosion", TypeExplosionData, Offset(explosion, T),
-                 "An ExplosionData set off where the splash happens.");
+   registerFieldWithAccessors("explosion", TypeExplosionData, Offset(explosion, T),
+                              &WatchedSlot::setField<ExplosionData>, &defaultFieldGetFn,
+                              "An ExplosionData set off where the splash happens.");
    Parent::initPersistFields();
 }

@@ -4,6 +4,7 @@
 #include "gameObjects/effects/precipitation.h"
 
 #include "console/console.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "core/strings/internTable.h"
 #include "gameObjects/effects/effectText.h"
@@ -81,9 +82,17 @@ bool PrecipitationData::preload(bool server, String& errorText)
 {
    if (!Parent::preload(server, errorText))
       return false;
-   if (server || !soundProfile)
-      return true;
-   return sfxResolve(&soundProfile, errorText);
+   const bool resolved = server || !soundProfile || sfxResolve(&soundProfile, errorText);
+   // Watched anew once resolved: the sound read from the network comes without a watch.
+   dropAllWatches();
+   WatchedSlot::watch(this, &soundProfile);
+   return resolved;
+}
+
+void PrecipitationData::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(soundProfile, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 // --- object --------------------------------------------------------------------------------------

@@ -48,6 +48,7 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    /// Holds both frame counts within 1..MaxFramesPerSide; 'warn' names what was changed.
    void clampFramesPerSide(bool warn);

@@ -7,8 +7,10 @@
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/typeValidators.h"
+#include "console/watchedSlot.h"
 #include "core/util/consoleSeam.h"
 #include "gameObjects/effects/precipitation.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(PrecipitationData);
@@ -33,8 +35,9 @@ void PrecipitationData::initPersistFields()
 {
    REGISTER_FIELDS_ONCE(PrecipitationData);
    typedef PrecipitationData T;
-   registerField("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
-                 "Looping SFXProfile effect to play while Precipitation is active.");
+   registerFieldWithAccessors("soundProfile", TypeSFXTrackName, Offset(soundProfile, T),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
+                              "Looping SFXProfile effect to play while Precipitation is active.");
    registerField("dropTexture", TypeFilename, Offset(dropTexture, T),
                  "Image holding the drop frames: a grid of dropsPerSide by dropsPerSide.");
    registerField("dropShader", TypeString, Offset(dropShader, T),

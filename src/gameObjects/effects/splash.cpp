@@ -4,11 +4,13 @@
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/effects/particleEmitter.h"
 #include "gameObjects/gameConnection.h"
 #include "scene/sceneManager.h"
+#include "sfx/sfxTrack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +134,25 @@ bool SplashData::preload(bool server, String& errorText)
       if (!explosion)
          Con::errorPrintf("SplashData::preload: Invalid packet, bad datablockId(explosion): %d", explosionId);
    }
+   watchReferences();
    return true;
+}
+
+void SplashData::watchReferences()
+{
+   // Watched anew once resolved: the references read from the network come without a watch.
+   dropAllWatches();
+   WatchedSlot::watch(this, &soundProfile);
+   WatchedSlot::watch(this, emitterList, EmitterCount);
+   WatchedSlot::watch(this, &explosion);
+}
+
+void SplashData::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(soundProfile, object);
+   WatchedSlot::forget(emitterList, EmitterCount, object);
+   WatchedSlot::forget(explosion, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 // --- the splash ----------------------------------------------------------------------------------

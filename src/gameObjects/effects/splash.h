@@ -32,6 +32,7 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    SFXTrack* soundProfile = nullptr;
    Point3F scale = Point3F(1.0f, 1.0f, 1.0f);
@@ -59,6 +60,9 @@ public:
    /// The ids that carry the datablocks to clients (0: none).
    S32 emitterIdList[EmitterCount] = {};
    S32 explosionId = 0;
+
+private:
+   void watchReferences();
 };
 
 class Splash : public GameBase

@@ -145,6 +145,7 @@ public:
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
    bool preload(bool server, String& errorText) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
    // --- script callbacks (the host's function when one is installed) ---------------------------
    virtual void invokeScriptOnPoseChange(class Player* player, const char* oldPose, const char* newPose);

@@ -10,10 +10,13 @@
 #include "console/sim.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "gameObjects/effects/effectData.h"
+#include "gameObjects/effects/splash.h"
 #include "gameObjects/player/player.h"
 #include "lighting/common/decalData.h"
 #include "math/mathTypes.h"
+#include "sfx/sfxTrack.h"
 #include "sfx/sfxTypes.h"
 
 #include <cstdio>
@@ -353,16 +356,19 @@ void PlayerData::initPersistFields()
    endFieldGroup("Collision");
 
    beginFieldGroup("Interaction: Footsteps");
-   registerField("footPuffEmitter", TypeParticleEmitterData, Offset(footPuffEmitter, PlayerData),
-                 "Emitter of the puffs of dust at each footstep.");
+   registerFieldWithAccessors("footPuffEmitter", TypeParticleEmitterData, Offset(footPuffEmitter, PlayerData),
+                              &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                              "Emitter of the puffs of dust at each footstep.");
    registerField("footPuffNumParts", TypeS32, Offset(footPuffNumParts, PlayerData),
                  "Particles in each foot puff.");
    registerField("footPuffRadius", TypeF32, Offset(footPuffRadius, PlayerData),
                  "Radius in which the foot puff's particles are placed.");
-   registerField("dustEmitter", TypeParticleEmitterData, Offset(dustEmitter, PlayerData),
-                 "Sent to clients, but nothing emits from it yet.");
-   registerField("decalData", TypeDecalData, Offset(decalData, PlayerData),
-                 "Footprint decal placed at each footstep.");
+   registerFieldWithAccessors("dustEmitter", TypeParticleEmitterData, Offset(dustEmitter, PlayerData),
+                              &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                              "Sent to clients, but nothing emits from it yet.");
+   registerFieldWithAccessors("decalData", TypeDecalData, Offset(decalData, PlayerData),
+                              &WatchedSlot::setField<DecalData>, &defaultFieldGetFn,
+                              "Footprint decal placed at each footstep.");
    registerField("decalOffset", TypeF32, Offset(decalOffset, PlayerData),
                  "Distance from the centre to the right foot; the left foot mirrors it.");
    endFieldGroup("Interaction: Footsteps");
@@ -375,12 +381,15 @@ void PlayerData::initPersistFields()
        "impactMetalSound",   "impactSnowSound",  "impactWaterEasy",     "impactWaterMedium",
        "impactWaterHard",    "exitingWater"};
    for (S32 i = 0; i < MaxSounds; i++)
-      registerField(soundFields[i], TypeSFXTrackName, Offset(sound, PlayerData) + i * sizeof(SFXTrack*), "");
+      registerFieldWithAccessors(soundFields[i], TypeSFXTrackName,
+                                 Offset(sound, PlayerData) + i * sizeof(SFXTrack*),
+                                 &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn, "");
    endFieldGroup("Interaction: Sounds");
 
    beginFieldGroup("Interaction: Splashes");
-   registerField("splash", TypeSplashData, Offset(splash, PlayerData),
-                 "Splash made when the player enters water.");
+   registerFieldWithAccessors("splash", TypeSplashData, Offset(splash, PlayerData),
+                              &WatchedSlot::setField<SplashData>, &defaultFieldGetFn,
+                              "Splash made when the player enters water.");
    registerField("splashVelocity", TypeF32, Offset(splashVelocity, PlayerData),
                  "Least speed through water that makes splashes.");
    registerField("splashAngle", TypeF32, Offset(splashAngle, PlayerData),
@@ -391,8 +400,10 @@ void PlayerData::initPersistFields()
                  "Least speed that makes splash particles.");
    registerField("bubbleEmitTime", TypeF32, Offset(bubbleEmitTime, PlayerData),
                  "Seconds of bubbles after the player enters water.");
-   registerFieldElements("splashEmitter", TypeParticleEmitterData, Offset(splashEmitterList, PlayerData),
-                         SplashEmitterCount, "Emitters of the splash particles.");
+   registerFieldElementsWithAccessors("splashEmitter", TypeParticleEmitterData,
+                                      Offset(splashEmitterList, PlayerData),
+                                      &WatchedSlot::setField<ParticleEmitterData>, &defaultFieldGetFn,
+                                      SplashEmitterCount, "Emitters of the splash particles.");
    registerField("footstepSplashHeight", TypeF32, Offset(footstepSplashHeight, PlayerData),
                  "Water coverage below which FootShallowSound plays, and from which FootWadingSound plays.");
    registerField("mediumSplashSoundVelocity", TypeF32, Offset(mediumSplashSoundVelocity, PlayerData),

@@ -3,9 +3,11 @@
 
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/watchedSlot.h"
 #include "core/stream/bitStream.h"
 #include "core/volume.h"
 #include "gameObjects/effects/effectData.h"
+#include "gameObjects/effects/splash.h"
 #include "gameObjects/player/player.h"
 #include "lighting/common/decalData.h"
 #include "sfx/sfxTrack.h"
@@ -237,6 +239,17 @@ void PlayerData::buildActionTable()
 
 // --- preload -------------------------------------------------------------------------------------
 
+void PlayerData::onWatchedObjectDeleted(SimObject* object)
+{
+   WatchedSlot::forget(sound, MaxSounds, object);
+   WatchedSlot::forget(footPuffEmitter, object);
+   WatchedSlot::forget(dustEmitter, object);
+   WatchedSlot::forget(decalData, object);
+   WatchedSlot::forget(splash, object);
+   WatchedSlot::forget(splashEmitterList, SplashEmitterCount, object);
+   Parent::onWatchedObjectDeleted(object);
+}
+
 bool PlayerData::preload(bool server, String& errorText)
 {
    if (!Parent::preload(server, errorText))
@@ -302,6 +315,13 @@ bool PlayerData::preload(bool server, String& errorText)
    for (S32 i = 0; i < SplashEmitterCount; i++)
       resolveId(splashEmitterList[i], splashEmitterIds[i],
                 "PlayerData::onAdd - Invalid packet, bad datablockId(particle emitter): 0x%x");
+   // ShapeBaseData's preload dropped this datablock's watches: the resolved references take theirs.
+   WatchedSlot::watch(this, sound, MaxSounds);
+   WatchedSlot::watch(this, &footPuffEmitter);
+   WatchedSlot::watch(this, &dustEmitter);
+   WatchedSlot::watch(this, &decalData);
+   WatchedSlot::watch(this, &splash);
+   WatchedSlot::watch(this, splashEmitterList, SplashEmitterCount);
 
    for (S32 slot = 0; slot < ArmSlots; slot++)
    {

@@ -3,7 +3,10 @@
 #include "console/objectPointerType.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
+#include "gameObjects/world/lightAnimData.h"
 #include "gameObjects/world/lightDescription.h"
+#include "gameObjects/world/lightFlareData.h"
 #include "lighting/lightManager.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(LightDescription);
@@ -26,8 +29,9 @@ void LightDescription::initPersistFields()
    endFieldGroup("Light");
 
    beginFieldGroup("Light Animation");
-   registerField("animationType", TypeLightAnimData, Offset(mAnimationData, LightDescription),
-                 "Animation datablock (LightAnimData).");
+   registerFieldWithAccessors("animationType", TypeLightAnimData, Offset(mAnimationData, LightDescription),
+                              &WatchedSlot::setField<LightAnimData>, &defaultFieldGetFn,
+                              "Animation datablock (LightAnimData).");
    registerField("animationPeriod", TypeF32, Offset(mAnimationPeriod, LightDescription),
                  "Seconds of one playback of the animation.");
    registerField("animationPhase", TypeF32, Offset(mAnimationPhase, LightDescription),
@@ -35,8 +39,9 @@ void LightDescription::initPersistFields()
    endFieldGroup("Light Animation");
 
    beginFieldGroup("Misc");
-   registerField("flareType", TypeLightFlareData, Offset(mFlareData, LightDescription),
-                 "Flare datablock (LightFlareData).");
+   registerFieldWithAccessors("flareType", TypeLightFlareData, Offset(mFlareData, LightDescription),
+                              &WatchedSlot::setField<LightFlareData>, &defaultFieldGetFn,
+                              "Flare datablock (LightFlareData).");
    registerField("flareScale", TypeF32, Offset(mFlareScale, LightDescription),
                  "Scale of all flare elements.");
    endFieldGroup("Misc");

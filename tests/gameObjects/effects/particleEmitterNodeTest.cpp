@@ -264,4 +264,29 @@ TEST_F(ParticleEmitterNodeTest, ARemovedNodeLeavesItsParticlesToFinish)
    frames(40);
    EXPECT_TRUE(emitter.isNull());
 }
+
+TEST_F(ParticleEmitterNodeTest, ADeletedEmitterDatablockLeavesTheNodeWithoutOne)
+{
+   // Named by the field, by setEmitterDataBlock, and on the ghost by the update it received.
+   for (const char* assign : {"$node.emitter = Other;", "$node.setEmitterDataBlock(Other);"})
+   {
+      eval("datablock ParticleEmitterData(Other : Straight) {};");
+      ParticleEmitterNode* node = place();
+      eval(assign);
+      node->inspectPostApply();
+      passes(2);
+      ParticleEmitterNode* ghost = ghostOf(node);
+      ASSERT_NE(ghost, nullptr) << assign;
+      ASSERT_EQ(ghost->emitterDataBlock(), Sim::lookupObject("Other")) << assign;
+      eval("Other.delete();");
+      EXPECT_EQ(node->emitterDataBlock(), nullptr) << assign;
+      EXPECT_EQ(ghost->emitterDataBlock(), nullptr) << assign;
+      EXPECT_STREQ(Con::evaluateScript("return $node.emitter;"), "") << assign;
+      // The next update sends the node without an emitter.
+      passes(2);
+      EXPECT_EQ(ghost->emitterDataBlock(), nullptr) << assign;
+      node->deleteObject();
+      passes(2);
+   }
+}
 } // namespace
