@@ -4486,7 +4486,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          // join that makes calls before any of its instructions would.
          for (auto instruction = loop->code.rbegin();
               loop->makesCallsAfterCalls && instruction != loop->code.rend(); ++instruction)
-            if (instruction->kind == Invoke && instruction->conversion == ToArgument)
+            if (instruction->kind == Invoke && instruction->nested)
                for (const Instruction* after = &*instruction + 1; after <= instruction->callState->outer;
                     after++)
                   if (after->address == &&Leave)
@@ -5263,7 +5263,7 @@ Invoke:
             loop->emptied = true;
          // A nested call's result is the call around it's, which is made before the run leaves; a
          // join's call is followed by the rest of the join.
-         if (at->conversion == ToArgument || at->inJoin)
+         if (at->nested || at->inJoin)
          {
             loop->joinCalled = loop->joinCalled || at->inJoin;
             loop->leaveAfterCall = true;
@@ -5283,7 +5283,7 @@ Invoke:
       if (__builtin_expect(at->inJoin || at->calledArguments, 0))
       {
          loop->joinCalled = loop->joinCalled || at->inJoin;
-         if (loop->leaveAfterCall && !at->inJoin && at->conversion != ToArgument)
+         if (loop->leaveAfterCall && !at->inJoin && !at->nested)
          {
             ++at;
             goto Leave;
@@ -6838,6 +6838,12 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
    case ToJoin:
       joinResult(result, at.joinStarts);
       break;
+   case ToArgument:
+   {
+      char text[ScriptNumbers::TextSize];
+      handOnScriptResult(at, result.textIn(text));
+      break;
+   }
    default:
       break;
    }
