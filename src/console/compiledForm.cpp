@@ -3005,20 +3005,37 @@ private:
          // takes before it is read before the nested call runs, which the region does not do.
          // A call nests in the nested call too (`f(%s, 1, g(h(%s, %i)))`) where the outermost call's
          // arguments before it are locals and constants, which a hand-over reads again.
+         // A second call in one call's arguments (`f(g(%a), 1 + h(%b))`) where those before it are
+         // locals, constants and the first call's result, which a hand-over at its first word
+         // gives the interpreter.
          if (!mOpenCalls.empty())
          {
             const std::vector<Argument>& outer = mOpenCalls.back();
-            if (mOpenCalls.size() > 2 || mElementBase || mNumberCalledIn ||
+            const bool afterCall = mNumberCalledIn || std::any_of(outer.begin(), outer.end(),
+                                                                  [](const Argument& argument) {
+                                                                     return argument.form == Argument::Called;
+                                                                  });
+            if (mOpenCalls.size() > 2 || mElementBase ||
                 std::any_of(outer.begin(), outer.end(),
-                            [](const Argument& argument)
-                            {
-                               return argument.form == Argument::Called ||
-                                      argument.form == Argument::Global ||
+                            [](const Argument& argument) {
+                               return argument.form == Argument::Global ||
                                       argument.form == Argument::GlobalElement;
                             }) ||
                 (mOpenCalls.size() == 2 &&
-                 (mJoin.active || !std::all_of(mOpenCalls[0].begin(), mOpenCalls[0].end(), readAgain))))
+                 (mJoin.active || mCallAfterCall ||
+                  !std::all_of(mOpenCalls[0].begin(), mOpenCalls[0].end(), readAgain))) ||
+                (afterCall && (mOpenCalls.size() != 1 || mJoin.active || mJoinedArgument || mCallAfterCall ||
+                               !std::all_of(outer.begin(), outer.end(),
+                                            [](const Argument& argument) {
+                                               return readAgain(argument) ||
+                                                      argument.form == Argument::Called;
+                                            }))))
                return 0;
+            if (afterCall)
+            {
+               mCallAfterCall = ip;
+               mArgumentsBeforeCall = U8(outer.size());
+            }
             if (mOpenCalls.size() == 1)
             {
                mNestedInts = mCallInts;
@@ -3040,6 +3057,7 @@ private:
          mElementBase = 0;
          mJoinedArgument = false;
          mNumberCalledIn = 0;
+         mCallAfterCall = 0;
       }
       // A function's call that starts its statement may take a run's hand-over after it.
       else if (mOpenCalls.empty())
@@ -3450,6 +3468,7 @@ private:
       site.arguments = std::move(mOpenCalls.back());
       // A region's call one of whose numbers a call nested in it made (`f(%s, 1 + g(%i))`).
       const bool takesCalledNumber = !whole && mNumberCalledIn == mOpenCalls.size();
+      const U32 begun = mCallBegins.back();
       // A region's call that takes a field's text makes no nested call nor join for another
       // argument: one after the text is read may leave, and make that call again.
       if (!whole &&
@@ -3505,6 +3524,15 @@ private:
          if (nested != (made.conversion == ToArgument || (nested && givesNumber)) || mOpenCalls.size() > 2 ||
              (nested && givesNumber && (calledAbove || takesCalledNumber)))
             return 0;
+         // A second call's result waits where the first one's does: one of them only is handed on
+         // as it is.
+         const bool afterCall = nested && mCallAfterCall && mCallAfterCall == begun;
+         if (afterCall && (made.conversion == ToArgument) +
+                                  std::count_if(mOpenCalls.back().begin(), mOpenCalls.back().end(),
+                                                [](const Argument& argument)
+                                                { return argument.form == Argument::Called; }) >
+                              1)
+            return 0;
          const S32 intsBefore = inner ? mInnerInts : nested ? mNestedInts : 0;
          const S32 floatsBefore = inner ? mInnerFloats : nested ? mNestedFloats : 0;
          if (intsAbove + intsBefore != mCallInts || floatsAbove + floatsBefore != mCallFloats)
@@ -3526,7 +3554,14 @@ private:
          // A leave takes off what the outer call's arguments pushed since its first word (a nested
          // call's, as add places it, its own too).
          made.inCall = true;
-         made.nested = nested;
+         made.nesting = U8(mOpenCalls.size());
+         if (afterCall)
+         {
+            made.afterCall = true;
+            made.statementIp = mCallAfterCall;
+            made.argumentsBefore = mArgumentsBeforeCall;
+            mCallAfterCall = 0;
+         }
          made.callInts = U8(mCallInts);
          made.callFloats = U8(mCallFloats);
          if (nested && givesNumber)
@@ -4929,6 +4964,10 @@ private:
    bool mJoinedArgument = false;
    /// Regions: 1 + the open call one of whose numbers a call nested in it made (0 for none).
    U32 mNumberCalledIn = 0;
+   /// Regions: the first word of the open call begun after another call in the same arguments
+   /// was made (0 for none), and the arguments of the call around it before it.
+   U32 mCallAfterCall = 0;
+   U8 mArgumentsBeforeCall = 0;
    /// Regions: the fields' texts the calls take so far.
    U16 mFieldTexts = 0;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0

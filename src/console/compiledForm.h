@@ -1005,9 +1005,15 @@ struct Instruction
    bool inCall = false;
    U8 callInts = 0;
    U8 callFloats = 0;
-   /// Regions: a call made inside another call's arguments, whose result (ToArgument) or a number
-   /// made of it (ToInt, ToFloat) the call around it takes.
-   bool nested = false;
+   /// Regions: the calls around a call made inside another call's arguments, whose result
+   /// (ToArgument) or a number made of it (ToInt, ToFloat) the call around it takes.
+   U8 nesting = 0;
+   /// Regions: a nested call begun after another call in the same arguments was made: refused, it
+   /// hands the interpreter the frame of the call around it with its first 'argumentsBefore'
+   /// arguments, and the numbers its own argument had begun with, at its first word
+   /// ('statementIp').
+   bool afterCall = false;
+   U8 argumentsBefore = 0;
    /// Regions: the indexed base of an element's load or store, in the frame's layout.
    U8 base = 0;
    /// Every case of a TextSwitch is shorter than 16 bytes.

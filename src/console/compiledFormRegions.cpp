@@ -897,14 +897,15 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
          instruction.callState->called = &loop->called;
          instruction.callState->fieldTexts = &loop->fieldTexts;
          // A nested call's result goes into the loop's entry; the call around it is the next one.
-         if (instruction.nested || instruction.inJoin)
+         if (instruction.nesting || instruction.inJoin)
             loop->makesCallsAfterCalls = true;
          if (instruction.conversion == ToArgument)
             instruction.entry = &loop->called;
-         if (instruction.nested)
+         if (instruction.nesting)
          {
+            // The next call nested less deeply (a second call in the same arguments comes first).
             const Instruction* outer = &instruction + 1;
-            while (outer->kind != Invoke)
+            while (outer->kind != Invoke || outer->nesting >= instruction.nesting)
                outer++;
             const std::vector<Argument>& arguments = outer->callSite->arguments;
             instruction.callState->outer = outer;

@@ -2582,11 +2582,32 @@ TEST_F(ScriptLoopCodeTest, NumbersMadeOfNestedCallsResultsInLoopsMatchTheInterpr
        {"%t = \"p q\"; for (%i = 0; %i < 4; %i++) %b = lcPair(%t, lcPrint(%i, call(\"lcLoud\", %i) * 2, 1));",
         "%b"},
    });
-   // Two calls in one call's arguments, a number of a call under a field's text, and a call that
-   // gives a number and takes a nested call's result stay with the interpreter.
+   // A second call in the same arguments, after a local, a constant and the first one's result
+   // (a native's, a whole run's nested two deep, one that prints) or in the same number work:
+   // made on the loop code; refused before it is made (a native given a wrong number of
+   // arguments, a function that is not there), the interpreter goes on at its first word with the frame
+   // made so far and the first call is not made again.
+   expectSameOutcome({
+       {"$lcStep = 5; %t = \"ab cde fghij\"; for (%i = 0; %i < 10; %i++) { "
+        "%a = getSubStr(getWord(%t, lcStep() % 3), 1, 1 + lcStep()); %b = %b + lcStep() * 2 + strlen(%a); "
+        "%c = lcPair(getWord(%t, %i % 3), 1 + strlen(%t)); %d = getWord(%t, strlen(%c) - lcHalf(%i) - 3); }",
+        "%a SPC %b SPC %c SPC %d SPC $lcStep", true, 1},
+       {"for (%i = 0; %i < 6; %i++) { %h = lcPrint(lcLoud(%i), 2 + lcLoud(%i + 10), 1); "
+        "%e = lcPair(getWord(\"p q\", %i % 2), %i * 2 + strlen(\"ab\", 2)); }",
+        "%e SPC %h"},
+       {"for (%i = 0; %i < 6; %i++) %f = lcPair(lcLoud(%i), %i * 0.5 - strlen(\"ab\", %i, 3) * 2);", "%f"},
+       {"for (%i = 0; %i < 6; %i++) %g = lcPair(%i, lcLoud(%i) + lcNone(1));", "%g"},
+   });
+   // Two calls' results handed on as they are, a number of a call under a field's text, a second
+   // call after a number argument, and a call that gives a number and takes a nested call's
+   // result stay with the interpreter.
    expectSameOutcome({
        {"for (%i = 0; %i < 5; %i++) %a = lcPair(strlen(%i) + 1, strlen(%i @ \"a\") + 1);", "%a", false},
        {"for (%i = 0; %i < 5; %i++) %b = getWord(\"a b c\", strlen(getWord(\"xy z\", %i % 2)) - 1);", "%b",
         false},
+       {"for (%i = 0; %i < 5; %i++) %c = lcPair(getWord(\"x y\", %i % 2), getWord(\"z w\", %i % 2));", "%c",
+        false},
+       {"for (%i = 0; %i < 5; %i++) %d = getSubStr(\"abcdef\", %i % 3, strlen(%i) + 1, strlen(%i) + 2);",
+        "%d", false},
    });
 }

@@ -1083,13 +1083,19 @@ private:
    }
 
    /// A loop's native call taking a number made of a nested call's result (a native's or a
-   /// function's), or a function's result handed on to a native as it is.
+   /// function's), or a function's result handed on to a native as it is; now and then after
+   /// another call in the same arguments.
    std::string nestedCall(const Place& place)
    {
       const std::string inner = c.maybe(40) ? "strlen(" + textExpression(place, 0) + ")" : call(place, 0);
       const std::string text = textExpression(place, 0);
-      switch (c.below(4))
+      switch (c.below(6))
       {
+      case 4:
+         return line(textLocal() + " = getSubStr(getWord(" + text + ", " + wordIndex(place) + "), 1, " +
+                     inner + " + 1);");
+      case 5:
+         return line(numberLocal() + " = mAbs(" + inner + " - " + call(place, 0) + " * 2);");
       case 0:
          return line(textLocal() + " = getSubStr(" + text + ", " + inner + " % 4 + " + numberVariable(place) +
                      ", 3);");
