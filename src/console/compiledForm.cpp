@@ -3005,20 +3005,37 @@ private:
          // takes before it is read before the nested call runs, which the region does not do.
          // A call nests in the nested call too (`f(%s, 1, g(h(%s, %i)))`) where the outermost call's
          // arguments before it are locals and constants, which a hand-over reads again.
+         // A second call in one call's arguments (`f(g(%a), 1 + h(%b))`) where those before it are
+         // locals, constants and the first call's result, which a hand-over at its first word
+         // gives the interpreter.
          if (!mOpenCalls.empty())
          {
             const std::vector<Argument>& outer = mOpenCalls.back();
+            const bool afterCall = mNumberCalledIn || std::any_of(outer.begin(), outer.end(),
+                                                                  [](const Argument& argument) {
+                                                                     return argument.form == Argument::Called;
+                                                                  });
             if (mOpenCalls.size() > 2 || mElementBase ||
                 std::any_of(outer.begin(), outer.end(),
-                            [](const Argument& argument)
-                            {
-                               return argument.form == Argument::Called ||
-                                      argument.form == Argument::Global ||
+                            [](const Argument& argument) {
+                               return argument.form == Argument::Global ||
                                       argument.form == Argument::GlobalElement;
                             }) ||
                 (mOpenCalls.size() == 2 &&
-                 (mJoin.active || !std::all_of(mOpenCalls[0].begin(), mOpenCalls[0].end(), readAgain))))
+                 (mJoin.active || mCallAfterCall ||
+                  !std::all_of(mOpenCalls[0].begin(), mOpenCalls[0].end(), readAgain))) ||
+                (afterCall && (mOpenCalls.size() != 1 || mJoin.active || mJoinedArgument || mCallAfterCall ||
+                               !std::all_of(outer.begin(), outer.end(),
+                                            [](const Argument& argument) {
+                                               return readAgain(argument) ||
+                                                      argument.form == Argument::Called;
+                                            }))))
                return 0;
+            if (afterCall)
+            {
+               mCallAfterCall = ip;
+               mArgumentsBeforeCall = U8(outer.size());
+            }
             if (mOpenCalls.size() == 1)
             {
                mNestedInts = mCallInts;
@@ -3039,6 +3056,8 @@ private:
          mCallInts = mCallFloats = 0;
          mElementBase = 0;
          mJoinedArgument = false;
+         mNumberCalledIn = 0;
+         mCallAfterCall = 0;
       }
       // A function's call that starts its statement may take a run's hand-over after it.
       else if (mOpenCalls.empty())
@@ -3447,6 +3466,9 @@ private:
       if (!site.name)
          return 0;
       site.arguments = std::move(mOpenCalls.back());
+      // A region's call one of whose numbers a call nested in it made (`f(%s, 1 + g(%i))`).
+      const bool takesCalledNumber = !whole && mNumberCalledIn == mOpenCalls.size();
+      const U32 begun = mCallBegins.back();
       // A region's call that takes a field's text makes no nested call nor join for another
       // argument: one after the text is read may leave, and make that call again.
       if (!whole &&
@@ -3454,8 +3476,9 @@ private:
                       [](const Argument& argument) {
                          return argument.form == Argument::Local && argument.local == Argument::FieldLocal;
                       }) &&
-          std::any_of(site.arguments.begin(), site.arguments.end(),
-                      [](const Argument& argument) { return argument.form == Argument::Called; }))
+          (takesCalledNumber ||
+           std::any_of(site.arguments.begin(), site.arguments.end(),
+                       [](const Argument& argument) { return argument.form == Argument::Called; })))
          return 0;
       mOpenCalls.pop_back();
       mCallBegins.pop_back();
@@ -3491,11 +3514,24 @@ private:
          // it; nothing jumps into the call. After a nested call only number work runs before the
          // call around it (which leaves only where a local is missing, known as a run starts), and
          // the outer call indexes no element by a number the words made.
-         // A nested call's result is the outer call's argument as it is (a number made of it would
-         // be made again by a leave before the outer call).
-         const bool nested = made.conversion == ToArgument;
-         const bool inner = nested && mOpenCalls.size() == 2;
-         if (mOpenCalls.size() != (nested ? inner ? 2u : 1u : 0u))
+         // A nested call's result is the outer call's argument as it is, or a number its number
+         // work takes (which a leave before the outer call does not make again: the outer call
+         // hands its frame to the interpreter as it does a nested call's result). A call that
+         // gives such a number has no call nested in it.
+         const bool nested = !mOpenCalls.empty();
+         const bool inner = mOpenCalls.size() == 2;
+         const bool givesNumber = made.conversion == ToInt || made.conversion == ToFloat;
+         if (nested != (made.conversion == ToArgument || (nested && givesNumber)) || mOpenCalls.size() > 2 ||
+             (nested && givesNumber && (calledAbove || takesCalledNumber)))
+            return 0;
+         // A second call's result waits where the first one's does: one of them only is handed on
+         // as it is.
+         const bool afterCall = nested && mCallAfterCall && mCallAfterCall == begun;
+         if (afterCall && (made.conversion == ToArgument) +
+                                  std::count_if(mOpenCalls.back().begin(), mOpenCalls.back().end(),
+                                                [](const Argument& argument)
+                                                { return argument.form == Argument::Called; }) >
+                              1)
             return 0;
          const S32 intsBefore = inner ? mInnerInts : nested ? mNestedInts : 0;
          const S32 floatsBefore = inner ? mInnerFloats : nested ? mNestedFloats : 0;
@@ -3503,7 +3539,7 @@ private:
             return 0;
          // A global element is read when the call starts: a nested call made before could have
          // stored into it, and a hand-over after one would not read it again as the interpreter does.
-         if (calledAbove &&
+         if ((calledAbove || takesCalledNumber) &&
              std::any_of(site.arguments.begin(), site.arguments.end(),
                          [](const Argument& argument)
                          {
@@ -3518,8 +3554,20 @@ private:
          // A leave takes off what the outer call's arguments pushed since its first word (a nested
          // call's, as add places it, its own too).
          made.inCall = true;
+         made.nesting = U8(mOpenCalls.size());
+         if (afterCall)
+         {
+            made.afterCall = true;
+            made.statementIp = mCallAfterCall;
+            made.argumentsBefore = mArgumentsBeforeCall;
+            mCallAfterCall = 0;
+         }
          made.callInts = U8(mCallInts);
          made.callFloats = U8(mCallFloats);
+         if (nested && givesNumber)
+            mNumberCalledIn = U32(mOpenCalls.size());
+         else if (takesCalledNumber)
+            mNumberCalledIn = 0;
          for (Argument& argument : site.arguments)
             if (argument.form == Argument::Called)
             {
@@ -3561,8 +3609,9 @@ private:
       made.floatArguments = floatsAbove;
       made.intArguments = intsAbove;
       // A region's joined argument is made again by a leave at the call's first word: only a
-      // nested call's result is handed over with the frame.
-      made.calledArguments = U16(calledAbove - (!whole && mJoinedArgument ? 1 : 0));
+      // nested call's result, or a number made of one, is handed over with the frame.
+      made.calledArguments =
+          U16(calledAbove - (!whole && mJoinedArgument ? 1 : 0) + (takesCalledNumber ? 1 : 0));
       if (!whole)
          mJoinedArgument = false;
       mCode.sites.push_back(std::move(site));
@@ -4913,6 +4962,12 @@ private:
    S32 mInnerFloats = 0;
    /// Regions: an argument of the call under way is a join's text, which a leave makes again.
    bool mJoinedArgument = false;
+   /// Regions: 1 + the open call one of whose numbers a call nested in it made (0 for none).
+   U32 mNumberCalledIn = 0;
+   /// Regions: the first word of the open call begun after another call in the same arguments
+   /// was made (0 for none), and the arguments of the call around it before it.
+   U32 mCallAfterCall = 0;
+   U8 mArgumentsBeforeCall = 0;
    /// Regions: the fields' texts the calls take so far.
    U16 mFieldTexts = 0;
    /// Regions: an element argument whose index the number work under way makes: its base + 1, 0

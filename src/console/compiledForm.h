@@ -1005,6 +1005,15 @@ struct Instruction
    bool inCall = false;
    U8 callInts = 0;
    U8 callFloats = 0;
+   /// Regions: the calls around a call made inside another call's arguments, whose result
+   /// (ToArgument) or a number made of it (ToInt, ToFloat) the call around it takes.
+   U8 nesting = 0;
+   /// Regions: a nested call begun after another call in the same arguments was made: refused, it
+   /// hands the interpreter the frame of the call around it with its first 'argumentsBefore'
+   /// arguments, and the numbers its own argument had begun with, at its first word
+   /// ('statementIp').
+   bool afterCall = false;
+   U8 argumentsBefore = 0;
    /// Regions: the indexed base of an element's load or store, in the frame's layout.
    U8 base = 0;
    /// Every case of a TextSwitch is shorter than 16 bytes.
@@ -1681,6 +1690,10 @@ void joinCallText(const char* text, bool starts);
 /// (compiledFormRegions.cpp).
 RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats, U32* itop, U32* ftop,
                             const LoopRun& run);
+
+/// The text 'returned' of a region's nested call 'at' of a script function handed on to the call
+/// around it as the interpreter hands a call's result on (compiledFormRegions.cpp).
+void handOnScriptResult(const Instruction& at, const char* returned);
 
 /// invokeFromRegion of a plain function's call whose reading native function still holds
 /// (CallState::reading), and of a method's (compiledFormRegions.cpp).

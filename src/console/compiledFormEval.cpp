@@ -4204,6 +4204,22 @@ __attribute__((noinline)) U32 handOverCalled(Loop& loop, const Instruction& oute
    return outer.callSite->callIp;
 }
 
+/// Hands the call around the nested call 'begun', refused before it was made, to the interpreter
+/// at the nested call's first word (the ip returned): the frame of the call around it with the
+/// arguments before it (locals, constants and the result of a call made before it).
+__attribute__((noinline)) U32 handOverBegun(Loop& loop, const Instruction& begun, const S64* ints,
+                                            const F64* floats, U32 itop, U32 ftop, Dictionary* elements)
+{
+   if (loop.emptied)
+      gStringStack.setEmpty();
+   loop.emptied = false;
+   const Instruction& outer = *begun.callState->outer;
+   gStringStack.pushFrame();
+   for (size_t i = 0; i < begun.argumentsBefore; i++)
+      pushArgumentAgain(outer, i, ints, floats, itop, ftop, elements);
+   return begun.statementIp;
+}
+
 /// Whether the elements the call 'outer' takes are there, as its nested call is about to be made.
 __attribute__((noinline)) bool outerElementsThere(const Instruction& outer, Dictionary* elements)
 {
@@ -4486,7 +4502,7 @@ Result execute(StartOf<mode>* start, Dictionary::Entry* frame, U32 intTop, U32 f
          // join that makes calls before any of its instructions would.
          for (auto instruction = loop->code.rbegin();
               loop->makesCallsAfterCalls && instruction != loop->code.rend(); ++instruction)
-            if (instruction->kind == Invoke && instruction->conversion == ToArgument)
+            if (instruction->kind == Invoke && instruction->nesting)
                for (const Instruction* after = &*instruction + 1; after <= instruction->callState->outer;
                     after++)
                   if (after->address == &&Leave)
@@ -5254,6 +5270,14 @@ Invoke:
             // An argument the nested call just made gave: the interpreter makes this call.
             if (at->calledArguments)
                loop->handOver = handOverCalled(*loop, *at, ints, floats, itop, ftop, elements);
+            // A call after another in the same arguments: the interpreter makes it, the numbers its
+            // argument began with kept (the leave takes off what the arguments pushed).
+            else if (at->afterCall)
+            {
+               loop->handOver = handOverBegun(*loop, *at, ints, floats, itop, ftop, elements);
+               itop += at->callInts - at->intArguments;
+               ftop += at->callFloats - at->floatArguments;
+            }
             goto Leave;
          }
          callsMade++;
@@ -5263,7 +5287,7 @@ Invoke:
             loop->emptied = true;
          // A nested call's result is the call around it's, which is made before the run leaves; a
          // join's call is followed by the rest of the join.
-         if (at->conversion == ToArgument || at->inJoin)
+         if (at->nesting || at->inJoin)
          {
             loop->joinCalled = loop->joinCalled || at->inJoin;
             loop->leaveAfterCall = true;
@@ -5283,7 +5307,7 @@ Invoke:
       if (__builtin_expect(at->inJoin || at->calledArguments, 0))
       {
          loop->joinCalled = loop->joinCalled || at->inJoin;
-         if (loop->leaveAfterCall && !at->inJoin && at->conversion != ToArgument)
+         if (loop->leaveAfterCall && !at->inJoin && !at->nesting)
          {
             ++at;
             goto Leave;
@@ -6838,6 +6862,12 @@ __attribute__((noinline)) bool bindKnownFromRegion(const Function* root, const I
    case ToJoin:
       joinResult(result, at.joinStarts);
       break;
+   case ToArgument:
+   {
+      char text[ScriptNumbers::TextSize];
+      handOnScriptResult(at, result.textIn(text));
+      break;
+   }
    default:
       break;
    }

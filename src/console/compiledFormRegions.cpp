@@ -162,11 +162,11 @@ bool callsNatively(const NamespaceEntry* entry, U32 argc, Conversion conversion)
 inline bool returnedAsWritten(const NamespaceEntry* entry, const char* returned)
 {
    const ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
-   return returned == written.text && entry->mReadsTextsOnly && !returned[written.length];
+   return returned == written.text && entry && entry->mReadsTextsOnly && !returned[written.length];
 }
 
 /// Stores the text 'returned' that the native function 'entry' gave back into 'destination':
-/// without reading it again when it came back as written.
+/// without reading it again when it came back as written (null 'entry': a script function's).
 inline void storeResultText(Dictionary::Entry* destination, const NamespaceEntry* entry, const char* returned)
 {
    const ScriptNumbers::WrittenList& written = ScriptNumbers::sWrittenList;
@@ -629,8 +629,14 @@ inline void placeScriptResult(const Instruction& at, const NamespaceEntry* entry
       }
       break;
    case ToArgument:
-      // Only a call made on the interpreter.
-      storeCalledResult(at, entry, call.text);
+      if (!call.numberHeld)
+         storeCalledResult(at, entry, call.text);
+      else
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatInt(text, call.number);
+         storeCalledResult(at, entry, text);
+      }
       break;
    // A result nobody takes; a loop's calls are not the result of another, nor stored into a
    // global or a field.
@@ -692,9 +698,7 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    CallState& state = *at.callState;
    const U32 intTop = *itop - at.intArguments;
    const U32 floatTop = *ftop - at.floatArguments;
-   // A nested call of a script function is the interpreter's, unless its code never runs whole:
-   // the region makes that call on the interpreter too.
-   if (!entry->mFunctionOffset || !entry->mCode || (at.conversion == ToArgument && !entry->mNeverWhole))
+   if (!entry->mFunctionOffset || !entry->mCode)
       return CallRefused;
    WholeCall& call = state.call;
    call.block = entry->mCode;
@@ -752,6 +756,11 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
    return CodeBlock::breakpointArmings() == armings ? CallMade : CallMadeLeaveAfter;
 }
 } // namespace
+
+void handOnScriptResult(const Instruction& at, const char* returned)
+{
+   storeCalledResult(at, nullptr, returned);
+}
 
 __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64* ints, F64* floats,
                                                       U32* itop, U32* ftop, const LoopRun& run)
@@ -888,13 +897,15 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
          instruction.callState->called = &loop->called;
          instruction.callState->fieldTexts = &loop->fieldTexts;
          // A nested call's result goes into the loop's entry; the call around it is the next one.
-         if (instruction.conversion == ToArgument || instruction.inJoin)
+         if (instruction.nesting || instruction.inJoin)
             loop->makesCallsAfterCalls = true;
          if (instruction.conversion == ToArgument)
-         {
             instruction.entry = &loop->called;
+         if (instruction.nesting)
+         {
+            // The next call nested less deeply (a second call in the same arguments comes first).
             const Instruction* outer = &instruction + 1;
-            while (outer->kind != Invoke)
+            while (outer->kind != Invoke || outer->nesting >= instruction.nesting)
                outer++;
             const std::vector<Argument>& arguments = outer->callSite->arguments;
             instruction.callState->outer = outer;

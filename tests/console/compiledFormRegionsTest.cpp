@@ -2547,3 +2547,67 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfScriptMethodsByNameAreTheMethodCalls)
       EXPECT_EQ(Con::callsByNameMade() != before, c.native) << c.body;
    }
 }
+
+TEST_F(ScriptLoopCodeTest, NumbersMadeOfNestedCallsResultsInLoopsMatchTheInterpreter)
+{
+   eval("$Con::warnUndefinedVariables = true;");
+   eval(sLoopCallees);
+   eval("function lcPair(%a, %b) { return %a SPC %b; }"
+        "function lcPrint(%a, %b, %c) { echo(\"print\" SPC %a SPC %b SPC %c); return %b; }"
+        "function lcStep() { $lcStep = ($lcStep * 7 + 3) % 101; return $lcStep % 9; }");
+   expectSameOutcome({
+       // A native's result in number work before the call around it takes it: first, between and
+       // last, integer and float work, a text test of the outer call's result; two deep (the
+       // number taken by a call that is itself nested); vectors' words.
+       {"%t = \"ab cde fghij\"; for (%i = 0; %i < 12; %i++) { %w = getWord(%t, %i % 3); "
+        "%s = %s @ getSubStr(%t, strlen(%w) + 1, 3); %n = %n + getWord(\"3 4 5 6 7 8\", strlen(%w) * 2 - 1); "
+        "%f = %f + mSqrt(mAbs(%i - 6.5) * 0.5 + 1); %c = %c + (getSubStr(%t, strlen(%w) - 1, 2) $= \"de\"); "
+        "%d = %d + strlen(getSubStr(%t, 0, strlen(%w) + %i % 2)); "
+        "%v = VectorScale(\"1 2 3\", getWord(\"1 2.5 -3\", %i % 3) * 2); }",
+        "%s SPC %n SPC %f SPC %c SPC %d SPC %v"},
+       // Script functions: a number made of a whole run's result (one that changes a global, made
+       // once a turn), and a whole run's result handed on to the call around it as it is.
+       {"$lcStep = 5; for (%i = 0; %i < 10; %i++) { %a = %a + lcTwice(1 + lcStep()); "
+        "%p = lcPair(%i, lcHalf(%i) * 3 - 1); %q = %q + strlen(lcWord(%i)); "
+        "%r = lcPair(lcHalf(%i), %i); }",
+        "%a SPC %p SPC %q SPC %r SPC $lcStep", true, 1},
+   });
+   // The call around refused after the nested call was made (a script function that prints, a
+   // native given a wrong number of arguments): the interpreter makes it with the number made of
+   // the nested call's result, which is not made again; a nested call that prints.
+   expectSameOutcome({
+       {"for (%i = 0; %i < 6; %i++) { %r = %r + lcPrint(%i * 2, 1 + lcLoud(%i), %i + 0.5); "
+        "%e = %e + strlen(\"a b\", lcLoud(%i) + 3); }",
+        "%r SPC %e"},
+       {"%t = \"p q\"; for (%i = 0; %i < 4; %i++) %b = lcPair(%t, lcPrint(%i, call(\"lcLoud\", %i) * 2, 1));",
+        "%b"},
+   });
+   // A second call in the same arguments, after a local, a constant and the first one's result
+   // (a native's, a whole run's nested two deep, one that prints) or in the same number work:
+   // made on the loop code; refused before it is made (a native given a wrong number of
+   // arguments, a function that is not there), the interpreter goes on at its first word with the frame
+   // made so far and the first call is not made again.
+   expectSameOutcome({
+       {"$lcStep = 5; %t = \"ab cde fghij\"; for (%i = 0; %i < 10; %i++) { "
+        "%a = getSubStr(getWord(%t, lcStep() % 3), 1, 1 + lcStep()); %b = %b + lcStep() * 2 + strlen(%a); "
+        "%c = lcPair(getWord(%t, %i % 3), 1 + strlen(%t)); %d = getWord(%t, strlen(%c) - lcHalf(%i) - 3); }",
+        "%a SPC %b SPC %c SPC %d SPC $lcStep", true, 1},
+       {"for (%i = 0; %i < 6; %i++) { %h = lcPrint(lcLoud(%i), 2 + lcLoud(%i + 10), 1); "
+        "%e = lcPair(getWord(\"p q\", %i % 2), %i * 2 + strlen(\"ab\", 2)); }",
+        "%e SPC %h"},
+       {"for (%i = 0; %i < 6; %i++) %f = lcPair(lcLoud(%i), %i * 0.5 - strlen(\"ab\", %i, 3) * 2);", "%f"},
+       {"for (%i = 0; %i < 6; %i++) %g = lcPair(%i, lcLoud(%i) + lcNone(1));", "%g"},
+   });
+   // Two calls' results handed on as they are, a number of a call under a field's text, a second
+   // call after a number argument, and a call that gives a number and takes a nested call's
+   // result stay with the interpreter.
+   expectSameOutcome({
+       {"for (%i = 0; %i < 5; %i++) %a = lcPair(strlen(%i) + 1, strlen(%i @ \"a\") + 1);", "%a", false},
+       {"for (%i = 0; %i < 5; %i++) %b = getWord(\"a b c\", strlen(getWord(\"xy z\", %i % 2)) - 1);", "%b",
+        false},
+       {"for (%i = 0; %i < 5; %i++) %c = lcPair(getWord(\"x y\", %i % 2), getWord(\"z w\", %i % 2));", "%c",
+        false},
+       {"for (%i = 0; %i < 5; %i++) %d = getSubStr(\"abcdef\", %i % 3, strlen(%i) + 1, strlen(%i) + 2);",
+        "%d", false},
+   });
+}

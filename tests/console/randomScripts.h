@@ -1082,10 +1082,38 @@ private:
       }
    }
 
+   /// A loop's native call taking a number made of a nested call's result (a native's or a
+   /// function's), or a function's result handed on to a native as it is; now and then after
+   /// another call in the same arguments.
+   std::string nestedCall(const Place& place)
+   {
+      const std::string inner = c.maybe(40) ? "strlen(" + textExpression(place, 0) + ")" : call(place, 0);
+      const std::string text = textExpression(place, 0);
+      switch (c.below(6))
+      {
+      case 4:
+         return line(textLocal() + " = getSubStr(getWord(" + text + ", " + wordIndex(place) + "), 1, " +
+                     inner + " + 1);");
+      case 5:
+         return line(numberLocal() + " = mAbs(" + inner + " - " + call(place, 0) + " * 2);");
+      case 0:
+         return line(textLocal() + " = getSubStr(" + text + ", " + inner + " % 4 + " + numberVariable(place) +
+                     ", 3);");
+      case 1:
+         return line(numberLocal() + " = mAbs(" + inner + " * 0.5 - " + numberExpression(place, 0) + ");");
+      case 2:
+         return line(textLocal() + " = getWord(" + text + ", 1 - " + inner + ");");
+      default:
+         return line(numberLocal() + " = strlen(" + inner + ");");
+      }
+   }
+
    std::string statement(const Place& place)
    {
       if (!charge(place))
          return "";
+      if (place.inLoop && !mNumeric && c.maybe(6))
+         return nestedCall(place);
       if (place.inLoop && !mNumeric && c.maybe(12))
          return textMove(place);
       if (place.inLoop && !mNumeric && !place.walkingSet && mMakers && c.maybe(10))
