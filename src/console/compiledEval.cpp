@@ -1673,12 +1673,11 @@ U32 performCall(CallRequest& call, U32 ip)
    if (entry->mType != NamespaceEntry::ConsoleFunctionType)
    {
       // `%obj.call(%method, ...)` of a script method is made here as the method call.
-      NamespaceEntry* const named = callKind == CallMethod && !routed && !wholes.referenced &&
-                                            entry->mType == NamespaceEntry::StringCallbackType &&
-                                            entry->cb.mStringCallbackFunc == Con::callByName
-                                        ? Con::methodCallByName(heldObject, &calledName, &callArgc, callArgv,
-                                                                &wholes.mask, wholes.values)
-                                        : nullptr;
+      NamespaceEntry* const named =
+          callKind == CallMethod && !routed && !wholes.referenced && entry->callsByName()
+              ? Con::methodCallByName(heldObject, &calledName, &callArgc, callArgv, &wholes.mask,
+                                      wholes.values)
+              : nullptr;
       if (!named)
          return callNativeEntry(call, ip, entry, calledName, callArgc, callArgv, wholes, savedThis,
                                 heldObject);

@@ -3614,6 +3614,8 @@ private:
           U16(calledAbove - (!whole && mJoinedArgument ? 1 : 0) + (takesCalledNumber ? 1 : 0));
       if (!whole)
          mJoinedArgument = false;
+      if (whole)
+         keepNamedArguments(site);
       mCode.sites.push_back(std::move(site));
       add(made, ip);
       // A region's call leaves at its first word, in a join at the join's.
@@ -4749,6 +4751,20 @@ private:
       const Site& site = mCode.sites[call.site];
       return site.kind == CallMethod && site.arguments[0].form == Argument::Local &&
              site.arguments[0].local < mCode.parameterCount;
+   }
+
+   /// Sets Site::byName of a `%obj.call(%name, ...)` whose name is a local's text, a constant, or a
+   /// text kept for the call (a field's, an element's).
+   static void keepNamedArguments(Site& site)
+   {
+      static const StringTableEntry name = gInternTable->intern("call");
+      if (site.kind != CallMethod || site.name != name || site.arguments.size() < 2)
+         return;
+      const Argument::Form form = site.arguments[1].form;
+      if (form != Argument::Local && form != Argument::Text && form != Argument::Called)
+         return;
+      site.byName = site.arguments;
+      site.byName.erase(site.byName.begin() + 1);
    }
 
    /// Whether the method call at 'site' is a delete of its object, with no other argument.

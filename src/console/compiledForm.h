@@ -934,6 +934,9 @@ struct Site
    /// The CALL word, where the caller's frame says it is during the call.
    U32 callIp = 0;
    std::vector<Argument> arguments;
+   /// `%obj.call(%name, ...)` with the name a local's text or a constant: the arguments the method
+   /// named takes (the object, then those after the name); empty for any other call.
+   std::vector<Argument> byName;
 };
 
 /// The one instruction record of both modes. What a loop region's run binds ('address', 'entry',

@@ -69,6 +69,8 @@ struct CalleesByNamespace
    struct Callee
    {
       Namespace* nameSpace = nullptr;
+      /// A call by name's method name (Site::byName), met with the namespace.
+      StringTableEntry name = nullptr;
       Translated* callee = nullptr;
       const NamespaceEntry* native = nullptr;
       decltype(Instruction::openFrame) openFrame = nullptr;
@@ -1017,7 +1019,8 @@ private:
          // A method call on a local not a parameter (one whose text names its object, or a made
          // one's delete) finds its object as a found parameter's does.
          if (site.kind == CallMethod &&
-             (isFound(visit, site.arguments[0].local) || site.arguments[0].local >= function->parameterCount))
+             (isFound(visit, site.arguments[0].local) ||
+              site.arguments[0].local >= function->parameterCount || !site.byName.empty()))
          {
             if (!resolveFoundMethod(visit, instruction, pending))
                return false;
@@ -1044,7 +1047,7 @@ private:
          instruction.resolvedIn = stamp;
          if (!native)
          {
-            const bool floatParameters = takesFloatsOnly(site, callee);
+            const bool floatParameters = takesFloatsOnly(site.arguments.data(), callee);
             // The callee finds the objects of the parameters it uses as objects that the call
             // hands anything but a parameter the caller keeps. A method's callee goes with its
             // object's class (keepCallee), so a method's call hands it none.
@@ -1069,11 +1072,11 @@ private:
       return true;
    }
 
-   /// Whether every parameter of 'callee' takes a number off the float stack at the call 'site'.
-   static bool takesFloatsOnly(const Site& site, const Function* callee)
+   /// Whether every parameter of 'callee' takes a number off the float stack from the 'arguments'.
+   static bool takesFloatsOnly(const Argument* arguments, const Function* callee)
    {
       for (U32 i = 0; i < callee->parameterCount; i++)
-         if (site.arguments[i].form != Argument::Float)
+         if (arguments[i].form != Argument::Float)
             return false;
       return true;
    }
@@ -1090,12 +1093,12 @@ private:
    void visitCallee(const Visit& visit, const Instruction& instruction, Function* callee,
                     Namespace* calleeNamespace, std::vector<Visit>* pending)
    {
-      const Site& site = visit.function->sites[instruction.site];
+      const Argument* const arguments = instruction.arguments;
       std::vector<Bound> binding(callee->parameterCount);
       for (U32 i = 0; i < callee->parameterCount; i++)
       {
-         if (handsOnParameter(visit.function, site.arguments[i]))
-            binding[i] = visit.binding[site.arguments[i].local];
+         if (handsOnParameter(visit.function, arguments[i]))
+            binding[i] = visit.binding[arguments[i].local];
          // A found method's object is placed beside the callee's frame by the call, which found it
          // and its fields plain (pickFoundCallee, openFrame).
          else if (!(instruction.objectsToFind >> i & 1) && !(i == 0 && instruction.findsMethod))
@@ -1104,10 +1107,11 @@ private:
       pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
    }
 
-   /// A method call of 'visit' on an object the run finds as it goes (Instruction::findsMethod): the
-   /// callee for each namespace runs met it called on under this change count is resolved and
-   /// visited, and kept by the namespace; a run hands over at the call for any other namespace. False
-   /// where it could not hand over there, or where a namespace met has no method a run takes.
+   /// A method call of 'visit' on an object the run finds as it goes (Instruction::findsMethod), or a
+   /// call by name (Site::byName) on any object: the callee for each namespace (and name) runs met
+   /// it called on under this change count is resolved and visited, and kept by the namespace; a
+   /// run hands over at the call for any other. False where it could not hand over there, or where
+   /// a namespace met has no method a run takes.
    bool resolveFoundMethod(const Visit& visit, Instruction& instruction, std::vector<Visit>* pending)
    {
       // The interpreter makes a call the run does not from the start of its statement.
@@ -1116,46 +1120,55 @@ private:
                        visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
       const Site& site = function->sites[instruction.site];
+      // A call by name takes the method its name argument names, given the arguments after it.
+      const bool byName = !site.byName.empty();
+      const std::vector<Argument>& arguments = byName ? site.byName : site.arguments;
       mFindsObjects = true;
       instruction.findsMethod = instruction.picksCallee = true;
       instruction.deletes = false;
-      instruction.arguments = site.arguments.data();
+      instruction.arguments = arguments.data();
       instruction.objectsToFind = 0;
       instruction.callerFrameSize = U16(function->localCount);
       // The namespaces met by calls on a local not a parameter stay met under a later change count
       // (named objects made as the program goes change it): each is resolved again below.
       bool older = false;
-      CalleesByNamespace& memory = calleeMemory(function, instruction.site,
-                                                site.arguments[0].local >= function->parameterCount, &older);
+      CalleesByNamespace& memory = calleeMemory(
+          function, instruction.site, byName || site.arguments[0].local >= function->parameterCount, &older);
       // One met under an older count that has lost its method is dropped.
       if (older)
-         memory.count = U32(std::remove_if(memory.callees, memory.callees + memory.count,
-                                           [&site](const CalleesByNamespace::Callee& kept)
-                                           { return !kept.nameSpace->entryNamed(site.name); }) -
-                            memory.callees);
+         memory.count =
+             U32(std::remove_if(memory.callees, memory.callees + memory.count,
+                                [&site, byName](const CalleesByNamespace::Callee& kept)
+                                { return !kept.nameSpace->entryNamed(byName ? kept.name : site.name); }) -
+                 memory.callees);
       for (U32 k = 0; k < memory.count; k++)
       {
          CalleesByNamespace::Callee& kept = memory.callees[k];
-         const NamespaceEntry* const entry = kept.nameSpace->entryNamed(site.name);
+         const StringTableEntry name = byName ? kept.name : site.name;
+         const NamespaceEntry* const entry = kept.nameSpace->entryNamed(name);
          kept.callee = nullptr;
          kept.native = nullptr;
          kept.openFrame = nullptr;
+         // A class of its own `call` method takes the call as any other method: the interpreter's.
+         const NamespaceEntry* const call = byName ? kept.nameSpace->entryNamed(site.name) : nullptr;
+         if (byName && (!call || !call->callsByName()))
+            return refuse("a call method that does not call by name", function, &instruction, site.name);
          // A method missing (the interpreter reports it) or one no run takes would hand over on
          // every call on such an object: the run is refused, as one on a parameter's is.
          if (!entry)
-            return refuse("a method missing from a class met", function, &instruction, site.name);
-         if (takesNative(entry, U32(site.arguments.size()) + 1, instruction))
+            return refuse("a method missing from a class met", function, &instruction, name);
+         if (!byName && takesNative(entry, U32(site.arguments.size()) + 1, instruction))
          {
             instruction.deletes = instruction.deletes || entry == sObjectDeletion;
             kept.native = entry;
             mLeavesNoEffect = false;
             continue;
          }
-         Function* const callee = qualifyingCallee(entry, site.arguments.size());
+         Function* const callee = qualifyingCallee(entry, arguments.size());
          if (!callee)
-            return refuseCallee(function, instruction, entry, site.name);
+            return refuseCallee(function, instruction, entry, name);
          kept.callee = callee;
-         kept.openFrame = takesFloatsOnly(site, callee) ? openFloatFrame : openFrame;
+         kept.openFrame = takesFloatsOnly(arguments.data(), callee) ? openFloatFrame : openFrame;
          visitCallee(visit, instruction, callee, entry->mNamespace, pending);
       }
       return true;
@@ -1196,7 +1209,7 @@ private:
    void keepCallee(Function* function, Instruction& instruction, Namespace* objectNamespace)
    {
       CalleesByNamespace* const memory = &calleeMemory(function, instruction.site);
-      const CalleesByNamespace::Callee found{objectNamespace, instruction.callee, instruction.native,
+      const CalleesByNamespace::Callee found{objectNamespace, nullptr, instruction.callee, instruction.native,
                                              instruction.native ? nullptr : instruction.openFrame};
       CalleesByNamespace::Callee* const end = memory->callees + memory->count;
       CalleesByNamespace::Callee* const same =
@@ -1367,16 +1380,26 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
    return usable;
 }
 
+/// Whether 'kept' is the callee of a call on an object of 'nameSpace', by the method name 'name'
+/// for a call by name (null for any other call). A name spelt otherwise than the one kept is not it.
+[[gnu::always_inline]] inline bool keptFor(const CalleesByNamespace::Callee& kept, const Namespace* nameSpace,
+                                           const char* name)
+{
+   return kept.nameSpace == nameSpace &&
+          (!name || kept.name == name || (kept.name && std::strcmp(kept.name, name) == 0));
+}
+
 /// Points the method call 'call' at the callee kept for the namespace of its 'object' (every
-/// resolution a run stands on kept its objects' namespaces). The instruction is its function's own:
-/// only the run that makes the call reads what it is pointed at. False where none is kept.
+/// resolution a run stands on kept its objects' namespaces), and for a call by name the method
+/// 'name'. The instruction is its function's own: only the run that makes the call reads what it
+/// is pointed at. False where none is kept.
 [[gnu::always_inline]] inline bool pointAtKeptCallee(const Function* function, const Instruction& call,
-                                                     const SimObject* object)
+                                                     const SimObject* object, const char* name = nullptr)
 {
    const CalleesByNamespace& memory = *function->calleeMemories[call.site];
    const Namespace* const nameSpace = object->getNamespace();
    for (U32 i = 0; i < memory.count; i++)
-      if (memory.callees[i].nameSpace == nameSpace)
+      if (keptFor(memory.callees[i], nameSpace, name))
       {
          Instruction& at = const_cast<Instruction&>(call);
          at.callee = memory.callees[i].callee;
@@ -1394,18 +1417,24 @@ bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
 /// Keeps the namespace of 'object', met by the method call 'call' on an object found as the run
 /// goes with no callee kept for it, for the next resolution to resolve: the verdicts made without
 /// it drop (the callee stamp). One met already (its method not one a run takes) is left as it is.
-void noteCalledNamespace(const Function* function, const Instruction& call, const SimObject* object)
+void noteCalledNamespace(const Function* function, const Instruction& call, const SimObject* object,
+                         const char* name)
 {
    CalleesByNamespace& memory = *function->calleeMemories[call.site];
    Namespace* const nameSpace = object->getNamespace();
+   // A call by name keeps the method's name as the namespaces' tables find it.
+   const StringTableEntry interned = name ? gInternTable->intern(name) : nullptr;
    for (U32 i = 0; i < memory.count; i++)
-      if (memory.callees[i].nameSpace == nameSpace)
+      if (keptFor(memory.callees[i], nameSpace, interned))
          return;
    if (memory.count == CalleesByNamespace::Most)
       return;
-   memory.callees[memory.count++] = CalleesByNamespace::Callee{nameSpace, nullptr, nullptr, nullptr};
+   memory.callees[memory.count++] =
+       CalleesByNamespace::Callee{nameSpace, interned, nullptr, nullptr, nullptr};
    sCalleeStamp++;
 }
+
+const char* nameCalledBy(const Site& site, const Dictionary::Entry* frame, char* buffer);
 
 /// pickCallee of a call that finds its method (Instruction::findsMethod): its object is found first
 /// where there is none yet (kept beside the frame) and must take the method from its namespace.
@@ -1422,12 +1451,17 @@ __attribute__((noinline)) bool pickFoundCallee(Function* function, const Diction
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
       return false;
-   if (pointAtKeptCallee(function, call, object))
+   char buffer[ScriptNumbers::TextSize];
+   const char* const name = site.byName.empty() ? nullptr : nameCalledBy(site, frame, buffer);
+   // A call by name goes to the object's components as the method named would.
+   if (name && (object->handlesConsoleMethod(name, &routing) && routing == -2))
+      return false;
+   if (pointAtKeptCallee(function, call, object, name))
    {
       // The callee takes the object as found here: its own fields of it must be plain too.
       return call.native || fieldsArePlain(static_cast<Function*>(call.callee), 0, object);
    }
-   noteCalledNamespace(function, call, object);
+   noteCalledNamespace(function, call, object, name);
    return false;
 }
 
@@ -1641,6 +1675,19 @@ U32 sCalledSize = 0;
       return buffer;
    }
    return local->textValue();
+}
+
+/// The method name a call by name (Site::byName) reads in the frame at 'frame': its constant, its
+/// local's text or the text kept for it (a field's or an element's), a number's written into
+/// 'buffer' (ScriptNumbers::TextSize bytes) as the interpreter writes it.
+const char* nameCalledBy(const Site& site, const Dictionary::Entry* frame, char* buffer)
+{
+   const Argument& name = site.arguments[1];
+   if (name.form == Argument::Local)
+      return loadedText(frame + name.local, buffer);
+   if (name.form == Argument::Called)
+      return sCalled[sCalledTop - 1 - name.depth].textIn(buffer);
+   return name.text;
 }
 
 /// Whether the local's text, as its load would write it, is 'text' but for the case of letters (the

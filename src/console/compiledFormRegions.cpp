@@ -780,9 +780,7 @@ __attribute__((noinline)) RegionCall invokeFromRegion(const Instruction& at, S64
       return CallRefused;
    if (entry->mType == NamespaceEntry::ConsoleFunctionType)
       return callScriptFromRegion(at, entry, object, ints, floats, itop, ftop, run);
-   if (__builtin_expect(entry->mType == NamespaceEntry::StringCallbackType &&
-                            entry->cb.mStringCallbackFunc == Con::callByName && site.kind == CallMethod,
-                        0))
+   if (__builtin_expect(entry->callsByName() && site.kind == CallMethod, 0))
    {
       const RegionCall made = callByNameFromRegion(at, object, ints, floats, itop, ftop, run);
       if (made != CallRefused)

@@ -7,6 +7,7 @@
 // override, the newest package winning. Lookups go through per-namespace tables built lazily and
 // thrown away whenever the set of entries changes. Main thread only.
 
+#include "console/consoleCalls.h"
 #include "console/consoleConstructor.h"
 #include "core/strings/internTable.h"
 #include "core/util/vector.h"
@@ -75,6 +76,12 @@ public:
    /// Runs the entry: a script function, or a native callback after the tools-only and argument-count
    /// checks. The result is valid until the next console call.
    const char* execute(S32 argc, const char** argv, ExprEvalState* state);
+
+   /// Whether the entry is the native of `%obj.call(%method, ...)` (Con::callByName).
+   bool callsByName() const
+   {
+      return mType == StringCallbackType && cb.mStringCallbackFunc == Con::callByName;
+   }
 
    /// The usage printed after a wrong argument count: the usage text, or for an entry registered
    /// without one, the name and the number of arguments it takes.

@@ -1984,6 +1984,77 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundByNameRunWhole)
    eval("NfNamedA.delete(); NfNamedB.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
+{
+   // `%o.call(%name, ...)` with the name in a parameter, a field or a constant, on a parameter's
+   // object or on one found as the run goes: the callee is kept by the object's namespace and the
+   // name; a run meeting another pair, or an object missing or not plain, hands over at the
+   // statement's start. The named method takes the arguments after the name (more than it has
+   // are dropped, as the interpreter drops them).
+   const char* functions =
+       "function CnA::twice(%this, %k) { return %this.v * 2 + %k; }"
+       "function CnA::bump(%this, %k) { %this.v += %k; return %this.v; }"
+       "function CnB::twice(%this, %k) { return %this.v * 3 - %k; }"
+       "function CnB::bump(%this, %k) { %this.v -= %k; return %this.v; }"
+       "function cnLocal(%o, %name, %k) {\n %r = %o.call(%name, %k);\n return %r; }"
+       "function cnField(%q, %k) {\n %s = 0;\n %o = %q.first;\n for (%i = 0; %i < 3; %i++) {\n"
+       " %s = %s * 10 + %o.call(%o.hook, %k);\n %o = %o.next;\n }\n return %s; }"
+       "function cnConst(%q, %k) {\n %o = %q.first.next;\n return %o.call(\"twice\", %k, 99); }";
+   const char* setup = "%a = new ScriptObject() { class = \"CnA\"; v = 1; hook = \"twice\"; };"
+                       "%b = new ScriptObject() { class = \"CnB\"; v = 2; hook = \"bump\"; };"
+                       "%c = new ScriptObject() { class = \"CnA\"; v = 3; hook = \"bump\"; };"
+                       "%q = new ScriptObject() { first = %a; };"
+                       "%a.next = %b; %b.next = %c; %c.next = %a;";
+   const char* uses = "for (%k = 0; %k < 5; %k++) echo(cnField(%q, %k) SPC cnLocal(%b, %k % 2 ? \"twice\" : "
+                      "\"bump\", %k) SPC cnConst(%q, %k));"
+                      "%a.delete(); %b.delete(); %c.delete(); %q.delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace and a name.
+       {"objects of two classes", "", true},
+       {"a name no object has", "%b.next = \"CnNoSuchObject\";", true},
+       {"words", "%a.next = \"4 5 6\";", true},
+       {"an object without dynamic fields", "%b.next = CnClosed;", true},
+       {"a name spelt otherwise", "%c.hook = \"TWICE\";", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 5, cases,
+                           "return new ScriptObject(CnClosed) { class = \"CnA\"; v = 9; hook = \"bump\"; };");
+   // Warmed, each runs whole without handing over, and none is refused (its loop would run as a
+   // region, which calls by name itself).
+   eval(functions);
+   eval((std::string(setup) + "$cnQ = %q; $cnA = %a; $cnB = %b; $cnC = %c;").c_str());
+   ScriptMachine::sReportRefusals = true;
+   for (const char* calls :
+        {"return cnField($cnQ, 1);", "return cnLocal($cnB, \"twice\", 2);", "return cnConst($cnQ, 3);"})
+   {
+      for (int k = 0; k < 3; k++)
+         EXPECT_EQ(run(calls, true).lines, Lines{}) << calls;
+      expectWarmedRuns(calls, 1);
+   }
+   ScriptMachine::sReportRefusals = false;
+   eval("$cnA.delete(); $cnB.delete(); $cnC.delete(); $cnQ.delete();");
+   // What the interpreter does stays: a method no class has, an object gone, a class's own `call`
+   // (the first run of each hands over, the next are refused), and a callee deleting an object its
+   // caller's frame holds.
+   expectSameOutcome({
+       {"function CnD::v(%this) { return 4; } function cnNone(%o) { return %o.call(\"cnNothing\", 1) @ "
+        "\"|\"; }",
+        "%o = new ScriptObject() { class = \"CnD\"; }; for (%k = 0; %k < 3; %k++) echo(cnNone(%o));"
+        "%o.delete();"},
+       {"function CnE::one(%this) { return 1; } function cnGone(%o, %n) { return %o.call(%n) + 1; }",
+        "%o = new ScriptObject(CnGoneObject) { class = \"CnE\"; }; echo(cnGone(%o, \"one\"));"
+        "%o.delete(); for (%k = 0; %k < 3; %k++) echo(cnGone(CnGoneObject, \"one\") SPC cnGone(%k, "
+        "\"one\"));"},
+       {"function CnF::call(%this, %n) { return \"own\" @ %n; } function cnOwn(%o) { return %o.call(\"x\"); "
+        "}",
+        "%o = new ScriptObject() { class = \"CnF\"; }; for (%k = 0; %k < 3; %k++) echo(cnOwn(%o)); "
+        "%o.delete();"},
+       {"function CnG::drop(%this, %p) { %p.delete(); return 7; }"
+        "function cnDrop(%o, %p) { %r = %o.call(\"drop\", %p); return %r @ isObject(%p); }",
+        "%o = new ScriptObject() { class = \"CnG\"; }; for (%k = 0; %k < 3; %k++) {"
+        " %p = new ScriptObject(); echo(cnDrop(%o, %p) SPC isObject(%p)); } %o.delete();"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, FieldsOfGlobalElementsObjectsMatchTheInterpreter)
 {
    // `%s += $geObj[%i].v;`, `$geObj[%i].v += %i;`, `$geObj[0].v`, `$geRow[%k, 1].v`,

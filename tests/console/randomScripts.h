@@ -1395,8 +1395,10 @@ private:
               ";\n      %m.kid[0] = %m.next;\n      %m.kid[1] = %t.next;\n      %m.kid[2] = %m;\n"
               "      $rp_link[0] = %m.next;\n      $rp_link[1] = %t.next;\n      $rp_link[2] = %m;\n"
               "      $rp_pair[%j % 2, 1] = %m.next;\n"
+              "      %m.rpHook = getWord(\"rp_val rp_size RP_SIZE\", %j % 3);\n"
               "      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
-              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m) SPC rp_conds(%m, %t) SPC rp_elems(%m, %j));\n"
+              "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m) SPC rp_conds(%m, %t) SPC rp_elems(%m, %j) SPC "
+              "rp_named(%m, getWord(\"rp_size rp_val\", %j % 2)));\n"
               "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       // Global elements indexed by the fields of the walked links, read and stored.
       text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
@@ -1449,6 +1451,14 @@ private:
       text += "   }\n   %k = %j % 2;\n   $rp_pair[%k, 1]." + field() +
               " += %s % 5;\n   return %s + $rp_link[" + std::to_string(c.below(4)) + "]." + field() +
               " * 3 + $rp_pair[%k, 1]." + field() + ";\n}\n\n";
+      // Methods called by name on the walked links, the name in a parameter, in a field (spelt as
+      // defined or not) and a constant, with more arguments than the method takes.
+      text +=
+          "function rp_named(%m, %h)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 4; %i++)\n   {\n"
+          "      %v = %n.call(%h);\n      %s = %s * 2 + %v;\n      %w = %n.call(%m.rpHook, %i, " +
+          intLiteral() +
+          ");\n      %s = %s * 3 + %w;\n      %n = %n.next;\n   }\n"
+          "   %u = %m.call(\"rp_size\", %s);\n   return %s + %u;\n}\n\n";
       return text;
    }
 
