@@ -89,8 +89,8 @@ SCRIPT_CLASS_FILES = [
 ALLOWED = [
     (["gfx/"], ["shaderGeneration/shaderGen.h"],
      "the device layer writes generated shaders out before compiling them (ShaderGen::writePendingFile)"),
-    (["gfx/D3D9/gfxD3D9Device.cpp"], ["materials/shaderData.h"],
-     "the Direct3D 9 device makes its fixed-function replacement shaders from shader data objects"),
+    (["gfx/D3D9/gfxD3D9Device.cpp", "gfx/gl/gfxGLDevice.cpp"], ["materials/shaderData.h"],
+     "the devices make their fixed-function replacement shaders from shader data objects"),
     (["app/mainLoop.cpp"],
      ["lighting/lightManager.h", "lighting/advanced/advancedLightManager.h", "sfx/sfxAmbience.h",
       "sfx/sfxSystem.h", "gameObjects/processList.h",

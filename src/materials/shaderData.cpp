@@ -280,6 +280,34 @@ void ShaderData::reloadAllShaders()
       data->reloadShaders();
 }
 
+const Vector<ShaderData*>& ShaderData::listed()
+{
+   return allShaderData();
+}
+
+ShaderData* ShaderData::makeGeneric(const char* internalName, std::initializer_list<FieldValue> fields)
+{
+   ShaderData* data = new ShaderData();
+   data->assignInternalName(internalName);
+   for (const FieldValue& field : fields)
+      data->storeFieldValue(gInternTable->intern(field.first), nullptr, field.second);
+   data->storeFieldValue(gInternTable->intern("pixVersion"), nullptr, "2.0");
+   if (Sim::isRunning())
+      data->registerWithSim();
+   return data;
+}
+
+void ShaderData::releaseGeneric(SimObjectPtr<ShaderData>& data)
+{
+   ShaderData* object = data;
+   data = nullptr;
+   // A sim that shuts down deletes only what its groups hold: data registered with it outside them
+   // stay added, and in the reload list, until deleted here. Unregistering reaches only the indices
+   // of the running sim (by pointer), so it is sound after a shutdown or a restart too.
+   if (object)
+      object->deleteObject();
+}
+
 // clang-format off
 DefineEngineMethod(ShaderData, reload, void, (), ,
    "@brief Rebuilds all the vertex and pixel shader instances created from this ShaderData.\n\n@tsexample\n// Rebuild the shader instances from ShaderData CloudLayerShader\nCloudLayerShader.reload();\n@endtsexample\n\n")

@@ -9,8 +9,10 @@
 #include "gfx/gfxShader.h"
 #include "gfx/gfxStructs.h"
 
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 class ShaderData : public SimObject
 {
@@ -39,6 +41,19 @@ public:
    const Vector<GFXShaderMacro>& ownMacros();
    void reloadShaders();
    static void reloadAllShaders();
+   /// The registered shader data, which reloadAllShaders compiles again.
+   static const Vector<ShaderData*>& listed();
+
+   /// Field name and value, as a script would set them.
+   typedef std::pair<const char*, const char*> FieldValue;
+   /// The shader data a device makes one of its generic shaders from: the internal name, the fields
+   /// given and "pixVersion" 2.0, registered with the sim when it runs (a bare device's serves
+   /// unregistered).
+   static ShaderData* makeGeneric(const char* internalName, std::initializer_list<FieldValue> fields);
+   /// Deletes shader data made by makeGeneric and clears the pointer, whether the sim that registered
+   /// it still runs, has shut down or has started again since: it leaves the reload list and its
+   /// shaders go with it, before the device that compiled them.
+   static void releaseGeneric(SimObjectPtr<ShaderData>& data);
 
    /// The cache key of the macros: "NAME;" or "NAME=value;" each.
    static String macroKey(const Vector<GFXShaderMacro>& macros);

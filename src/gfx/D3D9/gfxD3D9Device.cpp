@@ -923,11 +923,7 @@ void GFXD3D9Device::releaseGenericShaders()
       mGenericConstBuffers[i] = nullptr;
       mGenericShaders[i] = nullptr;
       mGenericModelView[i] = nullptr;
-      // Once the sim has shut down its registrations are gone: the object is left to the process's end.
-      ShaderData* data = mGenericShaderData[i];
-      if (data && (Sim::isRunning() || !data->isProperlyAdded()))
-         data->deleteObject();
-      mGenericShaderData[i] = nullptr;
+      ShaderData::releaseGeneric(mGenericShaderData[i]);
    }
    mGenericShadersBuilt = false;
 }
@@ -942,15 +938,9 @@ void GFXD3D9Device::useGenericShader(U32 kind)
       for (const auto& entry : kGenericShaders)
       {
          const String base = String(kGenericShaderFolder) + entry.files;
-         ShaderData* data = new ShaderData();
-         data->assignInternalName(entry.name);
-         data->storeFieldValue(gInternTable->intern("DXVertexShaderFile"), nullptr,
-                               (base + "V.hlsl").chars());
-         data->storeFieldValue(gInternTable->intern("DXPixelShaderFile"), nullptr, (base + "P.hlsl").chars());
-         data->storeFieldValue(gInternTable->intern("pixVersion"), nullptr, "2.0");
-         // Without a running sim (a bare device) the data serves unregistered.
-         if (Sim::isRunning())
-            data->registerWithSim();
+         ShaderData* data =
+             ShaderData::makeGeneric(entry.name, {{"DXVertexShaderFile", (base + "V.hlsl").chars()},
+                                                  {"DXPixelShaderFile", (base + "P.hlsl").chars()}});
          mGenericShaderData[entry.kind] = data;
          // A shader whose files do not build leaves its kind without one.
          GFXShader* shader = data->shaderForMacros();

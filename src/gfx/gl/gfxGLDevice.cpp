@@ -13,6 +13,7 @@
 #include "gfx/gl/gfxGLTextureObject.h"
 #include "gfx/gl/glFunctions.h"
 #include "gfx/gl/videoFrameGrabberGL.h"
+#include "materials/shaderData.h"
 #include "platformPOSIX/sdlLibrary.h"
 #include "windowManager/platformWindow.h"
 
@@ -46,8 +47,19 @@ namespace
 {
 const Swizzle<U8, 4> kIdentitySwizzle32({0, 1, 2, 3});
 
-const char* const kGenericShaderFiles[GFXGLDevice::GenericShaderCount] = {
-    "color", "texture", "modColorTexture", "addColorTexture", nullptr, "modRed", "addRed",
+/// The internal names of the generic shaders' shader data and their files, by kind.
+const struct
+{
+   const char* name;
+   const char* files;
+} kGenericShaders[GFXGLDevice::GenericShaderCount] = {
+    {"SCV", "color"},
+    {"ST", "texture"},
+    {"SMCT", "modColorTexture"},
+    {"SACT", "addColorTexture"},
+    {nullptr, nullptr},
+    {"MR", "modRed"},
+    {"AR", "addRed"},
 };
 const char* const kGenericShaderFolder = "shaders/common/fixedFunction/gl/";
 
@@ -334,11 +346,7 @@ GFXGLDevice::~GFXGLDevice()
       mTargetStack.clear();
       mActiveTarget = nullptr;
       mTargetToDeactivate = nullptr;
-      for (U32 i = 0; i < GenericShaderCount; i++)
-      {
-         mGenericConstBuffers[i] = nullptr;
-         mGenericShaders[i] = nullptr;
-      }
+      releaseGenericShaders();
       mWindowTargetRef = nullptr;
       if (mTextureManager)
          mTextureManager->kill();
@@ -347,8 +355,12 @@ GFXGLDevice::~GFXGLDevice()
       if (mDefaultVAO)
          gGL.glDeleteVertexArrays(1, &mDefaultVAO);
    }
-   else if (mTextureManager)
-      mTextureManager->kill();
+   else
+   {
+      releaseGenericShaders();
+      if (mTextureManager)
+         mTextureManager->kill();
+   }
    for (DeclCache::Entry& entry : mDeclCache->entries)
       delete entry.decl;
    delete mDeclCache;
@@ -1300,6 +1312,18 @@ void GFXGLDevice::applyConstBuffer(GFXShaderConstBuffer* buffer)
    glBuffer->activate();
 }
 
+void GFXGLDevice::releaseGenericShaders()
+{
+   for (U32 i = 0; i < GenericShaderCount; i++)
+   {
+      mGenericConstBuffers[i] = nullptr;
+      mGenericShaders[i] = nullptr;
+      mGenericModelview[i] = nullptr;
+      ShaderData::releaseGeneric(mGenericShaderData[i]);
+   }
+   mGenericShadersBuilt = false;
+}
+
 GFXGLShader* GFXGLDevice::genericShader(U32 kind)
 {
    if (kind >= GenericShaderCount)
@@ -1309,19 +1333,20 @@ GFXGLShader* GFXGLDevice::genericShader(U32 kind)
       mGenericShadersBuilt = true;
       for (U32 i = 0; i < GenericShaderCount; i++)
       {
-         if (!kGenericShaderFiles[i])
+         if (!kGenericShaders[i].name)
             continue;
-         GFXShader* shader = newShader();
+         const String base = String(kGenericShaderFolder) + kGenericShaders[i].files;
+         ShaderData* data = ShaderData::makeGeneric(kGenericShaders[i].name,
+                                                    {{"OGLVertexShaderFile", (base + "V.glsl").chars()},
+                                                     {"OGLPixelShaderFile", (base + "P.glsl").chars()}});
+         if (i != 0)
+            data->mSamplerNames[0] = "$diffuseMap";
+         mGenericShaderData[i] = data;
+         // A shader whose files do not build leaves its kind without one.
+         GFXShader* shader = data->shaderForMacros();
          if (!shader)
             continue;
          mGenericShaders[i] = shader;
-         Vector<String> samplers;
-         if (i != 0)
-            samplers.push_back(String("$diffuseMap"));
-         const String base = String(kGenericShaderFolder) + kGenericShaderFiles[i];
-         if (!shader->initFromFiles(Korvex::Path(base + "V.glsl"), Korvex::Path(base + "P.glsl"), 2.0f,
-                                    Vector<GFXShaderMacro>(), samplers))
-            continue;
          mGenericConstBuffers[i] = shader->newConstantBuffer();
          mGenericModelview[i] = shader->handleByName("$modelview");
       }

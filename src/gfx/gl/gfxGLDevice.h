@@ -6,6 +6,7 @@
 // frame into the window target's framebuffer object, which the target blits to the window when it
 // presents. Main thread only.
 
+#include "console/simObject.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexFormat.h"
 
@@ -20,6 +21,7 @@ class GFXGLStateBlock;
 class GFXGLVertexBuffer;
 class GFXGLWindowTarget;
 class ScreenShot;
+class ShaderData;
 class VideoFrameGrabberGL;
 
 /// One attribute of a vertex declaration.
@@ -228,6 +230,7 @@ private:
    friend class GFXGLWindowTarget;
 
    void setupInitialState();
+   void releaseGenericShaders();
    /// The pool position of the volatile buffer on stream 0, added to every draw's first vertex.
    U32 volatileStartVertex() const;
    /// Whether the vertex input the last commit specified is still bound and complete, so that a
@@ -292,6 +295,8 @@ private:
    StrongRefPtr<GFXShader> mGenericShaders[GenericShaderCount];
    StrongRefPtr<GFXShaderConstBuffer> mGenericConstBuffers[GenericShaderCount];
    GFXShaderConstHandle* mGenericModelview[GenericShaderCount] = {};
+   /// The shader data the generic shaders come from; the sim clears a pointer whose object it deletes.
+   SimObjectPtr<ShaderData> mGenericShaderData[GenericShaderCount];
 
    GFXGLWindowTarget* mWindowTarget = nullptr;
    StrongRefPtr<GFXWindowTarget> mWindowTargetRef;

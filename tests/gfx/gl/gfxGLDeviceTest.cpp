@@ -12,11 +12,15 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexFormat.h"
 #include "gfx/gl/gfxGLBuffers.h"
+#include "gfx/gl/gfxGLShader.h"
 #include "gfx/gl/gfxGLTarget.h"
 #include "gfx/primBuilder.h"
+#include "lighting/lightManager.h"
+#include "materials/shaderData.h"
 
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
 #include <utility>
 
 using namespace GLTest;
@@ -36,6 +40,24 @@ protected:
       U32 pixels = 0;
       query->resultStatus(true, &pixels);
       return pixels;
+   }
+
+   /// Makes the generic shaders (the sim must run) and gives the ids of the objects made meanwhile.
+   std::pair<SimObjectId, SimObjectId> makeGenericShaders()
+   {
+      const SimObjectId before = Sim::takeNextObjectId();
+      device()->useGenericShader(0);
+      return {before + 1, Sim::takeNextObjectId()};
+   }
+
+   /// The shader data among the objects of [first, end).
+   static std::vector<ShaderData*> shaderDataOf(std::pair<SimObjectId, SimObjectId> ids)
+   {
+      std::vector<ShaderData*> found;
+      for (SimObjectId id = ids.first; id < ids.second; id++)
+         if (ShaderData* data = dynamic_cast<ShaderData*>(Sim::objectById(id)))
+            found.push_back(data);
+      return found;
    }
 };
 
@@ -83,6 +105,116 @@ TEST_F(GLDevice, GenericColourShaderFillsWhatItCovers)
                [](U32 x, U32 y) {
                   return x >= 16 && x < 48 && y >= 8 && y < 24 ? Rgb{10, 200, 30} : Rgb{0, 0, 0};
                });
+}
+
+// Each generic shader is the shader of a shader data object registered with the sim, which a
+// script finds among the objects and reloads.
+TEST_F(GLDevice, GenericShadersComeFromRegisteredShaderData)
+{
+   const bool ownSim = !Sim::isRunning();
+   if (ownSim)
+      Sim::startUp();
+   const std::pair<SimObjectId, SimObjectId> ids = makeGenericShaders();
+   const std::string found = Con::evaluateScript(
+       String::formatted("$genericTest::found = \"\";"
+                         "for ($genericTest::id = %u; $genericTest::id < %u; $genericTest::id++)"
+                         "{"
+                         "   %%data = $genericTest::id;"
+                         "   if (isObject(%%data) && %%data.getClassName() $= \"ShaderData\")"
+                         "      $genericTest::found = $genericTest::found @ %%data.getInternalName() SPC "
+                         "%%data.OGLVertexShaderFile SPC %%data.OGLPixelShaderFile SPC "
+                         "%%data.samplerNames[0] SPC %%data.pixVersion @ \"\\n\";"
+                         "}"
+                         "return $genericTest::found;",
+                         ids.first, ids.second)
+           .chars());
+   const struct
+   {
+      const char* name;
+      const char* files;
+      const char* sampler;
+   } kinds[] = {{"SCV", "color", ""},
+                {"ST", "texture", "$diffuseMap"},
+                {"SMCT", "modColorTexture", "$diffuseMap"},
+                {"SACT", "addColorTexture", "$diffuseMap"},
+                {"MR", "modRed", "$diffuseMap"},
+                {"AR", "addRed", "$diffuseMap"}};
+   const std::string folder = "shaders/common/fixedFunction/gl/";
+   std::string expected;
+   for (const auto& kind : kinds)
+      expected += std::string(kind.name) + " " + folder + kind.files + "V.glsl " + folder + kind.files +
+                  "P.glsl " + kind.sampler + " 2\n";
+   EXPECT_EQ(found, expected);
+
+   // Kind 4 has none.
+   const U32 kindNumbers[] = {0, 1, 2, 3, 5, 6};
+   const std::vector<ShaderData*> made = shaderDataOf(ids);
+   ASSERT_EQ(made.size(), 6u);
+   for (U32 i = 0; i < made.size(); i++)
+   {
+      SCOPED_TRACE(made[i]->getInternalName());
+      ASSERT_NE(device()->genericShader(kindNumbers[i]), nullptr);
+      EXPECT_EQ(device()->genericShader(kindNumbers[i]), made[i]->shaderForMacros());
+   }
+   const U32 reloads = device()->genericShader(1)->reloadCount();
+   Con::evaluateScript(String::formatted("%u.reload();", made[1]->getId()).chars());
+   EXPECT_EQ(device()->genericShader(1)->reloadCount(), reloads + 1);
+   if (ownSim)
+      Sim::shutDown();
+}
+
+// The device's shader data go with it, whether the sim still runs, has shut down or has started
+// again: none stays to be compiled again on a dead device when a light manager starts, and a
+// device made in a new sim has its own.
+TEST_F(GLDevice, GenericShaderDataGoWithTheDeviceBeforeOrAfterTheSim)
+{
+   const bool simWasRunning = Sim::isRunning();
+   const struct
+   {
+      const char* what;
+      bool simFirst;
+      bool simRestarts;
+   } cases[] = {{"device, then sim", false, false},
+                {"sim, then device", true, false},
+                {"sim restarted, then device", true, true}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Sim::startUp();
+      if (!mDevice)
+      {
+         makeDevice();
+         startDevice();
+      }
+      const std::vector<ShaderData*> made = shaderDataOf(makeGenericShaders());
+      ASSERT_EQ(made.size(), 6u);
+      if (!c.simFirst)
+         destroyDevice();
+      Sim::shutDown();
+      if (c.simRestarts)
+         Sim::startUp();
+      if (c.simFirst)
+         destroyDevice();
+      Sim::shutDown();
+      for (ShaderData* data : made)
+         EXPECT_EQ(std::count(ShaderData::listed().begin(), ShaderData::listed().end(), data), 0);
+
+      Sim::startUp();
+      makeDevice();
+      ASSERT_TRUE(mDevice->isInitialized());
+      startDevice();
+      LightManager::activateSignal().raise("TEST", true);
+      EXPECT_TRUE(glErrors().empty()) << (glErrors().empty() ? "" : glErrors().front());
+      EXPECT_EQ(shaderDataOf(makeGenericShaders()).size(), 6u);
+      device()->clearTargets(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+      pixelProjection();
+      fillRect(0, 0, 32, 48, ColorI(200, 20, 60, 255));
+      expectLeftHalfColour(Rgb{200, 20, 60}, 2);
+      destroyDevice();
+      Sim::shutDown();
+   }
+   if (simWasRunning)
+      Sim::startUp();
 }
 
 TEST_F(GLDevice, ClipRectanglesClipAndAnEmptyOneDrawsNothing)

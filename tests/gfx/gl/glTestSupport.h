@@ -132,17 +132,39 @@ protected:
       std::filesystem::copy(VL2Test::sourcePath("/game/shaders"), mGame->native("shaders"),
                             std::filesystem::copy_options::recursive);
       beforeDevice();
+      makeDevice();
+      VL2_REQUIRE_GL_CONTEXT(mWindow && mDevice->isInitialized());
+      startDevice();
+   }
+
+   /// Makes the device and its window; see whether it has a context before starting it.
+   void makeDevice()
+   {
       mDevice = new GFXGLDevice(0);
       GFXVideoMode mode;
       mode.resolution.set(windowWidth(), windowHeight());
       mWindow = PlatformWindowManager::singleton()->createWindow(mDevice, mode, false);
-      VL2_REQUIRE_GL_CONTEXT(mWindow && mDevice->isInitialized());
+   }
+
+   /// Reports the context's errors to glErrors() and draws into the whole window.
+   void startDevice()
+   {
       glErrors().clear();
       gGL.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
       gGL.glEnable(GL_DEBUG_OUTPUT);
       gGL.glDebugMessageCallback(debugCallback, nullptr);
       mDevice->bindRenderTarget(mWindow->gfxTarget());
       mDevice->applyViewport(RectI(0, 0, windowWidth(), windowHeight()));
+   }
+
+   /// Destroys the window and the device.
+   void destroyDevice()
+   {
+      // The window's target goes while its device still exists.
+      PlatformWindowManager::destroySingleton();
+      GFXDevice::destroyCurrent();
+      mDevice = nullptr;
+      mWindow = nullptr;
    }
 
    void TearDown() override
@@ -154,9 +176,7 @@ protected:
          EXPECT_TRUE(glErrors().empty()) << (glErrors().empty() ? "" : glErrors().front());
          EXPECT_EQ(gGL.glGetError(), GLenum(GL_NO_ERROR));
       }
-      // The window's target goes while its device still exists.
-      PlatformWindowManager::destroySingleton();
-      GFXDevice::destroyCurrent();
+      destroyDevice();
       mGame.reset();
    }
 
