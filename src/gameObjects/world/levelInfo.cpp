@@ -84,7 +84,8 @@ void LevelInfo::inspectPostApply()
 
 void LevelInfo::updateScene()
 {
-   if (mNearClip <= 0.0f)
+   // Anything not above 0, a NaN from a script or an update included, becomes the smallest clip.
+   if (!(mNearClip > 0.0f))
       mNearClip = 0.001f;
    if (SceneManager* scene = SceneManager::global())
    {

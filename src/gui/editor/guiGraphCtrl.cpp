@@ -36,14 +36,6 @@ const EngineEnumTable::Value kGraphTypeValues[] = {
 };
 const EngineEnumTable kGraphTypeTable = {4, kGraphTypeValues};
 
-const EngineTypeInfo* engineTypeGuiGraphType()
-{
-   static EngineZeroedTypeInfo type("GuiGraphType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
-                                    "The charting style of a single plotting curve in a GuiGraphCtrl.",
-                                    EngineTypeInstantiable, nullptr, &kGraphTypeTable);
-   return &type;
-}
-
 /// The type a text names, by name without regard to case or by number; -1 for neither.
 S32 graphTypeOf(const char* text)
 {
@@ -58,6 +50,14 @@ S32 graphTypeOf(const char* text)
 const ColorF kDefaultColors[6] = {ColorF(1, 1, 1, 1), ColorF(1, 0, 0, 1), ColorF(0, 1, 0, 1),
                                   ColorF(0, 0, 1, 1), ColorF(0, 1, 1, 1), ColorF(0, 0, 0, 1)};
 } // namespace
+
+const EngineTypeInfo* engineTypeGuiGraphType()
+{
+   static EngineZeroedTypeInfo type("GuiGraphType", engineApiGlobalScope(), EngineTypeKindEnum, sizeof(S32),
+                                    "The charting style of a single plotting curve in a GuiGraphCtrl.",
+                                    EngineTypeInstantiable, nullptr, &kGraphTypeTable);
+   return &type;
+}
 
 S32 TypeGuiGraphType = -1;
 namespace
@@ -125,6 +125,12 @@ void GuiGraphCtrl::addDatum(S32 plotId, F32 x, F32 y)
    plot.yData.push_back(y);
    if (plot.yData.size() > MaxDataPoints)
       plot.yData.erase(0);
+}
+
+void GuiGraphCtrl::setGraphType(S32 plotId, S32 type)
+{
+   if (validPlot(plotId, "setGraphType") && type >= GuiGraphPoint && type <= GuiGraphBar)
+      mPlotType[plotId] = type;
 }
 
 bool GuiGraphCtrl::matchScale(S32 count)
@@ -228,15 +234,24 @@ DefineSimMethod(GuiGraphCtrl, removeAutoPlot, void, ( S32 plotId ), , 3, 3,
       object->mPlotVariable[plotId] = nullptr;
 }
 
-DefineSimMethod(GuiGraphCtrl, setGraphType, void, ( S32 plotId, const char* graphType ), , 4, 4,
+DefineSimConsoleMethod(GuiGraphCtrl, setGraphType, void, ( S32 plotId, const char* graphType ), , 4, 4,
    "Sets how a curve is drawn, from a GuiGraphType name (in any case) or its number; other text is ignored.")
 {
-   if (!GuiGraphCtrl::validPlot(plotId, "setGraphType"))
-      return;
-   const S32 type = graphTypeOf(graphType);
-   if (type >= 0)
-      object->mPlotType[plotId] = type;
+   object->setGraphType(plotId, graphTypeOf(graphType));
 }
+
+// Hosts hand the style over as its enumeration value; the script method above reads it from text.
+// The export has a frame of its own, kept apart from the script method's in this namespace.
+namespace GraphTypeExport
+{
+KORVEX_METHOD_COMMON(GuiGraphCtrl, setGraphType, void, ( S32 plotId, GuiGraphType graphType ), );
+KORVEX_METHOD_EXPORT(GuiGraphCtrl, setGraphType, void, ( S32 plotId, GuiGraphType graphType ),
+   "Sets how a curve is drawn; a value that is none of the four styles is ignored.");
+void _GuiGraphCtrlsetGraphTypeframe::_exec( S32 plotId, GuiGraphType graphType ) const
+{
+   object->setGraphType(plotId, S32(graphType));
+}
+} // namespace GraphTypeExport
 
 DefineSimConsoleMethod(GuiGraphCtrl, setPlotColour, void, ( S32 plotId, F32 red, F32 green, F32 blue ), , 6, 6,
    "(int plotID, float red, float green, float blue) Sets a curve's colour, opaque; a curve number "

@@ -41,6 +41,8 @@ public:
    /// False (with the console error naming the method) for a curve number outside 0..15.
    static bool validPlot(S32 plotId, const char* method);
    void addDatum(S32 plotId, F32 x, F32 y);
+   /// A value outside the four types leaves the curve as it is.
+   void setGraphType(S32 plotId, S32 type);
    /// The shown ranges become the union of curves 0 .. n - 1; false for n above 16.
    bool matchScale(S32 count);
    void setMaxesAndMins(F32 maxX, F32 minX, F32 maxY, F32 minY);
@@ -61,3 +63,6 @@ private:
 };
 
 extern S32 TypeGuiGraphType;
+/// The engine enumeration type of the charting styles (the export takes a style as it).
+const EngineTypeInfo* engineTypeGuiGraphType();
+DECLARE_ENGINE_ENUM_TRAITS(GuiGraphType, engineTypeGuiGraphType);

@@ -13,6 +13,7 @@
 #include "sfx/sfxSoundscape.h"
 #include "sfx/sfxSystemTestSupport.h"
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -96,8 +97,8 @@ TEST_F(LevelInfoTest, ApplyingPushesTheSettingsOut)
    EXPECT_FLOAT_EQ(scene->getFogData().color.blue, 0.3f);
    EXPECT_EQ(RenderFormatToken::smCanvasClearColor, ColorI(1, 2, 3, 4));
 
-   // A near clip of 0 or below becomes 0.001, in the field too.
-   for (F32 nearClip : {0.0f, -2.0f})
+   // A near clip that is not above 0 (NaN is not) becomes 0.001, in the field too.
+   for (F32 nearClip : {0.0f, -2.0f, std::numeric_limits<F32>::quiet_NaN()})
    {
       info->mNearClip = nearClip;
       info->updateScene();

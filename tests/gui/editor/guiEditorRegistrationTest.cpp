@@ -55,6 +55,7 @@ TEST_F(GuiEditorRegistrationTest, ExportsCarryTheirPrototypes)
        {"fnGuiGraphCtrl_addAutoPlot",
         "virtual void addAutoPlot( S32 plotId, const char* variable, S32 updateFrequency )"},
        {"fnGuiGraphCtrl_removeAutoPlot", "virtual void removeAutoPlot( S32 plotId )"},
+       {"fnGuiGraphCtrl_setGraphType", "virtual void setGraphType( S32 plotId, GuiGraphType graphType )"},
        {"fnGuiImageList_create", "GuiImageList* create()"},
        {"fnGuiImageList_insert", "virtual S32 insert(const char* imagePath)"},
        {"fnGuiImageList_remove", "virtual bool remove(int index)"},
@@ -122,6 +123,49 @@ TEST_F(GuiEditorRegistrationTest, ExportsNeedAStartedEngine)
              editor->getTrash());
    ConsoleTest::callMethodExport<void, void(S32, F32, F32)>("fnGuiGraphCtrl_addDatum", graph, 3, 1.0f, 2.0f);
    EXPECT_EQ(graph->plot(3).yData.size(), 1u);
+}
+
+// A host hands the charting style over as its value: a style sets the curve, a value that is no
+// style or a curve out of range changes nothing (the curve number is reported).
+TEST_F(GuiEditorRegistrationTest, TheGraphTypeExportTakesTheStyleValue)
+{
+   ASSERT_STREQ(ConsoleTest::exportPrototype("fnGuiGraphCtrl_setGraphType"),
+                "virtual void setGraphType( S32 plotId, GuiGraphType graphType )");
+   eval("new GuiGraphCtrl(Graph);");
+   GuiGraphCtrl* graph = named<GuiGraphCtrl>("Graph");
+   ASSERT_NE(graph, nullptr);
+   ConsoleTest::EngineInitializedScope started;
+   const struct
+   {
+      S32 plotId;
+      S32 type;
+      S32 plotTwoAfter;
+      const char* error;
+   } rows[] = {
+       {2, GuiGraphPoint, GuiGraphPoint, nullptr},
+       {2, GuiGraphBar, GuiGraphBar, nullptr},
+       {2, 7, GuiGraphBar, nullptr},
+       {2, -1, GuiGraphBar, nullptr},
+       {16, GuiGraphFilled, GuiGraphBar, "GuiGraphCtrl::setGraphType - 'plotId' out of range: 16"},
+   };
+   for (const auto& row : rows)
+   {
+      ConsoleTest::LevelCapture capture;
+      ConsoleTest::callMethodExport<void, void(S32, GuiGraphType)>("fnGuiGraphCtrl_setGraphType", graph,
+                                                                   row.plotId, GuiGraphType(row.type));
+      EXPECT_EQ(graph->mPlotType[2], row.plotTwoAfter) << row.plotId << " " << row.type;
+      if (row.error)
+      {
+         EXPECT_TRUE(capture.has(ConsoleLogLevelError, row.error));
+      }
+   }
+   for (S32 i = 0; i < GuiGraphCtrl::MaxPlots; i++)
+   {
+      if (i != 2)
+      {
+         EXPECT_EQ(graph->mPlotType[i], GuiGraphPolyLine) << i;
+      }
+   }
 }
 
 TEST_F(GuiEditorRegistrationTest, AHostsCallbackTakesThePlaceOfTheScriptMethod)
