@@ -614,6 +614,12 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
        // A native's error message, printed at the same place.
        {"function ncBadRange(%s) { %t = getSubStr(%s, -1, 2); return strlen(%s) + strlen(%t); }",
         "echo(ncBadRange(\"abc\"));"},
+       // Natives that read the clocks and take no arguments.
+       {"function ncClocks(%n) { %t = getRealTime(); %s = getSimTime(); %w = 0;"
+        " for (%i = 0; %i < %n; %i++) %w += %i; %d = getRealTime() - %t; %p = peekPrecisionTimer(-1);"
+        " return %w SPC (%d >= 0) SPC (getSimTime() - %s) SPC (getSecsSince05() > getSecsSince18()) SPC"
+        " (getSecsSince12() > 0) SPC getWordCount(getCurrentDate()) SPC %p; }",
+        "echo(ncClocks(5)); return ncClocks(3);"},
    });
    expectSameOutcome({
        // A native function that may run script, one called with a wrong count of arguments (the
