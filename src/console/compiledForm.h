@@ -1026,6 +1026,11 @@ struct Instruction
    /// start, or the word after a store whose value is dropped (a loop's condition).
    bool startsAgain = false;
    U32 statementIp = 0;
+   /// Functions: a call that would start again (startsAgain) were the calls before it in its
+   /// statement, from the instruction 'statementFirst' on, made again alike: resolution takes it
+   /// where each of those resolves to natives that only read (quietCallsBefore).
+   bool startsAgainAfterQuietCalls = false;
+   U32 statementFirst = 0;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made
    /// one) whose object no path on from it takes before the local is set again: a delete made
    /// there leaves the frame's slot of the object unread.

@@ -609,6 +609,22 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
           root->closureCalleeStamp == sCalleeStamp;
 }
 
+/// Whether the call 'call' of 'function' reaches only natives that read (NamespaceEntry::
+/// mReadsTextsOnly), as resolved so far: for one whose callee goes with its object, every callee kept
+/// by namespace. Made again, it gives what it gave and changes nothing.
+bool makesOnlyReadingCalls(const Function& function, const Instruction& call)
+{
+   const auto reads = [](const NamespaceEntry* native, const void* callee)
+   { return !callee && native && native->mReadsTextsOnly && native != sObjectDeletion; };
+   const CalleesByNamespace* const memory =
+       call.site < function.calleeMemories.size() ? function.calleeMemories[call.site].get() : nullptr;
+   if ((call.findsMethod || call.picksCallee) && memory)
+      for (U32 k = 0; k < memory->count; k++)
+         if (!reads(memory->callees[k].native, memory->callees[k].callee))
+            return false;
+   return call.findsMethod || reads(call.native, call.callee);
+}
+
 /// Whether a run of 'root' with effects that finds objects as it goes can hand its frames over to
 /// the interpreter wherever it meets one missing or not plain (see handOver): every field
 /// instruction of the functions it reaches that finds its object has a line start to go on at, and
@@ -643,7 +659,10 @@ bool handsOverWhereItFinds(const Function& root)
    }
    for (size_t k = 0; k < reached.size(); k++)
       for (const Instruction& instruction : reached[k]->code)
-         if (finds[k] && handsOver(instruction) && !handOverIp(instruction))
+         // A found method call whose callees are natives that read hands over only before it is
+         // made, at its statement's start (resolveFoundMethod).
+         if (finds[k] && handsOver(instruction) && !handOverIp(instruction) &&
+             !(instruction.findsMethod && makesOnlyReadingCalls(*reached[k], instruction)))
             return false;
    return true;
 }
@@ -1111,7 +1130,8 @@ private:
    bool resolveFoundMethod(const Visit& visit, Instruction& instruction, std::vector<Visit>* pending)
    {
       // The interpreter makes a call the run does not from the start of its statement.
-      if (!instruction.startsAgain)
+      if (!instruction.startsAgain &&
+          !(instruction.startsAgainAfterQuietCalls && quietCallsBefore(visit, instruction)))
          return refuse("a method called on a found object where its statement cannot start again",
                        visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
@@ -1158,6 +1178,18 @@ private:
          kept.openFrame = takesFloatsOnly(site, callee) ? openFloatFrame : openFrame;
          visitCallee(visit, instruction, callee, entry->mNamespace, pending);
       }
+      return true;
+   }
+
+   /// Whether every call before 'instruction' in its statement (Instruction::statementFirst) reaches
+   /// only natives that read, as resolved so far (the statement's calls are resolved in their
+   /// order): made again from the statement's start, they give what they gave.
+   static bool quietCallsBefore(const Visit& visit, const Instruction& instruction)
+   {
+      const Function& function = *visit.function;
+      for (const Instruction* call = &function.code[instruction.statementFirst]; call < &instruction; call++)
+         if (call->kind == Invoke && !makesOnlyReadingCalls(function, *call))
+            return false;
       return true;
    }
 

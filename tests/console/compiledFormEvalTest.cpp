@@ -1990,6 +1990,39 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundByNameRunWhole)
    eval("NfNamedA.delete(); NfNamedB.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObjectsMatchTheInterpreter)
+{
+   // `%a.getId() < %b.getId()` on objects found as the run goes: a hand-over at the second call
+   // goes on at the statement's start, making the first again, which only reads where every callee
+   // it met is a reading native; a class of whose objects it calls a script method keeps the
+   // function with the interpreter.
+   const char* functions =
+       "function QcB::getId(%this) { $qcMade++; return 100 - %this.v; }"
+       "function qcBefore(%a, %b) { return %a.getId() < %b.getId(); }"
+       "function qcGap(%a, %b) { %g = (%a.getId() > %b.getId()) * 2 + (%b.getId() != %a.getId());"
+       " return %g; }"
+       "function qcCount(%n) {\n %c = 0;\n for (%i = 0; %i + 1 < %n; %i++) {\n %o = %i + 1;\n"
+       " %d = qcBefore($qcObj[%o], $qcObj[%i]);\n %c += %d;\n %e = qcGap($qcObj[%o], $qcObj[%i]);\n"
+       " %c = %c * 3 + %e;\n }\n return %c; }";
+   const char* setup = "$qcMade = 0; for (%i = 0; %i < 4; %i++)"
+                       " $qcObj[%i] = new ScriptObject() { class = \"QcA\"; v = %i; };";
+   const char* uses = "for (%k = 0; %k < 4; %k++) echo(qcCount(4) SPC $qcMade);"
+                      "for (%i = 0; %i < 4; %i++) if (isObject($qcObj[%i])) $qcObj[%i].delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of one class", "", true},
+       {"a class with a script method",
+        "$qcObj[2].delete(); $qcObj[2] = new ScriptObject() { class = \"QcB\"; v = 5; };", true},
+       {"a name no object has", "$qcObj[1].delete(); $qcObj[1] = \"QcNoSuchObject\";", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 0, cases);
+   // Warmed, the function runs whole, its calls too, without handing over.
+   eval(functions);
+   eval(setup);
+   expectWarmedRuns("return qcCount(4);", 1);
+   eval("for (%i = 0; %i < 4; %i++) $qcObj[%i].delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, FieldsOfGlobalElementsObjectsMatchTheInterpreter)
 {
    // `%s += $geObj[%i].v;`, `$geObj[%i].v += %i;`, `$geObj[0].v`, `$geRow[%k, 1].v`,
