@@ -129,6 +129,9 @@ extern U32 sHandOvers;
 extern U32 sLocalArrayStores;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
+/// Method calls whose callee a run picked for an object it found as it went (tests check which way
+/// a call's callee is taken).
+extern U32 sFoundMethodPicks;
 /// Sets of object kinds kept for a function checked against a call's objects (tests check that a
 /// call on objects of kinds seen before finds their set without walking the others).
 extern U32 sKindSetsChecked;

@@ -51,6 +51,7 @@ U32 sWholeRuns = 0;
 U32 sHandOvers = 0;
 U32 sLocalArrayStores = 0;
 U32 sResolutions = 0;
+U32 sFoundMethodPicks = 0;
 U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
 bool sReportRefusals = false;
@@ -749,6 +750,15 @@ public:
       const bool leavesNoEffect = root.closureLeavesNoEffect && mLeavesNoEffect;
       if (findsObjects && !leavesNoEffect && !handsOverWhereItFinds(root))
          usable = refuse("objects found as it runs where it could not hand over", mRoot);
+      // A refused resolution leaves the method calls it took as finding their objects as they were:
+      // the verdicts of other runs through them hold.
+      for (const FoundCall& kept : mFoundCalls)
+         if (!usable)
+         {
+            kept.call->findsMethod = kept.findsMethod;
+            kept.call->picksCallee = kept.picksCallee;
+            kept.call->deletes = kept.deletes;
+         }
       if (usable)
       {
          root.closureFindsObjects = findsObjects;
@@ -1137,6 +1147,10 @@ private:
       Function* const function = visit.function;
       const Site& site = function->sites[instruction.site];
       mFindsObjects = true;
+      if (std::none_of(mFoundCalls.begin(), mFoundCalls.end(),
+                       [&instruction](const FoundCall& kept) { return kept.call == &instruction; }))
+         mFoundCalls.push_back(
+             FoundCall{&instruction, instruction.findsMethod, instruction.picksCallee, instruction.deletes});
       instruction.findsMethod = instruction.picksCallee = true;
       instruction.deletes = false;
       instruction.arguments = site.arguments.data();
@@ -1254,6 +1268,13 @@ private:
    const U32 mChangeCount;
    CallObjects& mObjects;
    bool mFindsObjects = false;
+   /// The method calls this resolution took as finding their objects, with what they were before.
+   struct FoundCall
+   {
+      Instruction* call;
+      bool findsMethod, picksCallee, deletes;
+   };
+   std::vector<FoundCall> mFoundCalls;
    bool mLeavesNoEffect = true;
    U64 mObjectSlots = 0;
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
@@ -1444,6 +1465,7 @@ void noteCalledNamespace(const Function* function, const Instruction& call, cons
 __attribute__((noinline)) bool pickFoundCallee(Function* function, const Dictionary::Entry* frame,
                                                SimObject* object, const Instruction& call)
 {
+   sFoundMethodPicks++;
    const Site& site = function->sites[call.site];
    const U16 local = site.arguments[0].local;
    // A local whose text names the object may name another now.

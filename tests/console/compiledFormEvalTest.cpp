@@ -2023,6 +2023,27 @@ TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObject
    eval("for (%i = 0; %i < 4; %i++) $qcObj[%i].delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, ARefusedResolutionLeavesTheCallsOfOtherRunsAsTheyWere)
+{
+   // qrPop's resolution takes qrBefore's calls as finding their objects, then refuses qrPop (the
+   // call after `&&` could not hand over): runs of qrBefore on its parameters' objects still take
+   // their callees as resolved for them, finding no object.
+   eval("function qrBefore(%a, %b) { return %a.getId() < %b.getId(); }"
+        "function qrPop(%n) { %c = 0; if (%n > 0 && qrBefore($qrObj[0], $qrObj[1])) %c++; $qrSeen = %c;"
+        " return %c; }"
+        "$qrObj[0] = new ScriptObject(); $qrObj[1] = new ScriptObject();");
+   const char* calls = "return qrBefore($qrObj[0], $qrObj[1]) SPC qrBefore($qrObj[1], $qrObj[0]);";
+   expectWarmedRuns(calls, 2);
+   for (int k = 0; k < 3; k++)
+      EXPECT_EQ(run("return qrPop(1);", true).result, "1");
+   const U32 picks = ScriptMachine::sFoundMethodPicks;
+   const Outcome after = run(calls, true);
+   EXPECT_EQ(after.result, "1 0");
+   EXPECT_EQ(after.runs, 2u);
+   EXPECT_EQ(ScriptMachine::sFoundMethodPicks, picks);
+   eval("$qrObj[0].delete(); $qrObj[1].delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, FieldsOfGlobalElementsObjectsMatchTheInterpreter)
 {
    // `%s += $geObj[%i].v;`, `$geObj[%i].v += %i;`, `$geObj[0].v`, `$geRow[%k, 1].v`,
