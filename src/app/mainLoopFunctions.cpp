@@ -87,12 +87,12 @@ ConsoleFunction(setNetPort, bool, 2, 3, "")
    return Net::openUdpPorts(U16(std::strtol(argv[1], nullptr, 10)), bind);
 }
 
-ConsoleFunction(getRealTime, S32, 1, 1, "")
+ConsoleReadingFunction(getRealTime, S32, 1, 1, "")
 {
    return S32(Platform::realMillis());
 }
 
-ConsoleFunction(getSimTime, S32, 1, 1, "")
+ConsoleReadingFunction(getSimTime, S32, 1, 1, "")
 {
    return S32(Sim::currentTime());
 }

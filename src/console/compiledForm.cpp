@@ -4635,6 +4635,9 @@ private:
       // Whether the instructions on every path from its statement's start to each instruction run
       // again alike (a branch of `%p.f = %c ? a : b;` is not on the other's path).
       std::vector<char> alikeAfter(code.size(), false);
+      // The same where calls whose results stay on the number stacks run again alike: so they do
+      // where their callees only read, which resolution finds.
+      std::vector<char> alikeAfterQuiet(code.size(), false);
       size_t next = 0;
       U32 statement = 0, first = 0, lastIp = 0;
       for (U32 i = 0; i < code.size(); i++)
@@ -4655,7 +4658,7 @@ private:
             first = i;
             opens = true;
          }
-         bool alike = opens;
+         bool alike = opens, alikeQuiet = opens;
          if (!opens && next > 0)
          {
             const Instruction& before = code[i - 1];
@@ -4663,13 +4666,16 @@ private:
                                    before.kind != TextSwitch && before.kind != FieldTextSwitch;
             bool reached = fallsInto;
             alike = !fallsInto || alikeAfter[i - 1];
+            alikeQuiet = !fallsInto || alikeAfterQuiet[i - 1];
             for (const U32 from : into[i])
                if (from >= first && from < i)
                {
                   reached = true;
                   alike = alike && alikeAfter[from];
+                  alikeQuiet = alikeQuiet && alikeAfterQuiet[from];
                }
             alike = alike && reached;
+            alikeQuiet = alikeQuiet && reached;
          }
          const bool landsInside = std::any_of(jumpsTo.begin(), jumpsTo.end(),
                                               [&](const std::pair<U32, U32>& jump) {
@@ -4680,7 +4686,9 @@ private:
          if (at.kind == Invoke)
          {
             at.startsAgain = alike && !landsInside;
+            at.startsAgainAfterQuietCalls = !alike && alikeQuiet && !landsInside;
             at.statementIp = statement;
+            at.statementFirst = first;
          }
          if (at.kind == Invoke)
             at.callStart = at.callStart && std::binary_search(starts.begin(), starts.end(), at.callStart)
@@ -4693,6 +4701,9 @@ private:
          else
             at.callStart = alike && !landsInside ? statement : 0;
          alikeAfter[i] = alike && runsAgainAlike(at);
+         alikeAfterQuiet[i] =
+             alikeQuiet && (runsAgainAlike(at) ||
+                            (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat)));
       }
    }
 

@@ -129,6 +129,9 @@ extern U32 sHandOvers;
 extern U32 sLocalArrayStores;
 /// Resolutions of what a run reaches (tests check that repeated runs are not resolved again).
 extern U32 sResolutions;
+/// Method calls whose callee a run picked for an object it found as it went (tests check which way
+/// a call's callee is taken).
+extern U32 sFoundMethodPicks;
 /// Sets of object kinds kept for a function checked against a call's objects (tests check that a
 /// call on objects of kinds seen before finds their set without walking the others).
 extern U32 sKindSetsChecked;
@@ -1038,6 +1041,11 @@ struct Instruction
    /// start, or the word after a store whose value is dropped (a loop's condition).
    bool startsAgain = false;
    U32 statementIp = 0;
+   /// Functions: a call that would start again (startsAgain) were the calls before it in its
+   /// statement, from the instruction 'statementFirst' on, made again alike: resolution takes it
+   /// where each of those resolves to natives that only read (quietCallsBefore).
+   bool startsAgainAfterQuietCalls = false;
+   U32 statementFirst = 0;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made
    /// one) whose object no path on from it takes before the local is set again: a delete made
    /// there leaves the frame's slot of the object unread.

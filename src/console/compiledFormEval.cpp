@@ -51,6 +51,7 @@ U32 sWholeRuns = 0;
 U32 sHandOvers = 0;
 U32 sLocalArrayStores = 0;
 U32 sResolutions = 0;
+U32 sFoundMethodPicks = 0;
 U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
 bool sReportRefusals = false;
@@ -611,6 +612,22 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
           root->closureCalleeStamp == sCalleeStamp;
 }
 
+/// Whether the call 'call' of 'function' reaches only natives that read (NamespaceEntry::
+/// mReadsTextsOnly), as resolved so far: for one whose callee goes with its object, every callee kept
+/// by namespace. Made again, it gives what it gave and changes nothing.
+bool makesOnlyReadingCalls(const Function& function, const Instruction& call)
+{
+   const auto reads = [](const NamespaceEntry* native, const void* callee)
+   { return !callee && native && native->mReadsTextsOnly && native != sObjectDeletion; };
+   const CalleesByNamespace* const memory =
+       call.site < function.calleeMemories.size() ? function.calleeMemories[call.site].get() : nullptr;
+   if ((call.findsMethod || call.picksCallee) && memory)
+      for (U32 k = 0; k < memory->count; k++)
+         if (!reads(memory->callees[k].native, memory->callees[k].callee))
+            return false;
+   return call.findsMethod || reads(call.native, call.callee);
+}
+
 /// Whether a run of 'root' with effects that finds objects as it goes can hand its frames over to
 /// the interpreter wherever it meets one missing or not plain (see handOver): every field
 /// instruction of the functions it reaches that finds its object has a line start to go on at, and
@@ -645,7 +662,10 @@ bool handsOverWhereItFinds(const Function& root)
    }
    for (size_t k = 0; k < reached.size(); k++)
       for (const Instruction& instruction : reached[k]->code)
-         if (finds[k] && handsOver(instruction) && !handOverIp(instruction))
+         // A found method call whose callees are natives that read hands over only before it is
+         // made, at its statement's start (resolveFoundMethod).
+         if (finds[k] && handsOver(instruction) && !handOverIp(instruction) &&
+             !(instruction.findsMethod && makesOnlyReadingCalls(*reached[k], instruction)))
             return false;
    return true;
 }
@@ -732,6 +752,15 @@ public:
       const bool leavesNoEffect = root.closureLeavesNoEffect && mLeavesNoEffect;
       if (findsObjects && !leavesNoEffect && !handsOverWhereItFinds(root))
          usable = refuse("objects found as it runs where it could not hand over", mRoot);
+      // A refused resolution leaves the method calls it took as finding their objects as they were:
+      // the verdicts of other runs through them hold.
+      for (const FoundCall& kept : mFoundCalls)
+         if (!usable)
+         {
+            kept.call->findsMethod = kept.findsMethod;
+            kept.call->picksCallee = kept.picksCallee;
+            kept.call->deletes = kept.deletes;
+         }
       if (usable)
       {
          root.closureFindsObjects = findsObjects;
@@ -1115,7 +1144,8 @@ private:
    bool resolveFoundMethod(const Visit& visit, Instruction& instruction, std::vector<Visit>* pending)
    {
       // The interpreter makes a call the run does not from the start of its statement.
-      if (!instruction.startsAgain)
+      if (!instruction.startsAgain &&
+          !(instruction.startsAgainAfterQuietCalls && quietCallsBefore(visit, instruction)))
          return refuse("a method called on a found object where its statement cannot start again",
                        visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
@@ -1124,6 +1154,10 @@ private:
       const bool byName = !site.byName.empty();
       const std::vector<Argument>& arguments = byName ? site.byName : site.arguments;
       mFindsObjects = true;
+      if (std::none_of(mFoundCalls.begin(), mFoundCalls.end(),
+                       [&instruction](const FoundCall& kept) { return kept.call == &instruction; }))
+         mFoundCalls.push_back(
+             FoundCall{&instruction, instruction.findsMethod, instruction.picksCallee, instruction.deletes});
       instruction.findsMethod = instruction.picksCallee = true;
       instruction.deletes = false;
       instruction.arguments = arguments.data();
@@ -1171,6 +1205,18 @@ private:
          kept.openFrame = takesFloatsOnly(arguments.data(), callee) ? openFloatFrame : openFrame;
          visitCallee(visit, instruction, callee, entry->mNamespace, pending);
       }
+      return true;
+   }
+
+   /// Whether every call before 'instruction' in its statement (Instruction::statementFirst) reaches
+   /// only natives that read, as resolved so far (the statement's calls are resolved in their
+   /// order): made again from the statement's start, they give what they gave.
+   static bool quietCallsBefore(const Visit& visit, const Instruction& instruction)
+   {
+      const Function& function = *visit.function;
+      for (const Instruction* call = &function.code[instruction.statementFirst]; call < &instruction; call++)
+         if (call->kind == Invoke && !makesOnlyReadingCalls(function, *call))
+            return false;
       return true;
    }
 
@@ -1235,6 +1281,13 @@ private:
    const U32 mChangeCount;
    CallObjects& mObjects;
    bool mFindsObjects = false;
+   /// The method calls this resolution took as finding their objects, with what they were before.
+   struct FoundCall
+   {
+      Instruction* call;
+      bool findsMethod, picksCallee, deletes;
+   };
+   std::vector<FoundCall> mFoundCalls;
    bool mLeavesNoEffect = true;
    U64 mObjectSlots = 0;
    std::vector<std::pair<U32, StringTableEntry>> mMethodsCalled;
@@ -1441,6 +1494,7 @@ const char* nameCalledBy(const Site& site, const Dictionary::Entry* frame, char*
 __attribute__((noinline)) bool pickFoundCallee(Function* function, const Dictionary::Entry* frame,
                                                SimObject* object, const Instruction& call)
 {
+   sFoundMethodPicks++;
    const Site& site = function->sites[call.site];
    const U16 local = site.arguments[0].local;
    // A local whose text names the object may name another now.

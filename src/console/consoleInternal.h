@@ -51,7 +51,8 @@ public:
    S16 mMaxArgs = 0;
    /// A native function that only reads its argument texts while it runs and runs no script: the
    /// interpreter may hand it a variable's own text instead of a copy, and a whole run on the
-   /// compiled form may call it.
+   /// compiled form may call it. It may read other state (a clock, the objects) but changes nothing
+   /// a script sees, so calling it again where a run starts a statement again is harmless.
    bool mReadsTextsOnly = false;
    /// A script function whose code never runs whole on the internal code: calls go straight to the
    /// interpreter. Cleared whenever the entry takes other code.

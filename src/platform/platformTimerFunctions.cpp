@@ -79,3 +79,10 @@ DefineEngineFunction(stopPrecisionTimer, S32, ( S32 id ), ,
    return PrecisionTimers::stop(U32(id));
 }
 // clang-format on
+
+// The clocks only read: whole script runs call them.
+MarkReadingFunction(getCurrentDate);
+MarkReadingFunction(getSecsSince05);
+MarkReadingFunction(getSecsSince12);
+MarkReadingFunction(getSecsSince18);
+MarkReadingFunction(peekPrecisionTimer);

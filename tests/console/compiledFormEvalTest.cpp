@@ -614,6 +614,12 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
        // A native's error message, printed at the same place.
        {"function ncBadRange(%s) { %t = getSubStr(%s, -1, 2); return strlen(%s) + strlen(%t); }",
         "echo(ncBadRange(\"abc\"));"},
+       // Natives that read the clocks and take no arguments.
+       {"function ncClocks(%n) { %t = getRealTime(); %s = getSimTime(); %w = 0;"
+        " for (%i = 0; %i < %n; %i++) %w += %i; %d = getRealTime() - %t; %p = peekPrecisionTimer(-1);"
+        " return %w SPC (%d >= 0) SPC (getSimTime() - %s) SPC (getSecsSince05() > getSecsSince18()) SPC"
+        " (getSecsSince12() > 0) SPC getWordCount(getCurrentDate()) SPC %p; }",
+        "echo(ncClocks(5)); return ncClocks(3);"},
    });
    expectSameOutcome({
        // A native function that may run script, one called with a wrong count of arguments (the
@@ -2053,6 +2059,60 @@ TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
         "%o = new ScriptObject() { class = \"CnG\"; }; for (%k = 0; %k < 3; %k++) {"
         " %p = new ScriptObject(); echo(cnDrop(%o, %p) SPC isObject(%p)); } %o.delete();"},
    });
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObjectsMatchTheInterpreter)
+{
+   // `%a.getId() < %b.getId()` on objects found as the run goes: a hand-over at the second call
+   // goes on at the statement's start, making the first again, which only reads where every callee
+   // it met is a reading native; a class of whose objects it calls a script method keeps the
+   // function with the interpreter.
+   const char* functions =
+       "function QcB::getId(%this) { $qcMade++; return 100 - %this.v; }"
+       "function qcBefore(%a, %b) { return %a.getId() < %b.getId(); }"
+       "function qcGap(%a, %b) { %g = (%a.getId() > %b.getId()) * 2 + (%b.getId() != %a.getId());"
+       " return %g; }"
+       "function qcCount(%n) {\n %c = 0;\n for (%i = 0; %i + 1 < %n; %i++) {\n %o = %i + 1;\n"
+       " %d = qcBefore($qcObj[%o], $qcObj[%i]);\n %c += %d;\n %e = qcGap($qcObj[%o], $qcObj[%i]);\n"
+       " %c = %c * 3 + %e;\n }\n return %c; }";
+   const char* setup = "$qcMade = 0; for (%i = 0; %i < 4; %i++)"
+                       " $qcObj[%i] = new ScriptObject() { class = \"QcA\"; v = %i; };";
+   const char* uses = "for (%k = 0; %k < 4; %k++) echo(qcCount(4) SPC $qcMade);"
+                      "for (%i = 0; %i < 4; %i++) if (isObject($qcObj[%i])) $qcObj[%i].delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of one class", "", true},
+       {"a class with a script method",
+        "$qcObj[2].delete(); $qcObj[2] = new ScriptObject() { class = \"QcB\"; v = 5; };", true},
+       {"a name no object has", "$qcObj[1].delete(); $qcObj[1] = \"QcNoSuchObject\";", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 0, cases);
+   // Warmed, the function runs whole, its calls too, without handing over.
+   eval(functions);
+   eval(setup);
+   expectWarmedRuns("return qcCount(4);", 1);
+   eval("for (%i = 0; %i < 4; %i++) $qcObj[%i].delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, ARefusedResolutionLeavesTheCallsOfOtherRunsAsTheyWere)
+{
+   // qrPop's resolution takes qrBefore's calls as finding their objects, then refuses qrPop (the
+   // call after `&&` could not hand over): runs of qrBefore on its parameters' objects still take
+   // their callees as resolved for them, finding no object.
+   eval("function qrBefore(%a, %b) { return %a.getId() < %b.getId(); }"
+        "function qrPop(%n) { %c = 0; if (%n > 0 && qrBefore($qrObj[0], $qrObj[1])) %c++; $qrSeen = %c;"
+        " return %c; }"
+        "$qrObj[0] = new ScriptObject(); $qrObj[1] = new ScriptObject();");
+   const char* calls = "return qrBefore($qrObj[0], $qrObj[1]) SPC qrBefore($qrObj[1], $qrObj[0]);";
+   expectWarmedRuns(calls, 2);
+   for (int k = 0; k < 3; k++)
+      EXPECT_EQ(run("return qrPop(1);", true).result, "1");
+   const U32 picks = ScriptMachine::sFoundMethodPicks;
+   const Outcome after = run(calls, true);
+   EXPECT_EQ(after.result, "1 0");
+   EXPECT_EQ(after.runs, 2u);
+   EXPECT_EQ(ScriptMachine::sFoundMethodPicks, picks);
+   eval("$qrObj[0].delete(); $qrObj[1].delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, FieldsOfGlobalElementsObjectsMatchTheInterpreter)

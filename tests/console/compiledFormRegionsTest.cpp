@@ -250,11 +250,12 @@ TEST_F(ScriptLoopCodeTest, EachRunWorksOnItsOwnFrame)
 
 TEST_F(ScriptLoopCodeTest, ALoopEnteredAgainKeepsWhatItReadiedWhileItsVariablesStay)
 {
-   // getSimTime keeps the functions on the interpreter: each call enters the loop, on a frame at
+   // A call of call() keeps the functions on the interpreter: each call enters the loop, on a frame at
    // the place of the last call's.
-   eval("function lcAgain(%v) { getSimTime(); for (%i = 0; %i < 3; %i++) { %t = %i ? %t + %i : %v; } "
+   eval("function lcAgain(%v) { call(\"getSimTime\"); for (%i = 0; %i < 3; %i++) { %t = %i ? %t + %i : %v; } "
         "return %t; }");
-   eval("function lcAgainMade(%v) { getSimTime(); if (%v) %m = %v; for (%i = 0; %i < 3; %i++) %s += %m; "
+   eval("function lcAgainMade(%v) { call(\"getSimTime\"); if (%v) %m = %v; for (%i = 0; %i < 3; %i++) %s += "
+        "%m; "
         "return %s; }");
    // The readyings of a call, whose result is the interpreter's.
    const auto readyingsOf = [this](const std::string& call)
@@ -985,7 +986,7 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsRunOnTheWholeFunctionCode)
 {
    eval(sLoopCallees);
    // The function itself calls a native function that may run script: it runs on the interpreter.
-   eval("function lcLoop(%n) { %acc = 1; getSimTime(); for (%i = 0; %i < %n; %i++) %acc = (%acc + "
+   eval("function lcLoop(%n) { %acc = 1; call(\"getSimTime\"); for (%i = 0; %i < %n; %i++) %acc = (%acc + "
         "lcTwice(%i)) % 1000; "
         "return %acc @ \"\"; }");
    const U32 loops = ScriptMachine::sLoopRuns;
@@ -1782,18 +1783,21 @@ TEST_F(ScriptLoopCodeTest, CallResultsJoinedInLoopsMatchTheInterpreter)
        // fractional numbers, a nested call's, a result made a number (negated), after a number left
        // first on its stack; a script function's on the whole-function code. The function calls a
        // native that may run script, so its loops run as regions.
-       {"getSimTime(); %t = \"ab cde f gh\"; for (%i = 0; %i < 10; %i++) "
+       {"call(\"getSimTime\"); %t = \"ab cde f gh\"; for (%i = 0; %i < 10; %i++) "
         "%r = %r @ %i @ \":\" @ getWord(%t, %i % 4) @ \",\" @ strlen(getWord(%t, %i % 3)) @ \";\";",
         "%r"},
-       {"getSimTime(); %v = \"1 -2 3.5\"; for (%i = 0; %i < 10; %i++) %w = getWord(%v, 0) SPC getWord(%v, 1) "
+       {"call(\"getSimTime\"); %v = \"1 -2 3.5\"; for (%i = 0; %i < 10; %i++) %w = getWord(%v, 0) SPC "
+        "getWord(%v, 1) "
         "SPC -getWord(%v, 2);",
         "%w"},
-       {"getSimTime(); %t = \"ab cde f gh\"; for (%i = 0; %i < 10; %i++) %n = %i * 2 TAB getSubStr(%t, %i, "
+       {"call(\"getSimTime\"); %t = \"ab cde f gh\"; for (%i = 0; %i < 10; %i++) %n = %i * 2 TAB "
+        "getSubStr(%t, %i, "
         "0) NL mSqrt(%i);",
         "%n"},
-       {"getSimTime(); for (%i = 0; %i < 10; %i++) %n = %i @ lcTwice(%i / 4);", "%n"},
+       {"call(\"getSimTime\"); for (%i = 0; %i < 10; %i++) %n = %i @ lcTwice(%i / 4);", "%n"},
        // Calls whose results nobody takes, of a function and of a method, beside a join.
-       {"getSimTime(); %o = new ScriptObject() { class = \"LcCounter\"; }; for (%i = 0; %i < 10; %i++) { "
+       {"call(\"getSimTime\"); %o = new ScriptObject() { class = \"LcCounter\"; }; for (%i = 0; %i < 10; "
+        "%i++) { "
         "lcTwice(%i); %o.inc(%i); %n = %n @ %i; } %o.delete();",
         "%n"},
    });
@@ -1821,7 +1825,8 @@ TEST_F(ScriptLoopCodeTest, TextsCopiedIntoLocalArraysInLoopsMatchTheInterpreter)
    expectSameOutcome({
        // A local's text and a constant into elements missing, holding numbers and holding texts;
        // indexes that are fractions, negative or texts (the interpreter's joined names).
-       {"getSimTime(); %t = \"a b c\"; for (%i = 0; %i < 12; %i++) { %k = %i % 5; %w = getWord(%t, %i % 3); "
+       {"call(\"getSimTime\"); %t = \"a b c\"; for (%i = 0; %i < 12; %i++) { %k = %i % 5; %w = getWord(%t, "
+        "%i % 3); "
         "%a[%k] = %w; %b[%i] = \"c\"; %n[%k] = %i; if (%i % 3 == 0) %n[%k] = %w; %h = %i / 2 - 2; %f[%h] = "
         "%w; "
         "%x = %k @ \"\"; %g[%x] = %w; }",

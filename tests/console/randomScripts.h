@@ -1418,7 +1418,9 @@ private:
               "%i++)\n   {\n      %v = %n.rp_val();\n      %k = %n.getClassName();\n"
               "      %h = %n.isMethod(\"rp_val\");\n      %b = isObject(%n.next);\n      %d = "
               "nameToID(%n.next);\n"
-              "      %s = %s * 2 + %v + %h * 3 + %b * 5 + (%d > 0) * 7;\n"
+              // A found object's method called after other reading calls of its statement.
+              "      %g = (%n.getId() < %m.getId()) * 2 + (%m.getId() != %n.getId());\n"
+              "      %s = %s * 2 + %v + %h * 3 + %b * 5 + (%d > 0) * 7 + %g * 11;\n"
               "      %n = %n.next;\n   }\n   return %s @ %k;\n}\n\n";
       // Methods called on objects read from a field and from an array field's elements (by number
       // work, by a local, by a constant): the chain's next link, its end, the chain itself, none.
