@@ -62,4 +62,40 @@ TEST_F(SceneDataTest, StartsFromTheScenesFogAndTheStatesAmbientColour)
    pass->deleteObject();
    Con::writeVariable("$gfx::wireframe", "");
 }
+
+TEST_F(SceneDataTest, TakesEachDrawnValueFromTheInstance)
+{
+   // Distinct stand-in addresses: the record only carries them to the material, which is not
+   // involved here.
+   auto fake = [](uintptr_t n) { return reinterpret_cast<void*>(n * 16); };
+   MeshRenderInst inst;
+   inst.clear();
+   for (U32 i = 0; i < 8; i++)
+      inst.lights[i] = static_cast<LightInfo*>(fake(1 + i));
+   MatrixF transform;
+   transform.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   inst.objectToWorld = &transform;
+   inst.backBufferTexture = static_cast<GFXTextureObject*>(fake(10));
+   inst.cubemap = static_cast<GFXCubemap*>(fake(11));
+   inst.miscTexture = static_cast<GFXTextureObject*>(fake(12));
+   inst.reflectionTexture = static_cast<GFXTextureObject*>(fake(13));
+   inst.lightmap = static_cast<GFXTextureObject*>(fake(14));
+   inst.visibility = 0.375f;
+   inst.customData = fake(15);
+
+   RenderBinManager bin;
+   SceneData data;
+   data.init(nullptr);
+   bin.setupSceneData(&inst, &data);
+   for (U32 i = 0; i < 8; i++)
+      EXPECT_EQ(data.lights[i], inst.lights[i]) << i;
+   EXPECT_EQ(data.objectToWorld, &transform);
+   EXPECT_EQ(data.backBuffer, inst.backBufferTexture);
+   EXPECT_EQ(data.cubemap, inst.cubemap);
+   EXPECT_EQ(data.miscTexture, inst.miscTexture);
+   EXPECT_EQ(data.reflectionTexture, inst.reflectionTexture);
+   EXPECT_EQ(data.lightmap, inst.lightmap);
+   EXPECT_EQ(data.visibility, 0.375f);
+   EXPECT_EQ(data.customData, inst.customData);
+}
 } // namespace

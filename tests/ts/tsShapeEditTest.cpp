@@ -643,6 +643,40 @@ TEST_F(TSShapeEditTest, CopiedSequencesTakeTheirFrameRange)
    EXPECT_TRUE(console.lines().empty());
 }
 
+// A copy keeps the visibility and scale animation of its range, and only where the range moves
+// away from the default: wave shows Box at 1 then 0.5 (its default 1), walk scales mid by 1, 1.5, 2.
+TEST_F(TSShapeEditTest, CopiedSequencesKeepTheVisibilityAndScalesOfTheirRange)
+{
+   struct Case
+   {
+      const char* source;
+      S32 start, end;
+      std::vector<F32> visibilities;
+      std::vector<F32> scales;
+   };
+   const Case cases[] = {
+       {"wave", 0, 0, {}, {}}, {"wave", 0, 1, {1.0f, 0.5f}, {}}, {"wave", 1, 1, {0.5f}, {}},
+       {"walk", 0, 0, {}, {}}, {"walk", 1, 2, {}, {1.5f, 2.0f}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.source) + " " + std::to_string(c.start) + ".." + std::to_string(c.end));
+      auto edited = makeFixtureShape();
+      edited->flags &= ~U32(TSShape::ScaleKindMask);
+      ASSERT_TRUE(edited->addSequence(c.source, "", "part", c.start, c.end, false, false));
+      const TSShape::Sequence& copy = edited->sequences()[edited->findSequence("part")];
+      EXPECT_EQ(copy.frameMatters.countAll(), 0u);
+      EXPECT_EQ(copy.visMatters.test(0), !c.visibilities.empty());
+      for (U32 k = 0; k < c.visibilities.size(); k++)
+         EXPECT_EQ(edited->objectStates[copy.baseObjectState + S32(k)].visibility, c.visibilities[k]) << k;
+      EXPECT_EQ(copy.scaleMatters.test(1), !c.scales.empty());
+      for (U32 k = 0; k < c.scales.size(); k++)
+         EXPECT_EQ(edited->anim().keyUniformScales[copy.baseScale + S32(k)], c.scales[k]) << k;
+      // The shape scales as its most general sequence does.
+      EXPECT_EQ(edited->flags & TSShape::ScaleKindMask, std::string(c.source) == "walk" ? 1u : 0u);
+   }
+}
+
 TEST_F(TSShapeEditTest, RemovingTheFirstSequenceKeepsTheOthersPlaying)
 {
    ASSERT_TRUE(shape->addSequence("walk", "", "walk2", 0, -1, false, false));

@@ -288,6 +288,11 @@ TEST(BitStreamTest, StringCodeLengthsFollowTheFrequencyTable)
    buffer.stream.writePackedString("hello world");
    EXPECT_EQ(buffer.stream.getBitPosition(), 1 + 8 + 52);
    EXPECT_EQ(buffer.bytes[0] & 1, 1);
+   // The code words themselves, not only their lengths, are the wire format: a tree with the
+   // same lengths but other branches still round-trips and yet cannot talk to a peer.
+   const U8 expected[] = {0x17, 0xe6, 0x1f, 0x43, 0xaf, 0x50, 0x1b, 0x01};
+   EXPECT_EQ(std::vector<U8>(buffer.bytes.begin(), buffer.bytes.begin() + sizeof(expected)),
+             std::vector<U8>(expected, expected + sizeof(expected)));
 }
 
 TEST(BitStreamTest, StringsThatCodingDoesNotShortenGoRaw)
