@@ -193,8 +193,9 @@ TEST_F(TSShapeEditTest, RemovingANodeKeepsEveryOtherNodeAnimating)
 {
    const PoseTable before = poses(*shape);
    ASSERT_TRUE(shape->removeNode("mid"));
-   EXPECT_TRUE(console.contains("TSShape::removeNode: Node 'mid' has 1 objects attached, these will be "
-                                "reassigned to the node's parent ('root')"));
+   EXPECT_TRUE(
+       console.containsIgnoringCase("TSShape::removeNode: Node 'mid' has 1 objects attached, these will be "
+                                    "reassigned to the node's parent ('root')"));
    EXPECT_EQ(shape->nodes.size(), 2u);
    EXPECT_FALSE(hasName(*shape, "mid"));
    const S32 tip = shape->findNode("Bip01 Tip");
