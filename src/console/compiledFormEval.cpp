@@ -1621,6 +1621,8 @@ U32 sCalledSize = 0;
       return Result::ofWhole(S32(local->ival));
    if (local->type == Dictionary::Entry::TypeInternalFloat)
       return Result::ofNumber(F64(local->fval), Dictionary::Entry::TextPrecision);
+   if (local->holdsWholeText())
+      return Result::ofWrittenWhole(S32(local->ival));
    return Result::ofText(local->textValue());
 }
 
@@ -1853,8 +1855,12 @@ inline void keepCalled(const Result& result)
 /// its text as that number, a written one as its text).
 __attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Result& result)
 {
-   if (result.form == Result::Whole && !result.written() && storeWholeQuickly(local, result.whole))
+   if (result.form == Result::Whole)
+   {
+      if (result.written() || !storeWholeQuickly(local, result.whole))
+         storeWholeText(local, result.whole);
       return;
+   }
    char text[ScriptNumbers::TextSize];
    local->setStringValue(result.textIn(text));
 }
@@ -1878,7 +1884,9 @@ __attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, cons
 /// (a vector's words, a long text); a number is stored as storeResult stores its text.
 [[gnu::always_inline]] inline void copyVariableText(Dictionary::Entry* local, const Dictionary::Entry* source)
 {
-   if (source->type == Dictionary::Entry::TypeInternalString && source != local)
+   if (source->holdsWholeText() && source != local)
+      storeWholeText(local, S32(source->ival));
+   else if (source->type == Dictionary::Entry::TypeInternalString && source != local)
       local->setReadText(source->textBuffer, source->textLength(), source->fval, S32(source->ival));
    else if (source->type != Dictionary::Entry::TypeInternalString)
    {
@@ -2116,8 +2124,8 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          // The local's text, and the object it may name with it (see objectAt). A whole number
          // "%d" writes with at most nine digits binds as that integer.
          const Dictionary::Entry* variable = frame + arguments[i].local;
-         if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
-             S32(variable->ival) < 1000000000)
+         if ((variable->type == Dictionary::Entry::TypeInternalInt || variable->holdsWholeText()) &&
+             S32(variable->ival) > -1000000000 && S32(variable->ival) < 1000000000)
             storeWholePlain(parameter, S32(variable->ival));
          else
          {
@@ -2675,6 +2683,14 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       if (!at.globalBase && isPlainNumberVariable(second) && second != source)
       {
          storeInlineText(second, source->inlineText, source->ival, source->fval);
+         // A whole number's own text stays one.
+         second->bufferLen = source->bufferLen;
+         return;
+      }
+      if (source->holdsWholeText())
+      {
+         copied.whole = S32(source->ival);
+         storeCopiedWhole(at, second, copied, number);
          return;
       }
       std::memcpy(copied.text, source->inlineText, sizeof(copied.text));
