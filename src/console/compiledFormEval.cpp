@@ -1852,31 +1852,28 @@ inline void keepCalled(const Result& result)
 }
 
 /// `%r = f(...);`: the result stored as the interpreter stores it (a whole number it takes without
-/// its text as that number, a written one as its text).
-__attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Result& result)
+/// its text as that number, a written one as its text). Without 'keepsWhole' (see
+/// storeGlobalResult) every whole number is stored as its text.
+__attribute__((noinline)) void storeResult(Dictionary::Entry* variable, const Result& result,
+                                           bool keepsWhole = true)
 {
    if (result.form == Result::Whole)
    {
-      if (result.written() || !storeWholeQuickly(local, result.whole))
-         storeWholeText(local, result.whole);
+      if (!keepsWhole || result.written() || !storeWholeQuickly(variable, result.whole))
+         storeWholeText(variable, result.whole);
       return;
    }
    char text[ScriptNumbers::TextSize];
-   local->setStringValue(result.textIn(text));
+   variable->setStringValue(result.textIn(text));
 }
 
 /// `$g = f(...);`: a global takes the result's text, as the interpreter stores a call's result into
 /// a global; what export writes of it (a text, quoted) is then the same either way. With
 /// 'keepsWhole' (a plain global taking a script function's result) a whole number the interpreter
 /// holds as a number is stored as that number, as its store of a held result leaves it.
-__attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, const Result& result,
-                                                 bool keepsWhole = false)
+inline void storeGlobalResult(Dictionary::Entry* global, const Result& result, bool keepsWhole = false)
 {
-   if (keepsWhole && result.form == Result::Whole && !result.written() &&
-       storeWholeQuickly(global, result.whole))
-      return;
-   char text[ScriptNumbers::TextSize];
-   global->setStringValue(result.textIn(text));
+   storeResult(global, result, keepsWhole);
 }
 
 /// `%b = %a;` of a variable's text into 'local', as the interpreter's load and store of the text
