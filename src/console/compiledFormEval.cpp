@@ -1800,10 +1800,15 @@ __attribute__((noinline)) void bindIntText(Dictionary::Entry* entry, S32 value)
    bindText(entry, text);
 }
 
-/// A local's text as an argument (LOAD_VAR_STRING, PUSH_ARG): a short text it holds itself is
-/// copied whole.
+/// A local's text as an argument (LOAD_VAR_STRING, PUSH_ARG): a whole number's own text binds as
+/// that integer, as the call binds the text; another short text it holds itself is copied whole.
 __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dictionary::Entry* local)
 {
+   if (local->holdsWholeText())
+   {
+      storeWholePlain(entry, S32(local->ival));
+      return;
+   }
    if (entry->setFreshTextOf(*local))
       return;
    char text[ScriptNumbers::TextSize];
@@ -2121,8 +2126,8 @@ __attribute__((noinline)) void openFrame(const Instruction& call, Dictionary::En
          // The local's text, and the object it may name with it (see objectAt). A whole number
          // "%d" writes with at most nine digits binds as that integer.
          const Dictionary::Entry* variable = frame + arguments[i].local;
-         if ((variable->type == Dictionary::Entry::TypeInternalInt || variable->holdsWholeText()) &&
-             S32(variable->ival) > -1000000000 && S32(variable->ival) < 1000000000)
+         if (variable->type == Dictionary::Entry::TypeInternalInt && S32(variable->ival) > -1000000000 &&
+             S32(variable->ival) < 1000000000)
             storeWholePlain(parameter, S32(variable->ival));
          else
          {
