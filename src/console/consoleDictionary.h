@@ -62,7 +62,8 @@ public:
          TextPrecision = 6,
          /// bufferLen of an own text that is the whole number 'ival' as "%d" writes it, of at
          /// most nine digits, with 'fval' its float: it reads as that number without being parsed.
-         WholeTextSize = InlineTextSize + 1,
+         /// Below InlineTextSize, so that it never claims more readable bytes than there are.
+         WholeTextSize = InlineTextSize - 1,
       };
 
       // What a number's load reads (the name, the type and the numbers) comes first, within a
