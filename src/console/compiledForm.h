@@ -1439,6 +1439,11 @@ const U32 MaxLocals = 64;
 /// its text): as the interpreter's selection reads it.
 [[gnu::always_inline]] inline bool wholeTextIndex(const Dictionary::Entry* local, S32* index)
 {
+   if (local->holdsWholeText())
+   {
+      *index = S32(local->ival);
+      return true;
+   }
    return local->type == Dictionary::Entry::TypeInternalString && local->textBuffer &&
           ScriptNumbers::mayBeWholeIndexText(local->textBuffer) &&
           ScriptNumbers::isWholeIndexText(local->textBuffer, index);

@@ -1709,6 +1709,8 @@ U32 sCalledSize = 0;
       return Result::ofWhole(S32(local->ival));
    if (local->type == Dictionary::Entry::TypeInternalFloat)
       return Result::ofNumber(F64(local->fval), Dictionary::Entry::TextPrecision);
+   if (local->holdsWholeText())
+      return Result::ofWrittenWhole(S32(local->ival));
    return Result::ofText(local->textValue());
 }
 
@@ -1899,10 +1901,15 @@ __attribute__((noinline)) void bindIntText(Dictionary::Entry* entry, S32 value)
    bindText(entry, text);
 }
 
-/// A local's text as an argument (LOAD_VAR_STRING, PUSH_ARG): a short text it holds itself is
-/// copied whole.
+/// A local's text as an argument (LOAD_VAR_STRING, PUSH_ARG): a whole number's own text binds as
+/// that integer, as the call binds the text; another short text it holds itself is copied whole.
 __attribute__((noinline)) void bindLocalText(Dictionary::Entry* entry, const Dictionary::Entry* local)
 {
+   if (local->holdsWholeText())
+   {
+      storeWholePlain(entry, S32(local->ival));
+      return;
+   }
    if (entry->setFreshTextOf(*local))
       return;
    char text[ScriptNumbers::TextSize];
@@ -1951,27 +1958,28 @@ inline void keepCalled(const Result& result)
 }
 
 /// `%r = f(...);`: the result stored as the interpreter stores it (a whole number it takes without
-/// its text as that number, a written one as its text).
-__attribute__((noinline)) void storeResult(Dictionary::Entry* local, const Result& result)
+/// its text as that number, a written one as its text). Without 'keepsWhole' (see
+/// storeGlobalResult) every whole number is stored as its text.
+__attribute__((noinline)) void storeResult(Dictionary::Entry* variable, const Result& result,
+                                           bool keepsWhole = true)
 {
-   if (result.form == Result::Whole && !result.written() && storeWholeQuickly(local, result.whole))
+   if (result.form == Result::Whole)
+   {
+      if (!keepsWhole || result.written() || !storeWholeQuickly(variable, result.whole))
+         storeWholeText(variable, result.whole);
       return;
+   }
    char text[ScriptNumbers::TextSize];
-   local->setStringValue(result.textIn(text));
+   variable->setStringValue(result.textIn(text));
 }
 
 /// `$g = f(...);`: a global takes the result's text, as the interpreter stores a call's result into
 /// a global; what export writes of it (a text, quoted) is then the same either way. With
 /// 'keepsWhole' (a plain global taking a script function's result) a whole number the interpreter
 /// holds as a number is stored as that number, as its store of a held result leaves it.
-__attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, const Result& result,
-                                                 bool keepsWhole = false)
+inline void storeGlobalResult(Dictionary::Entry* global, const Result& result, bool keepsWhole = false)
 {
-   if (keepsWhole && result.form == Result::Whole && !result.written() &&
-       storeWholeQuickly(global, result.whole))
-      return;
-   char text[ScriptNumbers::TextSize];
-   global->setStringValue(result.textIn(text));
+   storeResult(global, result, keepsWhole);
 }
 
 /// `%b = %a;` of a variable's text into 'local', as the interpreter's load and store of the text
@@ -1979,7 +1987,9 @@ __attribute__((noinline)) void storeGlobalResult(Dictionary::Entry* global, cons
 /// (a vector's words, a long text); a number is stored as storeResult stores its text.
 [[gnu::always_inline]] inline void copyVariableText(Dictionary::Entry* local, const Dictionary::Entry* source)
 {
-   if (source->type == Dictionary::Entry::TypeInternalString && source != local)
+   if (source->holdsWholeText() && source != local)
+      storeWholeText(local, S32(source->ival));
+   else if (source->type == Dictionary::Entry::TypeInternalString && source != local)
       local->setReadText(source->textBuffer, source->textLength(), source->fval, S32(source->ival));
    else if (source->type != Dictionary::Entry::TypeInternalString)
    {
@@ -2776,6 +2786,14 @@ __attribute__((noinline)) void copyText(const Instruction& at, const Dictionary:
       if (!at.globalBase && isPlainNumberVariable(second) && second != source)
       {
          storeInlineText(second, source->inlineText, source->ival, source->fval);
+         // A whole number's own text stays one.
+         second->bufferLen = source->bufferLen;
+         return;
+      }
+      if (source->holdsWholeText())
+      {
+         copied.whole = S32(source->ival);
+         storeCopiedWhole(at, second, copied, number);
          return;
       }
       std::memcpy(copied.text, source->inlineText, sizeof(copied.text));

@@ -325,11 +325,9 @@ void Dictionary::Entry::appendText(char separator, const char* text, U32 length)
    const U32 total = oldLength + (separator ? 1 : 0) + length;
    if (holdsNoAllocatedText() && total < InlineTextSize)
    {
-      if (textBuffer != inlineText)
-      {
-         textBuffer = inlineText;
-         bufferLen = InlineTextSize;
-      }
+      // The grown text is no whole number's own text any more.
+      textBuffer = inlineText;
+      bufferLen = InlineTextSize;
    }
    else if (holdsNoAllocatedText() || bufferLen < ownTextSize(total))
    {
@@ -436,7 +434,8 @@ bool Dictionary::Entry::setFreshTextOf(const Entry& source)
    ival = source.ival;
    type = TypeInternalString;
    textBuffer = inlineText;
-   bufferLen = InlineTextSize;
+   // A whole number's own text stays one.
+   bufferLen = source.bufferLen;
    return true;
 }
 

@@ -60,6 +60,10 @@ public:
          InlineTextSize = 24,
          /// Significant digits of a float variable's text.
          TextPrecision = 6,
+         /// bufferLen of an own text that is the whole number 'ival' as "%d" writes it, of at
+         /// most nine digits, with 'fval' its float: it reads as that number without being parsed.
+         /// Below InlineTextSize, so that it never claims more readable bytes than there are.
+         WholeTextSize = InlineTextSize - 1,
       };
 
       // What a number's load reads (the name, the type and the numbers) comes first, within a
@@ -80,8 +84,8 @@ public:
       void* dataPtr;
       /// The enumeration table of a binding's console type.
       const EngineEnumTable* enumTable;
-      /// Size of textBuffer: a multiple of 16 when allocated, InlineTextSize for the entry's own
-      /// text, 0 for the shared empty text.
+      /// Size of textBuffer: a multiple of 16 when allocated, InlineTextSize (or WholeTextSize) for
+      /// the entry's own text, 0 for the shared empty text.
       U32 bufferLen;
       /// The length of the text in an own (allocated) buffer, kept by every write there, so a long
       /// text is not measured again; unused while the text is the inline or the shared empty one.
@@ -128,6 +132,8 @@ public:
       /// True while the text is the shared empty text or held in the entry itself: dropping it frees
       /// nothing.
       bool holdsNoAllocatedText() const { return bufferLen == 0 || textBuffer == inlineText; }
+      /// True while the text is a whole number's own text (WholeTextSize): 'ival' is its value.
+      bool holdsWholeText() const { return type == TypeInternalString && bufferLen == WholeTextSize; }
       /// strlen(textBuffer) of an internal text variable; measured only for a short text.
       U32 textLength() const { return holdsNoAllocatedText() ? U32(std::strlen(textBuffer)) : ownTextLength; }
 

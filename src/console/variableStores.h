@@ -46,6 +46,11 @@ namespace ScriptMachine
    }
    if (index->type == Dictionary::Entry::TypeInternalFloat)
       return ScriptNumbers::printsAsInteger(F64(index->fval), Dictionary::Entry::TextPrecision, value);
+   if (index->holdsWholeText())
+   {
+      *value = S32(index->ival);
+      return true;
+   }
    return index->type == Dictionary::Entry::TypeInternalString && index->textBuffer &&
           ScriptNumbers::isWholeIndexText(index->textBuffer, value);
 }
@@ -174,6 +179,11 @@ inline bool textIsWhole(const Dictionary::Entry* entry, S32* value)
          return false;
       break;
    case Dictionary::Entry::TypeInternalString:
+      if (entry->holdsWholeText())
+      {
+         *value = S32(entry->ival);
+         break;
+      }
       if (!entry->textBuffer || !ScriptNumbers::isWholeIndexText(entry->textBuffer, value) ||
           entry->ival != U32(*value) || entry->fval != F32(*value))
          return false;
@@ -185,7 +195,8 @@ inline bool textIsWhole(const Dictionary::Entry* entry, S32* value)
 }
 
 /// The store of the text "%d" writes for 'value', as setStringValue of it leaves the variable: a
-/// plain one takes it in place with the numbers, when they are known (below WholeArgumentLimit).
+/// plain one takes it in place with the numbers, when they are known (below WholeArgumentLimit),
+/// as a whole number's own text (holdsWholeText).
 inline void storeWholeText(Dictionary::Entry* entry, S32 value)
 {
    if (value <= -StringStack::WholeArgumentLimit || value >= StringStack::WholeArgumentLimit ||
@@ -196,10 +207,10 @@ inline void storeWholeText(Dictionary::Entry* entry, S32 value)
       entry->setStringValue(text);
       return;
    }
-   ScriptNumbers::formatInt(entry->inlineText, value);
+   ScriptNumbers::formatIntFromKeptTexts(entry->inlineText, value);
    entry->type = Dictionary::Entry::TypeInternalString;
    entry->textBuffer = entry->inlineText;
-   entry->bufferLen = Dictionary::Entry::InlineTextSize;
+   entry->bufferLen = Dictionary::Entry::WholeTextSize;
    entry->ival = U32(value);
    entry->fval = F32(value);
 }

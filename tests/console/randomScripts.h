@@ -91,7 +91,9 @@ public:
       text += walkedObjects();
       text += localArrays();
       text += drainedObjects();
-      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\nrp_arrays();\nrp_drains();\n";
+      text += wholeTexts();
+      text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\nrp_arrays();\nrp_drains();\n"
+              "rp_wholes();\n";
       return text;
    }
 
@@ -1564,6 +1566,42 @@ private:
               "%j % 2) SPC rp_laRec(%j % 3) SPC rp_laOuter(%o, %j % 3));\n   }\n   %o.delete();\n   "
               "%n.delete();\n"
               "}\n\n";
+      return text;
+   }
+
+   /// rp_wholes: whole numbers copied from elements into locals, where the interpreter holds them as
+   /// texts: found through a recursion that shortens paths (passed, returned, stored back), copied
+   /// on, used as indices, joined onto, counted up, returned and stored into globals (export shows
+   /// a text quoted). Elements hold whole numbers, a ten-digit one, a leading zero, a fraction and
+   /// a word. Made after everything else, from choices drawn last.
+   std::string wholeTexts()
+   {
+      static const std::vector<std::string> values = {"3",   "-2",    "0",         "1000000000", "\"07\"",
+                                                      "2.5", "\"w\"", "123456789", "1"};
+      static const std::vector<std::string> uses = {
+          "%b @ \"\"", "%b @ \"7\"", "%b + 1",        "%b SPC %a",         "\"0\" @ %b",
+          "%b * 1",    "$rp_wa[%b]", "$rp_wm[%b, 1]", "rp_wId(%b) @ \"\"", "%b $= \"3\""};
+      const uint32_t towns = 3 + c.below(6);
+      std::string text = "function rp_wFind(%p0)\n{\n   %n = $rp_wp[%p0];\n   if (%n == %p0)\n      return "
+                         "%p0;\n   %r = rp_wFind(%n);\n   $rp_wp[%p0] = %r;\n   return %r;\n}\n\n"
+                         "function rp_wId(%p0)\n{\n   return %p0;\n}\n\n";
+      text += "function rp_wMix(%p0)\n{\n   %a = $rp_wa[%p0];\n   %b = %a;\n   %c = " + c.pick(uses) +
+              ";\n   %d = $rp_wm[%a, 1];\n   %e = rp_wId(%a);\n   %f = %e;\n   $rp_wg" +
+              std::string(c.maybe(50) ? "[%p0]" : "") + " = %f;\n   %b = %b " +
+              std::string(c.maybe(50) ? "@ \"1\"" : "SPC %p0") +
+              ";\n   %g = $rp_wa[%b];\n   %e++;\n"
+              "   %h = " +
+              c.pick(uses) + ";\n   return %a SPC %b SPC %c SPC %d SPC %e SPC %g SPC %h;\n}\n\n";
+      text += "function rp_wholes()\n{\n";
+      for (uint32_t i = 0; i < 5; i++)
+         text += "   $rp_wa[" + std::to_string(i) + "] = " + c.pick(values) + ";\n   $rp_wm[" +
+                 std::to_string(i) + ", 1] = " + c.pick(values) + ";\n";
+      text += "   for (%t = 0; %t < " + std::to_string(towns) + "; %t++)\n      $rp_wp[%t] = %t - (%t % " +
+              std::to_string(2 + c.below(3)) + " > 0);\n   for (%t = 0; %t < " + std::to_string(towns) +
+              "; %t++)\n      echo(\"wholes\" SPC %t SPC rp_wFind(%t) SPC rp_wMix(%t % 5));\n"
+              "   $rp_wr = rp_wFind(" +
+              std::to_string(towns - 1) + ");\n   $rp_ws = rp_wMix(" + std::to_string(c.below(5)) +
+              ");\n}\n\n";
       return text;
    }
 

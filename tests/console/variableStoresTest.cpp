@@ -108,3 +108,58 @@ TEST(VariableStoresTest, AnOffsetIndexIsTheWholeSumTheFloatArithmeticWrites)
          entry.release();
       }
 }
+
+TEST(VariableStoresTest, AWholeNumbersOwnTextReadsAsItsNumberUntilAnotherStore)
+{
+   // Each case stores a whole number's text, then (maybe) something else: the variable reads as a
+   // whole number exactly when its text is one, and as that number.
+   using Entry = Dictionary::Entry;
+   struct Case
+   {
+      const char* what;
+      S32 first;
+      void (*then)(Entry& entry, const Entry& other);
+      const char* text;
+      bool ownWhole;
+      bool whole;
+      S32 value;
+   };
+   const Case cases[] = {
+       {"a short number", 7, nullptr, "7", true, true, 7},
+       {"a negative one", -999999999, nullptr, "-999999999", true, true, -999999999},
+       {"one of ten digits", 1000000000, nullptr, "1000000000", false, false, 0},
+       {"then a text with a leading zero", 7, [](Entry& e, const Entry&) { e.setStringValue("07"); }, "07",
+        false, false, 0},
+       {"then a digit appended", 7, [](Entry& e, const Entry&) { e.appendText(0, "1", 1); }, "71", false,
+        true, 71},
+       {"then a word appended", 7, [](Entry& e, const Entry&) { e.appendText(' ', "7", 1); }, "7 7", false,
+        false, 0},
+       {"then a read text", 7, [](Entry& e, const Entry&) { e.setReadText("85", 1, 8.0f, 8); }, "8", false,
+        true, 8},
+       {"then another's own whole text", 7, [](Entry& e, const Entry& o) { e.setFreshTextOf(o); }, "12", true,
+        true, 12},
+       {"then the text emptied", 7, [](Entry& e, const Entry&) { e.freeText(); }, "", false, false, 0},
+   };
+   for (const Case& test : cases)
+   {
+      Entry entry, other;
+      entry.init(gInternTable->intern("%n"));
+      other.init(gInternTable->intern("%o"));
+      ScriptMachine::storeWholeText(&other, 12);
+      ScriptMachine::storeWholeText(&entry, test.first);
+      if (test.then)
+         test.then(entry, other);
+      EXPECT_STREQ(entry.textValue(), test.text) << test.what;
+      EXPECT_EQ(entry.holdsWholeText(), test.ownWhole) << test.what;
+      S32 index = 0, value = 0;
+      EXPECT_EQ(holdsWholeIndex(&entry, &index), test.whole) << test.what;
+      EXPECT_EQ(ScriptMachine::textIsWhole(&entry, &value), test.whole) << test.what;
+      if (test.whole)
+      {
+         EXPECT_EQ(index, test.value) << test.what;
+         EXPECT_EQ(value, test.value) << test.what;
+      }
+      entry.release();
+      other.release();
+   }
+}
