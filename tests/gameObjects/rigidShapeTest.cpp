@@ -432,6 +432,11 @@ TEST_F(RigidShapeTest, TheChaseCameraStaysLevelAndKeepsInFrontOfWalls)
    EXPECT_NEAR(camera.getPosition().y, -5.0f * (2.8f / 5.0f - 0.1f), 1e-3f);
    EXPECT_NEAR(camera.getPosition().z, 51.0f, 1e-4f);
 
+   // A wall closer than a tenth of the span leaves no room in front of it: the camera is the eye.
+   makeBlock(Point3F(0, -0.45f, 40), Point3F(10, 1, 100));
+   box->eyeCameraTransform(&distance, &camera);
+   EXPECT_EQ(camera.getPosition(), Point3F(0, 0, 50));
+
    // At distance 0 the camera is the eye.
    distance = 0.0f;
    box->eyeCameraTransform(&distance, &camera);

@@ -440,11 +440,11 @@ bool GFXGLShader::init()
    macros.push_back(GFXShaderMacro("KORVEX_SM", String::formatted("%u", major * 10 + minor)));
    macros.push_back(GFXShaderMacro("KORVEX_VERTEX_SHADER", String()));
 
-   bool built = vertexPath.hasNoChars() || buildStage(mVertexFile, true, macros);
+   // Both stages are built, so that a failed vertex stage does not hide the fragment stage's errors.
+   const bool vertexBuilt = vertexPath.hasNoChars() || buildStage(mVertexFile, true, macros);
    macros.last().name = "KORVEX_PIXEL_SHADER";
-   if (built && !pixelPath.hasNoChars())
-      built = buildStage(mPixelFile, false, macros);
-   if (!built)
+   const bool pixelBuilt = pixelPath.hasNoChars() || buildStage(mPixelFile, false, macros);
+   if (!vertexBuilt || !pixelBuilt)
    {
       // An unlinked program must not be mistaken for a usable one.
       releaseProgram();

@@ -8,6 +8,7 @@
 #include "game/gameTestSupport.h"
 #include "game/match/teamDefinitions.h"
 #include "game/match/turnState.h"
+#include "game/plans/order.h"
 #include "game/plans/plan.h"
 #include "game/timeline/timeline.h"
 #include "game/world/gamePlayer.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace
@@ -321,6 +323,36 @@ TEST_F(MatchManagerTests, ReRegisteredTickerDataKeepsTickersRunning)
    manager->advanceValueTickers();
    EXPECT_EQ(ticker->value(), 20.0f);
    manager->removeValueTicker(ticker);
+}
+
+// A ticker starts only over a table of floats of the same name; anything else gives none and leaves
+// the running list as it was. An order made without its fade-in table has no fade-in.
+TEST_F(MatchManagerTests, TickersStartOnlyOverAFloatTableOfTheirName)
+{
+   StrongRefPtr<TickerValueData<float>> other(new TickerValueData<float>());
+   other->values = {1.0f, 2.0f};
+   manager->registerTickerData("other", other.get());
+   StrongRefPtr<TickerValueData<S32>> whole(new TickerValueData<S32>());
+   whole->values = {1, 2};
+   manager->registerTickerData("whole", whole.get());
+   struct Row
+   {
+      const char* name;
+      bool starts;
+   };
+   const Row rows[] = {{"other", true}, {"OTHER", true}, {"missing", false}, {"whole", false}, {"", false}};
+   for (const Row& row : rows)
+   {
+      ValueTicker<float>* ticker = manager->addValueTicker(row.name);
+      EXPECT_EQ(ticker != nullptr, row.starts) << row.name;
+      if (!ticker)
+         continue;
+      EXPECT_EQ(ticker->source.get(), other.get());
+      EXPECT_TRUE(manager->isTickerRunning(ticker));
+      manager->removeValueTicker(ticker);
+   }
+   std::unique_ptr<Order> order(createOrderOfType(OT_SuicideOrder));
+   EXPECT_EQ(order->fadeInTicker, nullptr);
 }
 
 TEST_F(MatchManagerTests, SavingTheMatchAndReadingItBack)

@@ -104,6 +104,20 @@ TEST_F(GLShader, CompileFailureWritesTheWholeSourceToTheErrorLog)
    EXPECT_TRUE(reported);
 }
 
+// A failed vertex stage does not keep the fragment stage from being compiled and told about.
+TEST_F(GLShader, BothStagesAreCompiledWhenTheFirstFails)
+{
+   ConsoleTest::LevelCapture capture;
+   build("in vec4 vPosition;\nvoid main() { gl_Position = vertexNonsense; }\n",
+         "out vec4 OUT_col;\nvoid main() { OUT_col = pixelNonsense; }\n");
+   EXPECT_FALSE(mBuilt);
+   EXPECT_EQ(static_cast<GFXGLShader*>(mShaders.back().get())->program(), 0u);
+   S32 compileErrors = 0;
+   for (const auto& line : capture.all())
+      compileErrors += line.text == "GFXGLShader::initShader - Error compiling shader!";
+   EXPECT_EQ(compileErrors, 2);
+}
+
 TEST_F(GLShader, ErrorAndWarningReportingCanBeSwitchedOff)
 {
    std::vector<std::string> lines;

@@ -211,6 +211,37 @@ TEST_F(GuiTextEditSliderTest, TheWheelStepsOnlyAFocusedFieldOrOneThatTakesFocus)
    }
 }
 
+// An unfocused field hands the wheel to its parent in the turn's own direction: here the parent
+// is a field that takes focus and steps.
+TEST_F(GuiTextEditSliderTest, AnUnfocusedFieldHandsTheWheelToItsParent)
+{
+   eval("new GuiControl(Screen) { profile = PassiveProfile;"
+        "   new GuiTextEditSliderCtrl(Outer) { position = \"0 0\"; extent = \"200 100\";"
+        "      profile = NumberProfile; range = \"0 10\"; focusOnMouseWheel = true;"
+        "      new GuiTextEditSliderCtrl(Number) { position = \"10 10\"; extent = \"100 24\";"
+        "         profile = NumberProfile; range = \"0 10\"; }; }; };"
+        "Canvas.setContent(Screen);");
+   GuiTextEditSliderCtrl* outer = named<GuiTextEditSliderCtrl>("Outer");
+   GuiTextEditSliderCtrl* inner = named<GuiTextEditSliderCtrl>("Number");
+   ASSERT_NE(outer, nullptr);
+   ASSERT_NE(inner, nullptr);
+   outer->setText("5");
+   inner->setText("5");
+   moveTo(40, 20);
+   const struct
+   {
+      S32 steps;
+      const char* outerShown;
+   } turns[] = {{1, "6.00"}, {-1, "5.00"}, {-1, "4.00"}};
+   for (const auto& turn : turns)
+   {
+      wheel(turn.steps);
+      EXPECT_EQ(std::string(outer->getText()), turn.outerShown) << turn.steps;
+      EXPECT_EQ(text(), "5.00") << turn.steps;
+   }
+   dropScreen();
+}
+
 TEST_F(GuiTextEditSliderTest, BitmapArrowsWarnEachFrameWithoutAnImageAndStillStep)
 {
    GuiTextEditSliderCtrl* number = makeNumber("range = \"0 10\";", "GuiTextEditSliderBitmapCtrl");
