@@ -232,11 +232,13 @@ S32 onOwnNick(TinyIRCEvent* event, void*)
 
 S32 onWelcome(TinyIRCEvent* event, void*)
 {
+   Server* server = serverOf(event);
+   if (!server)
+      return EH_CONTINUE;
+   // A welcome without the nickname still registers; the nickname stays as it was.
    if (IRCMessage* message = messageOf(event, 2))
-   {
-      serverOf(event)->setNickname(message->parv[1]);
-      serverOf(event)->registered = true;
-   }
+      server->setNickname(message->parv[1]);
+   server->registered = true;
    return EH_CONTINUE;
 }
 

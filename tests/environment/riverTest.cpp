@@ -249,6 +249,34 @@ TEST_F(RiverFixture, NodeOperationsClampIgnoreBadIndicesAndRebuild)
    EXPECT_EQ(water->getNodeCount(), 0u);
 }
 
+// A saved river writes each node as a line of its own, after the other fields and not as an
+// empty field, and the saved text builds the same river again.
+TEST_F(RiverFixture, SavedNodeLinesBuildTheSameRiverAgain)
+{
+   River* water = river({{0, 0, 0, 10, 2}, {5, 25, 1, 8, 3}});
+   ASSERT_NE(water, nullptr);
+   const std::string text = SimTest::written([&](Stream& stream) { water->write(stream, 0); });
+   const std::string first = "   Node = \"0.000000 0.000000 0.000000 10.000000 2.000000 0.000000 0.000000 "
+                             "1.000000\";\r\n";
+   const std::string second = "   Node = \"5.000000 25.000000 1.000000 8.000000 3.000000 0.000000 0.000000 "
+                              "1.000000\";\r\n";
+   EXPECT_NE(text.find("\r\n\r\n" + first + second), std::string::npos) << text;
+   size_t lines = 0;
+   for (size_t at = text.find("Node ="); at != std::string::npos; at = text.find("Node =", at + 1))
+      lines++;
+   EXPECT_EQ(lines, 2u) << text;
+
+   const U32 slices = water->getSliceCount();
+   water->deleteObject();
+   River* again = EnvironmentTest::scripted<River>(text, "R");
+   ASSERT_NE(again, nullptr);
+   ASSERT_EQ(again->getNodeCount(), 2u);
+   expectNear(again->getNodePosition(1), Point3F(5, 25, 1));
+   EXPECT_EQ(again->getNodeWidth(1), 8.0f);
+   EXPECT_EQ(again->getNodeDepth(1), 3.0f);
+   EXPECT_EQ(again->getSliceCount(), slices);
+}
+
 TEST_F(RiverFixture, MovingTheRiverMovesEveryNode)
 {
    River* water = river({{10, 0, 5, 6, 2}, {10, 20, 5, 6, 2}, {30, 30, 5, 6, 2}});

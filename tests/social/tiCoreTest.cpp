@@ -136,6 +136,16 @@ TEST_F(CoreTest, RegistrationFillsTheServerAndPostConnectComesOncePerRegistratio
    EXPECT_EQ(server->getNickname(), String("newme"));
 }
 
+TEST_F(CoreTest, AWelcomeWithoutTheNicknameStillRegisters)
+{
+   watch("IRC.PostConnect");
+   server->setNickname("asked");
+   feed(":srv 001");
+   feed(":srv 376 asked :End of /MOTD command.");
+   EXPECT_EQ(gSeen, (std::vector<std::string>{"IRC.PostConnect"}));
+   EXPECT_EQ(server->getNickname(), String("asked"));
+}
+
 TEST_F(CoreTest, WithoutPrefixTokenTheUsualPairsApply)
 {
    feed(":srv 001 me :Welcome");

@@ -182,6 +182,18 @@ TEST_F(PlanSplits, WithoutARouteTheUnitWalksStraightAtTheStart)
 
 // A split starting where the unit stands: switching by index stops the walk, switching by name
 // keeps walking but asks for no route.
+// Switching by index to the split the unit already follows leaves it where it is: no walk back
+// to the split's start, no route.
+TEST_F(PlanSplits, SwitchingToTheCurrentSplitByIndexChangesNothing)
+{
+   unit->setCurrentPlan(2);
+   unit->setCurrentSplit(2);
+   EXPECT_EQ(unit->plans.current, 2);
+   EXPECT_FALSE(unit->hasDynamicMoveTarget);
+   EXPECT_FALSE(unit->onDynamicPath);
+   EXPECT_TRUE(unit->dynamicPath.empty());
+}
+
 TEST_F(PlanSplits, ASplitStartingAtTheUnitNeedsNoRoute)
 {
    unit->setCurrentPlan(1);
