@@ -231,6 +231,24 @@ TEST_F(GuiTextEditSliderTest, BitmapArrowsWarnEachFrameWithoutAnImageAndStillSte
    EXPECT_EQ(number->textAreaHit(), GuiTextEditSliderCtrl::None);
 }
 
+// Ctrl+Z does nothing during a text drag: a click in the text must end it on release.
+TEST_F(GuiTextEditSliderTest, AReleaseInTheTextEndsTheDragSoUndoStillWorks)
+{
+   for (const char* type : {"GuiTextEditSliderCtrl", "GuiTextEditSliderBitmapCtrl"})
+   {
+      GuiTextEditSliderCtrl* number = makeNumber("range = \"0 10\";", type);
+      number->setText("5");
+      number->setFirstResponder();
+      tap(SDL_SCANCODE_DELETE, SDL_SCANCODE_LCTRL);
+      EXPECT_EQ(std::string(number->getTextUtf8().chars()), "") << type;
+      moveTo(40, 20);
+      click(SDL_BUTTON_LEFT);
+      tap(SDL_SCANCODE_Z, SDL_SCANCODE_LCTRL);
+      EXPECT_EQ(std::string(number->getTextUtf8().chars()), "5.00") << type;
+      dropScreen();
+   }
+}
+
 TEST_F(GuiTextEditSliderTest, AFieldAsWideAsTheIntegerRangeKeepsItsArrowsAtItsFarEnd)
 {
    // The arrows lie 2^31 pixels right: summed in 32 bits their edge wrapped below zero and every
