@@ -266,6 +266,19 @@ TEST_F(GuiTextEditSliderTest, AFieldAsWideAsTheIntegerRangeKeepsItsArrowsAtItsFa
    dropScreen();
 }
 
+// Both number fields are text fields of their own: script methods and class tests of the plain one do
+// not reach the bitmap one.
+TEST_F(GuiTextEditSliderTest, TheBitmapFieldIsATextFieldButNotAPlainNumberField)
+{
+   makeNumber("", "GuiTextEditSliderBitmapCtrl");
+   eval("function GuiTextEditSliderCtrl::numberProbe(%this) { return \"plain\"; }"
+        "function GuiTextEditCtrl::numberProbe(%this) { return \"text\"; }");
+   EXPECT_EQ(eval("return Number.isMemberOfClass(\"GuiTextEditSliderCtrl\");"), "0");
+   EXPECT_EQ(eval("return Number.isMemberOfClass(\"GuiTextEditCtrl\");"), "1");
+   EXPECT_EQ(eval("return Number.numberProbe();"), "text");
+   dropScreen();
+}
+
 TEST_F(GuiTextEditSliderTest, BothNumberFieldsListTheirOwnFieldsBeforeTheTextFields)
 {
    // The bitmap's field follows the number's four, and the text field's fields come after both, as
