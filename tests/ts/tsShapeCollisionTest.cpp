@@ -338,6 +338,13 @@ TEST(TSShapeCollisionTest, CubeAcceleratorWeldsToEightCorners)
    }
    // The first kept vertex is the first vertex of the mesh.
    expectPoint(accelerator->vertices[0], mesh->positions[0], 0, "first kept");
+
+   // Rebuilding the shape's derived data (after an edit) drops the hulls until asked for again.
+   shape->rebuildDerivedData();
+   ASSERT_EQ(shape->collisionAccelerators.size(), shape->detailLevels.size());
+   EXPECT_EQ(shape->collisionAccelerators[0], nullptr);
+   ASSERT_NE(shape->collisionAccelerator(0), nullptr);
+   EXPECT_EQ(shape->collisionAccelerator(0)->vertexCount, 8);
 }
 
 TEST(TSShapeCollisionTest, HullsBeyondTheByteIndicesGetNoAccelerator)

@@ -88,7 +88,9 @@ private:
 
 class GuiTextEditSliderBitmapCtrl : public GuiTextEditSliderCtrl
 {
-   typedef GuiTextEditSliderCtrl Parent;
+   // It shares the plain field's code, yet to scripts and the engine API it is a text field of its
+   // own: its class record, namespace and engine type sit directly under the text field's.
+   typedef GuiTextEditCtrl Parent;
 
 public:
    DECLARE_CONOBJECT(GuiTextEditSliderBitmapCtrl);

@@ -42,12 +42,19 @@ public:
       mEntries.push_back(entry);
    }
 
-   /// Takes the listener out of every queue.
+   /// Takes the listener out of every queue, also those being unregistered.
    void forget(IMessageListener* listener)
    {
       for (QueueEntry* entry : mEntries)
          entry->listeners.remove(listener);
+      for (QueueEntry* entry : mLeaving)
+         entry->listeners.remove(listener);
    }
+
+   /// While its listeners are told it is gone, a queue taken out of the registry still loses those
+   /// that are destroyed meanwhile.
+   void beginLeaving(QueueEntry* entry) { mLeaving.push_back(entry); }
+   void endLeaving(QueueEntry* entry) { mLeaving.remove(entry); }
 
    /// Takes the entry out of the registry; the caller frees it.
    QueueEntry* remove(const char* name)
@@ -61,6 +68,7 @@ public:
 private:
    NameHashTable<QueueEntry> mTable{64, true};
    Vector<QueueEntry*> mEntries;
+   Vector<QueueEntry*> mLeaving;
 };
 
 QueueRegistry& registry()
@@ -148,8 +156,16 @@ void unregisterMessageQueue(const char* queue)
    std::unique_ptr<QueueEntry> entry(registry().remove(queue));
    if (!entry)
       return;
-   for (IMessageListener* listener : entry->listeners)
+   // A listener's callback may destroy another listener of the queue: each leaves the list before
+   // it is told, and one destroyed meanwhile leaves it through forget().
+   registry().beginLeaving(entry.get());
+   while (!entry->listeners.empty())
+   {
+      IMessageListener* listener = entry->listeners.front();
+      entry->listeners.pop_front();
       listener->onRemoveFromQueue(entry->name);
+   }
+   registry().endLeaving(entry.get());
 }
 
 bool isQueueRegistered(const char* queue)

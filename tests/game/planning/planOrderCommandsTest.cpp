@@ -41,6 +41,11 @@ protected:
       datablock->isHostage = datablock->autoCOS = false;
       Con::evaluateScript("$tutDontDisableOrder = \"\"; $tutAllowClearIgnore = 0;");
    }
+   void hostageInEditor()
+   {
+      manager->mInEditor = true;
+      datablock->isHostage = true;
+   }
    void select(bool withEdge = true)
    {
       PlanEditor& editor = PlanEditor::get();
@@ -116,9 +121,11 @@ TEST_F(PlanOrderCommands, TheGatesDecideWhetherTheOrderIsBuilt)
         },
         "addExitOrder();",
         {OT_ExitOrder}},
-       {"a hostage gets no cancel-aim",
-        [this] { datablock->isHostage = true; },
-        "addCancelMoveAimOrder();",
+       // In the editor, where the match's guard lets a hostage's plan be edited at all.
+       {"a hostage gets no cancel-aim", [this] { hostageInEditor(); }, "addCancelMoveAimOrder();", {}},
+       {"a hostage gets no end-of-stay",
+        [this] { hostageInEditor(); },
+        "addEOSOrder(); addEngageAndStopOrder();",
         {}},
        {"an autoCOS unit gets no COS", [this] { datablock->autoCOS = true; }, "addCOSOrder();", {}},
        {"suicide outside the editor", [] {}, "addSuicideOrder();", {}},

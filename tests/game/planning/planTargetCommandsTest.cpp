@@ -131,8 +131,13 @@ TEST_F(PlanTargetCommands, EachCommandBuildsItsOrderOrSaysWhy)
         {OT_MoveAimFocusOrder},
         nullptr,
         ""},
+       // In the editor, where the match's guard lets a hostage's plan be edited at all.
        {"a hostage checks no location",
-        [this] { datablock->isHostage = true; },
+        [this]
+        {
+           manager->mInEditor = true;
+           datablock->isHostage = true;
+        },
         "addCheckLocationOrder(10, 20); addMoveAimOrder(10, 20, 0); addMoveAimDirectionOrder(1, 0);",
         {},
         nullptr,
@@ -248,6 +253,18 @@ TEST_F(PlanTargetCommands, EachCommandBuildsItsOrderOrSaysWhy)
         {},
         nullptr,
         ""},
+       {"the tutorial's ignore zone, outside the tutorial",
+        [this] { encounter->triggers.push_back(new GameTrigger("IgnoreInTrig", RectF(300, 50, 100, 100))); },
+        "addIgnoreEnemyOrder(350, 100);",
+        {OT_IgnoreEnemyOrder},
+        nullptr,
+        ""},
+       {"the tutorial's ignore zone holds the enemy",
+        [this] { manager->inTutorial = true; },
+        "addIgnoreEnemyOrder(350, 100);",
+        {OT_IgnoreEnemyOrder},
+        nullptr,
+        "tutAddedIgnoreOrder() "},
    };
    for (const Row& row : rows)
    {

@@ -262,6 +262,24 @@ TEST_F(GuiTextEditSliderTest, BitmapArrowsWarnEachFrameWithoutAnImageAndStillSte
    EXPECT_EQ(number->textAreaHit(), GuiTextEditSliderCtrl::None);
 }
 
+// Ctrl+Z does nothing during a text drag: a click in the text must end it on release.
+TEST_F(GuiTextEditSliderTest, AReleaseInTheTextEndsTheDragSoUndoStillWorks)
+{
+   for (const char* type : {"GuiTextEditSliderCtrl", "GuiTextEditSliderBitmapCtrl"})
+   {
+      GuiTextEditSliderCtrl* number = makeNumber("range = \"0 10\";", type);
+      number->setText("5");
+      number->setFirstResponder();
+      tap(SDL_SCANCODE_DELETE, SDL_SCANCODE_LCTRL);
+      EXPECT_EQ(std::string(number->getTextUtf8().chars()), "") << type;
+      moveTo(40, 20);
+      click(SDL_BUTTON_LEFT);
+      tap(SDL_SCANCODE_Z, SDL_SCANCODE_LCTRL);
+      EXPECT_EQ(std::string(number->getTextUtf8().chars()), "5.00") << type;
+      dropScreen();
+   }
+}
+
 TEST_F(GuiTextEditSliderTest, AFieldAsWideAsTheIntegerRangeKeepsItsArrowsAtItsFarEnd)
 {
    // The arrows lie 2^31 pixels right: summed in 32 bits their edge wrapped below zero and every
@@ -276,6 +294,19 @@ TEST_F(GuiTextEditSliderTest, AFieldAsWideAsTheIntegerRangeKeepsItsArrowsAtItsFa
    EXPECT_NE(number->textAreaHit(), GuiTextEditSliderCtrl::UpArrow);
    button(SDL_BUTTON_LEFT, false);
    EXPECT_EQ(text(), "5.00") << "the value unstepped";
+   dropScreen();
+}
+
+// Both number fields are text fields of their own: script methods and class tests of the plain one do
+// not reach the bitmap one.
+TEST_F(GuiTextEditSliderTest, TheBitmapFieldIsATextFieldButNotAPlainNumberField)
+{
+   makeNumber("", "GuiTextEditSliderBitmapCtrl");
+   eval("function GuiTextEditSliderCtrl::numberProbe(%this) { return \"plain\"; }"
+        "function GuiTextEditCtrl::numberProbe(%this) { return \"text\"; }");
+   EXPECT_EQ(eval("return Number.isMemberOfClass(\"GuiTextEditSliderCtrl\");"), "0");
+   EXPECT_EQ(eval("return Number.isMemberOfClass(\"GuiTextEditCtrl\");"), "1");
+   EXPECT_EQ(eval("return Number.numberProbe();"), "text");
    dropScreen();
 }
 

@@ -42,10 +42,13 @@ public:
    {
       mLog->push_back(mName + ":removed:" + queue);
       IMessageListener::onRemoveFromQueue(queue);
+      if (mDuringRemove)
+         mDuringRemove();
    }
 
    bool mAnswer = true;
    std::function<void()> mDuringCall;
+   std::function<void()> mDuringRemove;
 
 private:
    std::string mName;
@@ -131,6 +134,19 @@ TEST_F(DispatcherTest, UnregisteringAQueueTellsItsListeners)
    EXPECT_EQ(a.queues().size(), 1u);
    EXPECT_STREQ(a.queues()[0], "DispStays");
    EXPECT_FALSE(Dispatcher::isQueueRegistered("DispGone"));
+}
+
+TEST_F(DispatcherTest, AListenerToldOfAGoneQueueMayDeleteTheNextOne)
+{
+   RecordingListener a("A", &mLog);
+   auto* b = new RecordingListener("B", &mLog);
+   Dispatcher::registerMessageListener("DispTornDown", b);
+   Dispatcher::registerMessageListener("DispTornDown", &a);
+   a.mDuringRemove = [&]() { delete b; };
+   mLog.clear();
+   Dispatcher::unregisterMessageQueue("DispTornDown");
+   EXPECT_EQ(mLog, (Texts{"A:removed:DispTornDown"}));
+   EXPECT_TRUE(a.queues().empty());
 }
 
 TEST_F(DispatcherTest, ADestroyedListenerLeavesEveryQueueEvenOneInternedInAnotherCase)
