@@ -2,7 +2,8 @@
 // and no shape is added, each with its line. With the test plug-in: the datablock's load errors,
 // its network form and the live reload of its shape file; the shape's body, destruction and
 // restoring (spawning debris, an explosion or a replacement), impulses, correction smoothing,
-// sleeping, water and zone forces, the reset signal and the state packets between two shapes.
+// sleeping, the ambient sequence, water and zone forces, the reset signal and the state packets
+// between two shapes.
 
 #include "gameObjects/physics/physicsShape.h"
 #include "gameObjects/physics/physicsData.h"
@@ -17,6 +18,8 @@
 #include "gameObjects/waterZoneQuery.h"
 #include "scene/sceneContainer.h"
 #include "scene/sceneTestSupport.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +475,47 @@ TEST_F(PhysicsShapeTest, CorrectionsEaseInAndSleepingShapesStayPut)
    crate->tickStep(nullptr);
    EXPECT_EQ(crate->transformRef().getPosition(), resting);
    crate->deleteObject();
+}
+
+TEST_F(PhysicsShapeTest, AnAmbientSequencePlaysOnlyWhenAskedAndPresent)
+{
+   std::unique_ptr<TSShape> made = TSShapeTest::makeShapeBox();
+   TSShapeTest::addPlainSequence(*made, TSShapeTest::addShapeName(*made, "ambient"), true);
+   writeShapeFile("shapes/ambient.dts", *made);
+   PhysicsTest::PluginScope physics;
+   // Mass 0: only "playAmbient" makes the shape tick, with or without the sequence.
+   eval("datablock PhysicsShapeData(Swaying) { shapeName = \"shapes/ambient.dts\"; mass = 0; };"
+        "datablock PhysicsShapeData(Still) { shapeName = \"shapes/box.dts\"; mass = 0; };");
+   ASSERT_EQ(preloadError("Swaying"), "");
+   ASSERT_EQ(preloadError("Still"), "");
+   const struct
+   {
+      const char* data;
+      bool playAmbient;
+      bool plays;
+   } rows[] = {{"Swaying", true, true}, {"Swaying", false, false}, {"Still", true, false}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.data + std::string(row.playAmbient ? " asked" : " not asked"));
+      PhysicsShape* shape = new PhysicsShape();
+      shape->playAmbient = row.playAmbient;
+      shape->assignDataBlock(shapeData(row.data));
+      ASSERT_TRUE(shape->registerWithSim());
+      ASSERT_NE(shape->shapeInstance(), nullptr);
+      EXPECT_EQ(shape->ambientThread() != nullptr, row.plays);
+      EXPECT_EQ(shape->isTicking(), row.playAmbient);
+      if (TSThread* thread = shape->ambientThread())
+      {
+         EXPECT_EQ(
+             shape->shapeInstance()->getShape()->sequenceName(shape->shapeInstance()->threadSequence(thread)),
+             std::string("ambient"));
+         EXPECT_EQ(shape->shapeInstance()->threadPos(thread), 0.0f);
+         // The one-second sequence moves on by the time elapsed.
+         shape->advanceFrame(0.25f);
+         EXPECT_NEAR(shape->shapeInstance()->threadPos(thread), 0.25f, 1e-5f);
+      }
+      shape->deleteObject();
+   }
 }
 
 /// Water over every box: half covered, viscosity 3, density 10, flowing along x.
