@@ -1,6 +1,6 @@
 // Path cameras: the start state, knots added at both ends of a full path, targets and states, the
-// tick along a straight path with its knot callbacks, a position left below the path, the exports
-// before start-up, and the path reaching a client.
+// tick along a straight path with its knot callbacks, the datablock it takes, a reset, a position
+// left below the path, the exports before start-up, and the path reaching a client.
 
 #include "gameObjects/pathCamera.h"
 #include "console/engineAPI.h"
@@ -196,6 +196,56 @@ TEST_F(PathCameraTest, TheCameraTravelsByArcLengthAndNamesTheKnotsItPasses)
    EXPECT_EQ(camera->state, PathCamera::Stop);
    EXPECT_FALSE(camera->targetSet);
    EXPECT_TRUE(camera->dirtyMask() & PathCamera::StateMask);
+}
+
+TEST_F(PathCameraTest, OnlyAPathDatablockIsTakenAndItsScriptHearsIt)
+{
+   eval("datablock StaticShapeData(NotAPathTestData) { shapeFile = \"shapes/box.dts\"; };"
+        "function PathCameraData::onNewDataBlock(%this, %obj) { $log = $log @ \"new \" @ %this.getName() @ "
+        "\";\"; }");
+   clearLog();
+   PathCamera* camera = makeCamera();
+   EXPECT_EQ(log(), "new PathCamData;");
+   EXPECT_FALSE(camera->onNewDataBlock(Sim::lookupObjectOf<GameBaseData>("NotAPathTestData"), false));
+   EXPECT_EQ(log(), "new PathCamData;");
+
+   PathCamera* refused = new PathCamera();
+   refused->assignDataBlock(Sim::lookupObjectOf<GameBaseData>("NotAPathTestData"));
+   EXPECT_FALSE(refused->registerWithSim());
+   delete refused;
+   eval("NotAPathTestData.delete();");
+}
+
+TEST_F(PathCameraTest, AResetStartsOneKnotWhereTheCameraStands)
+{
+   const struct
+   {
+      const char* speed;
+      F32 knotSpeed;
+   } rows[] = {{"", 1.0f}, {"0", 5.0f}, {"2.5", 2.5f}};
+   for (const auto& row : rows)
+   {
+      PathCamera* camera = makeStraightPath(4, 2.0f, 5.0f);
+      call(camera, "pushFront(\"-2 0 0 0 0 1 0\", 5, \"Normal\", \"Linear\")");
+      camera->clearDirtyBits(~0u);
+      call(camera, "setPosition(1.5)");
+      // Moving back towards a target, with only the knot and position bits dirty so far.
+      camera->state = PathCamera::Backward;
+      camera->target = 0.5f;
+      camera->targetSet = true;
+      ASSERT_EQ(camera->dirtyMask() & PathCamera::StateMask, U32(PathCamera::PositionMask)) << row.speed;
+      call(camera, std::string("reset(") + row.speed + ")");
+      EXPECT_EQ(camera->knotCount, 1) << row.speed;
+      EXPECT_EQ(camera->spline.knotCount(), 1) << row.speed;
+      EXPECT_EQ(camera->knotBase, 0) << row.speed;
+      EXPECT_EQ(camera->position, 0.0f) << row.speed;
+      EXPECT_EQ(camera->state, PathCamera::Forward) << row.speed;
+      EXPECT_FALSE(camera->targetSet) << row.speed;
+      EXPECT_EQ(camera->dirtyMask() & PathCamera::StateMask, U32(PathCamera::StateMask)) << row.speed;
+      EXPECT_NEAR(camera->spline.front()->position.x, 3.0f, 1e-4f) << row.speed;
+      EXPECT_EQ(camera->spline.front()->speed, row.knotSpeed) << row.speed;
+      camera->deleteObject();
+   }
 }
 
 TEST_F(PathCameraTest, APositionLeftBelowThePathStillEvaluatesOnIt)

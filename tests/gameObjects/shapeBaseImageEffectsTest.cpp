@@ -301,6 +301,32 @@ TEST_F(ShapeBaseImageEffectsTest, ThreeEmittersRunAtOnceAndTheOneWithLeastTimeGi
    EXPECT_TRUE(d->willDeleteWhenEmpty());
 }
 
+TEST_F(ShapeBaseImageEffectsTest, AnEmitterTakesTheNodeOfTheShapeNowShown)
+{
+   mountOnBoth("SmokeGun");
+   ShapeBase::ImageSlot& is = ghost->images[0];
+   ghost->enterImageState(0, stateIndex("SmokeGun", "D"), true);
+   ShapeBase::ImageEmitterEntry& entry = is.stateEmitters[2];
+   ASSERT_NE(entry.emitterObject.get(), nullptr);
+   ASSERT_EQ(ghost->imageShapeIndexFor(0), 0u);
+   // Node 0 of the box in place of the state's own (none): kept while the same shape shows, and
+   // the state's node of the shown shape again once another shape showed last frame.
+   const struct
+   {
+      U32 shownBefore;
+      S32 nodeAfter;
+   } rows[] = {{0, 0}, {1, is.currentState->emitterNodeIndex[0]}};
+   for (const auto& row : rows)
+   {
+      entry.emitNode = 0;
+      is.activeShapeIndex = row.shownBefore;
+      ghost->advanceImageSlot(0, 0.032f);
+      EXPECT_EQ(entry.emitNode, row.nodeAfter) << row.shownBefore;
+      EXPECT_EQ(is.activeShapeIndex, 0u) << row.shownBefore;
+   }
+   ASSERT_NE(is.currentState->emitterNodeIndex[0], 0);
+}
+
 TEST_F(ShapeBaseImageEffectsTest, LightsFollowTheirKind)
 {
    RecordingLightManager manager;

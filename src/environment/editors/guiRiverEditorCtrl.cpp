@@ -23,6 +23,7 @@ GuiSplineEditorCtrl::Behaviour riverBehaviour()
    behaviour.newRoadRayLength = 1000.0f;
    behaviour.suspendWhileFollowing = false;
    behaviour.shiftCopiesEndNode = false;
+   behaviour.insertNeedsHitOnSelected = true;
    behaviour.reselectRaises = true;
    behaviour.deleteNodeDirties = true;
    behaviour.alwaysAnnounceDeselect = true;

@@ -437,6 +437,7 @@ void GuiSplineEditorCtrl::on3DMouseDown(const Gui3DMouseEvent& event)
             break;
          }
    }
+   click.hitRoad = click.road;
 
    // The node under the mouse: on the selected road when it was hit, else over all roads.
    if (selected && click.road == selected)
@@ -597,6 +598,8 @@ void GuiSplineEditorCtrl::clickInsertPoint(const ClickTarget& click)
 {
    SceneObject* road = mSelectedRoad;
    if (!road || click.road != road || click.segment == -1)
+      return;
+   if (mBehaviour.insertNeedsHitOnSelected && click.hitRoad != road)
       return;
    const S32 last = S32(nodeCount(road)) - 1;
    const SplineEditorNode a = nodeAt(road, click.segment);

@@ -71,6 +71,9 @@ public:
       bool suspendWhileFollowing = true;
       /// Shift-dragging an end node copies it once per drag.
       bool shiftCopiesEndNode = true;
+      /// InsertPoint inserts only where the mouse ray meets the selected road (a node picked near
+      /// the mouse gives the index, not the point).
+      bool insertNeedsHitOnSelected = false;
       /// selectNode with the current index raises "onNodeSelected" again.
       bool reselectRaises = false;
       /// Deleting a node marks the editor dirty.
@@ -218,6 +221,8 @@ protected:
       S32 node = -1;
       S32 segment = -1;
       Point3F hit;
+      /// The road the mouse ray met, before node picking may change the clicked road.
+      SceneObject* hitRoad = nullptr;
    };
    /// A double click leaves Select mode for AddRoad (telling "paletteSync"), or ends a road in
    /// AddNode by removing its trailing node; true when the click is used up. AddNode without a road

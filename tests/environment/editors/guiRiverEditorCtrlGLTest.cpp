@@ -165,6 +165,18 @@ TEST_F(RiverEditorGLTest, InsertDeleteAndUndoWithTheSegmentLength)
    EXPECT_NEAR(r->getNodePosition(1).x, 0.0f, 1.0f);
    EXPECT_EQ(nextUndo(), "Insert Node");
 
+   // A click near a node but off the river inserts nothing: a node is only put where the ray meets
+   // the river.
+   const Point2I end = screenOf(view, r->getNodePosition(2));
+   const Point2I toward = screenOf(view, Point3F(40.0f, 0.0f, 2.5f)) - end;
+   Point2F away(F32(toward.x), F32(toward.y));
+   away.normalize(12.0f);
+   const U32 undoCount = undoManager()->undoStack().size();
+   clickAtScreen(view, end + Point2I(S32(away.x), S32(away.y)));
+   EXPECT_EQ(r->getNodeCount(), 3u);
+   EXPECT_EQ(view->mSelectedNode, 1);
+   EXPECT_EQ(undoManager()->undoStack().size(), undoCount);
+
    // The undo action keeps the segment length with the nodes and swaps both.
    const auto before = nodesOf(r);
    view->submitUndo("Modify Node");

@@ -2,7 +2,8 @@
 // and no shape is added, each with its line. With the test plug-in: the datablock's load errors,
 // its network form and the live reload of its shape file; the shape's body, destruction and
 // restoring (spawning debris, an explosion or a replacement), impulses, correction smoothing,
-// sleeping, the reset signal and the state packets between two shapes.
+// sleeping, the ambient sequence, water and zone forces, the reset signal and the state packets
+// between two shapes.
 
 #include "gameObjects/physics/physicsShape.h"
 #include "gameObjects/physics/physicsData.h"
@@ -14,6 +15,11 @@
 #include "gameObjects/effects/effectObjects.h"
 #include "gameObjects/physics/testPhysicsPlugin.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "gameObjects/waterZoneQuery.h"
+#include "scene/sceneContainer.h"
+#include "scene/sceneTestSupport.h"
+#include "ts/tsShapeFixture.h"
+#include "ts/tsShapeInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +475,148 @@ TEST_F(PhysicsShapeTest, CorrectionsEaseInAndSleepingShapesStayPut)
    crate->tickStep(nullptr);
    EXPECT_EQ(crate->transformRef().getPosition(), resting);
    crate->deleteObject();
+}
+
+TEST_F(PhysicsShapeTest, AnAmbientSequencePlaysOnlyWhenAskedAndPresent)
+{
+   std::unique_ptr<TSShape> made = TSShapeTest::makeShapeBox();
+   TSShapeTest::addPlainSequence(*made, TSShapeTest::addShapeName(*made, "ambient"), true);
+   writeShapeFile("shapes/ambient.dts", *made);
+   PhysicsTest::PluginScope physics;
+   // Mass 0: only "playAmbient" makes the shape tick, with or without the sequence.
+   eval("datablock PhysicsShapeData(Swaying) { shapeName = \"shapes/ambient.dts\"; mass = 0; };"
+        "datablock PhysicsShapeData(Still) { shapeName = \"shapes/box.dts\"; mass = 0; };");
+   ASSERT_EQ(preloadError("Swaying"), "");
+   ASSERT_EQ(preloadError("Still"), "");
+   const struct
+   {
+      const char* data;
+      bool playAmbient;
+      bool plays;
+   } rows[] = {{"Swaying", true, true}, {"Swaying", false, false}, {"Still", true, false}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.data + std::string(row.playAmbient ? " asked" : " not asked"));
+      PhysicsShape* shape = new PhysicsShape();
+      shape->playAmbient = row.playAmbient;
+      shape->assignDataBlock(shapeData(row.data));
+      ASSERT_TRUE(shape->registerWithSim());
+      ASSERT_NE(shape->shapeInstance(), nullptr);
+      EXPECT_EQ(shape->ambientThread() != nullptr, row.plays);
+      EXPECT_EQ(shape->isTicking(), row.playAmbient);
+      if (TSThread* thread = shape->ambientThread())
+      {
+         EXPECT_EQ(
+             shape->shapeInstance()->getShape()->sequenceName(shape->shapeInstance()->threadSequence(thread)),
+             std::string("ambient"));
+         EXPECT_EQ(shape->shapeInstance()->threadPos(thread), 0.0f);
+         // The one-second sequence moves on by the time elapsed.
+         shape->advanceFrame(0.25f);
+         EXPECT_NEAR(shape->shapeInstance()->threadPos(thread), 0.25f, 1e-5f);
+      }
+      shape->deleteObject();
+   }
+}
+
+/// Water over every box: half covered, viscosity 3, density 10, flowing along x.
+class HalfWaterTest : public SceneTest::BoxObject, public WaterQueryBody
+{
+public:
+   HalfWaterTest() : BoxObject(WaterObjectType) {}
+   F32 getWaterCoverage(const Box3F&) const override { return 0.5f; }
+   Point3F getFlow(const Point3F&) const override { return Point3F(1, 0, 0); }
+   F32 getSurfaceHeight(const Point2F&) const override { return 0.0f; }
+   const String& getLiquidType() const override { return mLiquid; }
+   F32 getViscosity() const override { return 3.0f; }
+   F32 getDensity() const override { return 10.0f; }
+   bool isUnderwater(const Point3F& point) const override { return point.z < 0.0f; }
+
+private:
+   String mLiquid = String("Water");
+};
+
+/// A physical zone pushing up by 4.
+class LiftZoneTest : public SceneTest::BoxObject, public PhysicalZoneQueryBody
+{
+public:
+   LiftZoneTest() : BoxObject(PhysicalZoneObjectType) {}
+   bool isActive() const override { return true; }
+   const Box3F& getZoneWorldBox() const override { return getWorldBox(); }
+   F32 getGravityMod() const override { return 0.5f; }
+   const Point3F& getAppliedForce() const override { return mForce; }
+
+private:
+   Point3F mForce = Point3F(0, 0, 4);
+};
+
+TEST_F(PhysicsShapeTest, WaterAndZonesDampBuoyAndPushTheShapeEachTick)
+{
+   PhysicsTest::PluginScope physics;
+   eval(
+       "datablock PhysicsShapeData(Floater) { shapeName = \"shapes/box.dts\"; mass = 2; linearDamping = 0.1; "
+       "angularDamping = 0.2; waterDampingScale = 2; buoyancyDensity = 5; };"
+       "datablock PhysicsShapeData(Sinker : Floater) { buoyancyDensity = 0; };");
+   ASSERT_EQ(preloadError("Floater"), "");
+   ASSERT_EQ(preloadError("Sinker"), "");
+   PhysicsTest::World& world = physics.plugin.world("client");
+   const Point3F gravity(0, 0, -20);
+   world.gravity = gravity;
+   // Damping blended by coverage^0.25 = p: viscosity 3 x scale 2 x damping x p + (1 - p) x damping.
+   const F32 p = std::pow(0.5f, 0.25f);
+   const struct
+   {
+      const char* data;
+      bool worldOn;
+      Point2F damping;
+      bool buoyant;
+      bool pushed;
+   } rows[] = {
+       {"Floater", true, Point2F(6 * 0.1f * p + (1 - p) * 0.1f, 6 * 0.2f * p + (1 - p) * 0.2f), true, true},
+       {"Sinker", true, Point2F(0.1f, 0.2f), false, true},
+       {"Floater", false, Point2F(-1, -1), false, false},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.data + std::string(row.worldOn ? " on" : " off"));
+      PhysicsShape* shape = makeShape(row.data, Point3F(3, 4, 5));
+      ASSERT_NE(shape, nullptr);
+      SceneContainer* container = shape->getContainer() ? shape->getContainer() : &SceneContainer::global();
+      HalfWaterTest water;
+      LiftZoneTest zone;
+      for (SceneTest::BoxObject* object :
+           {static_cast<SceneTest::BoxObject*>(&water), static_cast<SceneTest::BoxObject*>(&zone)})
+      {
+         object->setObjBox(Box3F(Point3F(-100, -100, -100), Point3F(100, 100, 100)));
+         object->setTransform(MatrixF());
+         container->addObject(object);
+      }
+      Body* body = bodyOf(shape);
+      body->damping.set(-1, -1);
+      body->impulses.clear();
+      world.enabled = row.worldOn;
+      shape->tickStep(nullptr);
+      world.enabled = true;
+      container->removeObject(&water);
+      container->removeObject(&zone);
+
+      EXPECT_NEAR(body->damping.x, row.damping.x, 1e-5f);
+      EXPECT_NEAR(body->damping.y, row.damping.y, 1e-5f);
+      std::vector<Point3F> expected;
+      // Buoyancy: -gravity x (water density / buoyancy density) x coverage^2 x 0.032 x mass.
+      if (row.buoyant)
+         expected.push_back(-gravity * (10.0f / 5.0f) * 0.25f * 0.032f * 2.0f);
+      // The flow and the zone's force, unscaled (the zone's gravity scale is not used).
+      if (row.pushed)
+         expected.push_back(Point3F(1, 0, 4));
+      ASSERT_EQ(body->impulses.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); i++)
+      {
+         EXPECT_EQ(body->impulses[i].point, body->getCMassPosition()) << i;
+         EXPECT_NEAR((body->impulses[i].impulse - expected[i]).len(), 0.0f, 1e-5f) << i;
+      }
+      shape->deleteObject();
+   }
+   world.gravity.set(0, 0, 0);
 }
 
 TEST_F(PhysicsShapeTest, StatePacketsRoundTripIntoACorrection)
