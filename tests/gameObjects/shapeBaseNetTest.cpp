@@ -111,6 +111,21 @@ TEST_F(ShapeBaseNetTest, AFadeReachesTheClientWhenItsDelayHasRunOut)
    EXPECT_EQ(shape->fadeAlpha, 0.0f);
 }
 
+TEST_F(ShapeBaseNetTest, ANegativeFadeDelayCountsAsNone)
+{
+   // A tenth of a second with a delay of -1 s: the server still fades for the whole tenth (four
+   // ticks of 32 ms) and clients hear of it at once.
+   shape->startFade(0.1f, -1.0f, true);
+   EXPECT_EQ(shape->fadeStartDelay, 0.0f);
+   passes(4);
+   EXPECT_TRUE(ghost->fadeActive);
+   for (int i = 0; i < 3; i++)
+      shape->tick(nullptr);
+   EXPECT_TRUE(shape->fadeActive);
+   shape->tick(nullptr);
+   EXPECT_FALSE(shape->fadeActive);
+}
+
 TEST_F(ShapeBaseNetTest, AnInitialUpdateLeavesOutEmptySlots)
 {
    std::vector<U8> parentBuffer(1024);

@@ -209,6 +209,10 @@ public:
    // --- casts and area queries -------------------------------------------------------------------------
    bool castSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 mode,
                     bool firstHitOnly, bool skipSeeThrough);
+   /// castSegment with its hits put in 'out' (nearest first): the state's hit list stays as it is,
+   /// for casts made while a caller is still going through that list.
+   bool castSegmentInto(Vector<SegmentHit>& out, const Point2F& from, const Point2F& to,
+                        const ObjectBase* ignored, S32 mode, bool firstHitOnly, bool skipSeeThrough);
    bool castSegmentByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 flags,
                            bool firstHitOnly);
    bool castBetweenRects(const RectF& a, const RectF& b, const ObjectBase* ignored);
@@ -310,6 +314,7 @@ private:
    void releaseContents();
    /// Inserts before the first recorded hit that is not nearer (a new hit goes before an equal one).
    void insertByDistance(const SegmentHit& hit);
+   static void insertByDistance(Vector<SegmentHit>& list, const SegmentHit& hit);
    bool candidateOfKind(const ObjectBase* object, S32 kind) const;
 
    bool mOwnsGenerators = false;

@@ -132,10 +132,15 @@ void TurnState::insertHit(U32 position, const SegmentHit& hit)
 
 void TurnState::insertByDistance(const SegmentHit& hit)
 {
+   insertByDistance(hits, hit);
+}
+
+void TurnState::insertByDistance(Vector<SegmentHit>& list, const SegmentHit& hit)
+{
    U32 position = 0;
-   while (position < hits.size() && hits[position].distance < hit.distance)
+   while (position < list.size() && list[position].distance < hit.distance)
       position++;
-   insertHit(position, hit);
+   list.insert(std::min(position, list.size()), hit);
 }
 
 void TurnState::sortHits()
@@ -293,7 +298,13 @@ ObjectBase* TurnState::findFirstBlockerByFlags(const Point2F& from, const Point2
 bool TurnState::castSegment(const Point2F& from, const Point2F& to, const ObjectBase* ignored, S32 mode,
                             bool firstHitOnly, bool skipSeeThrough)
 {
-   hits.clear();
+   return castSegmentInto(hits, from, to, ignored, mode, firstHitOnly, skipSeeThrough);
+}
+
+bool TurnState::castSegmentInto(Vector<SegmentHit>& out, const Point2F& from, const Point2F& to,
+                                const ObjectBase* ignored, S32 mode, bool firstHitOnly, bool skipSeeThrough)
+{
+   out.clear();
    Vector<ObjectBase*>& list = castCandidates();
    if (firstHitOnly)
    {
@@ -317,7 +328,7 @@ bool TurnState::castSegment(const Point2F& from, const Point2F& to, const Object
          if (candidate->intersectSegment(from, to, hit))
          {
             toDistance(hit, from, to);
-            hits.push_back(hit);
+            out.push_back(hit);
             return true;
          }
          continue;
@@ -325,10 +336,10 @@ bool TurnState::castSegment(const Point2F& from, const Point2F& to, const Object
       if (survivesBoxRejection(*candidate, from, to) && candidate->intersectSegment(from, to, hit))
       {
          toDistance(hit, from, to);
-         insertByDistance(hit);
+         insertByDistance(out, hit);
       }
    }
-   return !hits.empty();
+   return !out.empty();
 }
 
 bool TurnState::castSegmentByFlags(const Point2F& from, const Point2F& to, const ObjectBase* ignored,

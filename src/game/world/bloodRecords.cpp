@@ -15,34 +15,22 @@ namespace
 {
 StringTableEntry sDefaultPlayerBloodEffect = nullptr;
 
-/// The first wall hit along the segment, nearest first; hits at distance 0 are passed over and
-/// the first of equal distances kept. The state's own cast lists are left alone.
+/// The nearest hit of the walls the segment crosses (the turn's mode-2 cast, walls only), passing
+/// over hits at distance 0; of equal distances the first the cast lists wins. The cast goes into a
+/// list of its own: units bleed while their killers still go through the state's hit list.
 bool nearestWallHit(TurnState& state, const Point2F& from, const Point2F& to, SegmentHit& nearest)
 {
    if (!state.terrain)
       return false;
-   bool found = false;
-   const F32 length = (to - from).len();
-   for (WallBase* wall : state.terrain->walls)
-   {
-      if (!wall || wall->isOpen)
-         continue;
-      SegmentHit hit;
-      if (!wall->intersectSegment(from, to, hit))
-         continue;
-      if (hit.object && hit.object->usesBaseSegmentTest())
-         hit.distance *= length;
-      if (!hit.object)
-         hit.object = wall;
-      if (hit.distance <= 0.0f)
-         continue;
-      if (!found || hit.distance < nearest.distance)
+   Vector<SegmentHit> hits;
+   state.castSegmentInto(hits, from, to, nullptr, 2, false, false);
+   for (const SegmentHit& hit : hits)
+      if (hit.distance > 0.0f)
       {
          nearest = hit;
-         found = true;
+         return true;
       }
-   }
-   return found;
+   return false;
 }
 
 bool anyWallHit(TurnState& state, const Point2F& from, const Point2F& to)

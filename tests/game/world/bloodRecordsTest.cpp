@@ -225,6 +225,35 @@ TEST_F(BloodRecordsTest, AWallTouchingTheUnitIsPassedOver)
    EXPECT_NEAR(mark.position.x, 40.0f, 1e-3f);
 }
 
+TEST_F(BloodRecordsTest, OfTwoWallsHitAtOneDistanceTheLaterTestedTakesTheMark)
+{
+   // A low wall and a normal wall share the face at x = 50. The turn's cast lists the wall tested
+   // later first among equal distances, and that one decides; the state's hit list is kept.
+   struct Row
+   {
+      const char* what;
+      bool firstLow;
+      bool placed;
+   };
+   const Row rows[] = {{"normal, then low", false, false}, {"low, then normal", true, true}};
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      clearWalls();
+      addWall(50, -100, 10, 200, row.firstLow);
+      addWall(50, -100, 5, 200, !row.firstLow);
+      state->hits.clear();
+      SegmentHit kept;
+      kept.distance = 7.0f;
+      state->hits.push_back(kept);
+      GivenDraws draws{0};
+      WallBloodMark mark;
+      EXPECT_EQ(mark.place(state.get(), Point3F(0, 0, 0), Point2F(250, 0), draws), row.placed);
+      ASSERT_EQ(state->hits.size(), 1u);
+      EXPECT_EQ(state->hits[0].distance, 7.0f);
+   }
+}
+
 TEST_F(BloodRecordsTest, AMarkFadesToItsFloorIn136Ticks)
 {
    WallBloodMark mark;
