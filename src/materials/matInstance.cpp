@@ -212,6 +212,7 @@ void MatInstance::setUserObject(MaterialOverrideUniform* overrides)
          overrides->noteAttached();
    }
    mUserObject = overrides;
+   mUserObjectSet = overrides != nullptr;
    mOverrideBinding.flags = 0;
    // A new object binds at its first use even when its version equals the old one's.
    mOverrideBinding.version = 0;
@@ -230,9 +231,16 @@ void MatInstance::clearUserObject()
    // An object deleted meanwhile has already cleared the reference; the keys still name it.
    if (MaterialOverrideUniform* old = mUserObject.get())
       old->noteDetached();
+   const bool wasSet = mUserObjectSet;
    mUserObject = nullptr;
+   mUserObjectSet = false;
    mOverrideBinding.flags = 0;
-   userObjectChanged();
+   // Keys that never named an object stay as they are, so that the instance batches with those
+   // that never had one.
+   if (wasSet)
+      userObjectChanged();
+   else
+      restoreOverriddenConstants();
 }
 
 ProcessedMaterial* MatInstance::newProcessedMaterial()

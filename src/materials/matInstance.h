@@ -206,6 +206,8 @@ protected:
    SimObject* mFeatureContext = nullptr;
    Vector<GFXShaderMacro> mMacros;
    SimObjectPtr<MaterialOverrideUniform> mUserObject;
+   /// An object was set and not cleared since, though it may have been deleted meanwhile.
+   bool mUserObjectSet = false;
    /// Override values went into the pass constants since the material last wrote its own.
    bool mOverridesWritten = false;
    /// The sim id of the override object whose values went in last.

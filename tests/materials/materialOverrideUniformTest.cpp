@@ -476,6 +476,53 @@ TEST_F(OverrideTest, TheFirstPassKeyIsNotedWheneverTheKeysChange)
    }
 }
 
+// Clearing names object 0 in the keys only where an object was set (deleted since or not): an
+// instance that never had one keeps the keys of its siblings and batches with them.
+TEST_F(OverrideTest, ClearingKeysNameNoObjectOnlyAfterOneWasSet)
+{
+   struct Case
+   {
+      const char* what;
+      std::function<void(FakePassInstance&)> before;
+      const char* objectText;
+   };
+   const Case cases[] = {
+       {"never set", [](FakePassInstance&) {}, "4294967295"},
+       {"set", [this](FakePassInstance& i) { i.setUserObject(overrides("Held")); }, "0"},
+       {"set and deleted",
+        [this](FakePassInstance& i)
+        {
+           eval("new MaterialOverrideUniform(Gone) {};");
+           i.setUserObject(overrides("Gone"));
+           eval("Gone.delete();");
+        },
+        "0"},
+       {"set, cleared and rebuilt",
+        [this](FakePassInstance& i)
+        {
+           i.setUserObject(overrides("Held"));
+           i.clearUserObject();
+           i.rebuild();
+        },
+        "4294967295"},
+   };
+   eval("new MaterialOverrideUniform(Held) {};");
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<FakePassInstance> sibling = makeInstance({{}});
+      std::unique_ptr<FakePassInstance> instance = makeInstance({{}});
+      c.before(*instance);
+      instance->clearUserObject();
+      const String expected = String::formatted("%u", material("Overridden")->getId()) +
+                              instance->processedMaterial()->describePass(0) + c.objectText;
+      EXPECT_EQ(String(instance->passStateKey(0).text), expected);
+      // Each fake pass has a shader of its own, so only the texts can agree.
+      EXPECT_EQ(instance->passStateKey(0).text == sibling->passStateKey(0).text,
+                std::string(c.objectText) == "4294967295");
+   }
+}
+
 // Passes marked lit are flagged on the render state as each is set up, so the bins carry their
 // elements on undrawn; a rebuild keeps the marks.
 TEST_F(OverrideTest, PassesMarkedLitAreFlaggedOnTheRenderStateAndSurviveARebuild)
