@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -224,8 +225,12 @@ bool parseColor(S32 argc, const char** argv, Channel channels[4], Channel defaul
    }
    if (argc == 3 || argc == 4)
    {
+      // Each text read as a number of the channel's kind (integers in base 10, floats single).
       for (S32 i = 0; i < argc; i++)
-         channels[i] = Channel(std::strtod(argv[i], nullptr));
+         if constexpr (std::is_integral_v<Channel>)
+            channels[i] = Channel(std::strtol(argv[i], nullptr, 10));
+         else
+            channels[i] = std::strtof(argv[i], nullptr);
       if (argc == 3)
          channels[3] = defaultAlpha;
       return true;

@@ -64,6 +64,7 @@ TEST_F(ConsoleTypes, TextsRoundTrip)
        {&TypeColorF, {"1", "0", "0"}, "1 0 0 1"},
        {&TypeColorI, {"255 128 0"}, "255 128 0 255"},
        {&TypeColorI, {"1", "2", "3", "4"}, "1 2 3 4"},
+       {&TypeColorI, {"1e2", "0x10", "3"}, "1 0 3 255"},
        {&TypeRectUV, {"1", "2", "3", "4"}, "1 2 3 4"},
        {&TypePoint2FVector, {"1 2\t3 4"}, "1 2\t3 4"},
        {&TypeString, {"Interned"}, "Interned"},
