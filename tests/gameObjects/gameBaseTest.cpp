@@ -31,9 +31,12 @@ public:
       stream->writeIntBits(controlWord, 32);
    }
 
+   Point3F getVelocity() const override { return velocity; }
+
    int switches = 0;
    int reloads = 0;
    U32 controlWord = 0;
+   Point3F velocity = Point3F::Zero;
    std::string label;
    std::vector<std::string>* tickLog = nullptr;
 };
@@ -391,6 +394,44 @@ TEST_F(GameBaseTest, UpdatePriorityStaysFiniteForDegenerateViewers)
       query.cosFov = std::cos(c.halfFov) - 1e-3f;
       query.visibleDistance = c.visible;
       EXPECT_TRUE(std::isfinite(object->updatePriority(&query, 0, 0))) << c.y << " " << c.visible;
+   }
+}
+
+TEST_F(GameBaseTest, UpdatePriorityWeighsSpeedAcrossTheViewAndTheKindOfObject)
+{
+   CountingGameBase* object = makeObject(makeData());
+   ScopeQuery query;
+   query.visibleDistance = 100.0f;
+   query.cosFov = std::cos(query.halfFov);
+   const Point3F centre = object->getWorldBox().getCenter();
+   struct Row
+   {
+      const char* name;
+      U32 type;
+      Point3F velocity;
+      F32 behind; // 1 puts the viewer past the object, looking away from it
+      F32 priority;
+   };
+   // In view 50 units ahead: 1 + 0.4 x 0.5, then 0.4 x the speed across the view / 100 (at most
+   // 1) and 0.2 x the kind's factor.
+   const Row rows[] = {
+       {"still", 0, Point3F(0, 0, 0), 0, 1.2f},
+       {"across the view", 0, Point3F(10, 0, 0), 0, 1.24f},
+       {"fast across the view", 0, Point3F(2000, 0, 0), 0, 1.6f},
+       {"along the view", 0, Point3F(0, 10, 0), 0, 1.2f},
+       {"across, out of view", 0, Point3F(10, 0, 0), 1, 0.2f},
+       {"projectile coming closer", ProjectileObjectType, Point3F(0, -2, 0), 0, 1.2f + 0.2f * 0.7f},
+       {"projectile going away", ProjectileObjectType, Point3F(0, 2, 0), 0, 1.2f + 0.2f * 0.3f},
+       {"item", ItemObjectType, Point3F(0, 0, 0), 0, 1.2f + 0.2f * 0.25f},
+       {"player before projectile", PlayerObjectType | ProjectileObjectType, Point3F(0, -2, 0), 0,
+        1.2f + 0.2f * 0.75f},
+   };
+   for (const Row& row : rows)
+   {
+      object->setTypeMask(GameBaseObjectType | row.type);
+      object->velocity = row.velocity;
+      query.position[1] = centre.y + (row.behind != 0.0f ? 50.0f : -50.0f);
+      EXPECT_NEAR(object->updatePriority(&query, 0, 0), row.priority, 1e-5f) << row.name;
    }
 }
 

@@ -251,7 +251,8 @@ bool SceneLighting::light(U32 modeFlags)
    if (mProxies.empty())
       return false;
 
-   char levelName[256];
+   // Room is left for "_", eight hexadecimal digits and ".ml".
+   char levelName[sizeof(mCacheFileName) - 12];
    std::snprintf(levelName, sizeof(levelName), "%s", Con::readVariable("$Client::MissionFile"));
    if (char* extension = std::strstr(levelName, ".mis"))
       *extension = 0;

@@ -328,6 +328,27 @@ TEST_F(LightingCacheTest, ALevelPathOutsideTheGameFolderIsNeitherReadNorWritten)
    }
 }
 
+TEST_F(LightingCacheTest, ALevelDeepInTheGameFolderKeepsItsCacheBesideIt)
+{
+   // A level path longer than 255 characters still names its cache file in full.
+   std::string relative = "levels";
+   for (char letter : {'a', 'b', 'c', 'd'})
+   {
+      relative += "/" + std::string(80, letter);
+      ASSERT_EQ(mkdir((game.path() + "/" + relative).c_str(), 0755), 0);
+   }
+   setMission(relative + "/deep.mis");
+   ASSERT_GT(missionBase.size(), 330u);
+   addTerrain(0xABCD);
+   addSun(Point3F(0.0f, 0.0f, -1.0f));
+   mCapture.clear();
+   ASSERT_TRUE(lightScene("forceAlways"));
+   ASSERT_TRUE(runBake());
+   EXPECT_FALSE(mCapture.has(ConsoleLogLevelError, "SceneLighting::light: unable to persist lighting!"));
+   EXPECT_TRUE(exists(expectedFile({0xABCD})));
+   EXPECT_TRUE(loads());
+}
+
 TEST_F(LightingCacheTest, ThePurgeKeepsTheCacheFilesWithinTheirLimit)
 {
    // The current level's file, which is never a candidate.

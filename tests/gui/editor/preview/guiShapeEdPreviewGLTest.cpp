@@ -529,6 +529,47 @@ TEST_F(GuiShapeEdPreviewGLTest, NodesArePickedAndDraggedThroughTheGizmo)
               "no edit with the nodes hidden");
 }
 
+// Two nodes on one line of sight: the nearer is picked whatever its index; a node behind the
+// camera is never picked.
+TEST_F(GuiShapeEdPreviewGLTest, ThePickedNodeIsTheNearestInFrontOfTheCamera)
+{
+   GuiShapeEdPreview* preview = limbWithNodes("");
+   ASSERT_NE(preview, nullptr);
+   Vector<MatrixF>& transforms = preview->model()->nodeTransforms();
+   ASSERT_GE(transforms.size(), 2u);
+   const U32 low = 0;
+   const U32 high = transforms.size() - 1;
+   const Point3F camera = EditTSCtrl::smCamMatrix.getPosition();
+   const Point3F target = preview->orbitPos();
+   const Point3F sight = target - camera;
+   GuiTest::CanvasInput in = input();
+   const struct
+   {
+      const char* name;
+      F32 lowAlong;
+      F32 highAlong;
+      S32 picked;
+   } rows[] = {
+       {"the higher index nearer", 1.0f, 0.5f, S32(high)},
+       {"the lower index nearer", 0.5f, 1.0f, S32(low)},
+       {"the other behind the camera", 1.0f, -1.0f, S32(low)},
+       {"both behind the camera", -1.0f, -0.5f, -1},
+   };
+   for (const auto& row : rows)
+   {
+      for (U32 i = 0; i < transforms.size(); i++)
+         transforms[i].setPosition(target + Point3F(100.0f, 100.0f, 100.0f));
+      transforms[low].setPosition(camera + sight * row.lowAlong);
+      transforms[high].setPosition(camera + sight * row.highAlong);
+      preview->projectNodes();
+      Point3F at;
+      preview->project(target, &at);
+      in.moveTo(S32(at.x) + 40, S32(at.y) + 40);
+      in.moveTo(S32(at.x), S32(at.y));
+      EXPECT_EQ(preview->hoverNode(), row.picked) << row.name;
+   }
+}
+
 // In the gizmo's rotate mode a drag on one of its rings turns the selected node in place and
 // reports the turned transform, angle and all.
 TEST_F(GuiShapeEdPreviewGLTest, ARotateDragTurnsTheSelectedNodeInPlace)

@@ -548,21 +548,26 @@ TEST_F(GuiShapeEdPreviewTest, CameraOrbitsTheShapeAndFitsIt)
       expectNear(camera.getColumn(0), Point3F(1, 0, 0), 1e-6f, "view rotation");
    }
 
+   // Half the bounds' span across and up as the current camera sees them.
+   auto halfSpanSeen = [&]()
+   {
+      MatrixF rotation = EditTSCtrl::smCamMatrix;
+      rotation.setPosition(Point3F(0.0f, 0.0f, 0.0f));
+      rotation.inverse();
+      Box3F seen = preview->computeShapeBounds();
+      rotation.mul(seen);
+      const F32 across = seen.maxExtents.x - seen.minExtents.x;
+      const F32 up = seen.maxExtents.z - seen.minExtents.z;
+      return 0.5f * std::sqrt(across * across + up * up);
+   };
+
    // Fitting in perspective on 200 x 100 pixels: h = 45.
    preview->setDisplayType(EditTSCtrl::DisplayTypePerspective);
    eval("Preview.setOrbitPos(\"0 0 0\");");
    frame();
    eval("Preview.fitToShape();");
-   MatrixF rotation = EditTSCtrl::smCamMatrix;
-   rotation.setPosition(Point3F(0.0f, 0.0f, 0.0f));
-   rotation.inverse();
-   Box3F seen = preview->computeShapeBounds();
-   expectNear(preview->orbitPos(), seen.getCenter(), 1e-5f, "fit centre");
-   rotation.mul(seen);
-   const F32 across = seen.maxExtents.x - seen.minExtents.x;
-   const F32 up = seen.maxExtents.z - seen.minExtents.z;
-   const F32 e = 0.5f * std::sqrt(across * across + up * up);
-   EXPECT_NEAR(preview->mOrbitDist, e / 45.0f * preview->worldToScreenScale().y, 1e-4f);
+   expectNear(preview->orbitPos(), preview->computeShapeBounds().getCenter(), 1e-5f, "fit centre");
+   EXPECT_NEAR(preview->mOrbitDist, halfSpanSeen() / 45.0f * preview->worldToScreenScale().y, 1e-4f);
    // In an axial view the orthographic width: 45 e / 320.
    preview->setDisplayType(EditTSCtrl::DisplayTypeTop);
    frame();
@@ -570,6 +575,7 @@ TEST_F(GuiShapeEdPreviewTest, CameraOrbitsTheShapeAndFitsIt)
    eval("Preview.fitToShape();");
    EXPECT_EQ(preview->mOrthoCamOffset, Point3F(0.0f, 0.0f, 0.0f));
    EXPECT_GT(preview->getOrthoFOV(), 0.0f);
+   EXPECT_NEAR(preview->getOrthoFOV(), 45.0f * halfSpanSeen() / 320.0f, 1e-5f);
    // The next frame links the two zooms.
    frame();
    EXPECT_NEAR(preview->mOrbitDist, preview->getOrthoFOV() * 1.3f, 1e-4f);
