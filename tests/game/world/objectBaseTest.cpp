@@ -5,6 +5,8 @@
 #include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/segmentHit.h"
+#include "math/mAngAxis.h"
+#include "math/mMatrix.h"
 
 #include <memory>
 
@@ -95,6 +97,77 @@ TEST(ObjectBaseTests, RectangleTests)
    EXPECT_FLOAT_EQ(hit.distance, 0.5f);
    EXPECT_EQ(hit.normal, Point2F(-1, 0));
    EXPECT_EQ(hit.point, Point2F(90, 100));
+}
+
+TEST(ObjectBaseTests, BoundsAndGameTransformFollowHeadingAndScale)
+{
+   // The world rectangle is the local one scaled first, then turned, then moved: a scale of
+   // (2, 1) at a quarter turn gives 10 x 40, where scaling after the turn would give 20 x 20.
+   const struct
+   {
+      F32 heading;
+      Point2F scale;
+      RectF world;
+      bool cornerKnown;
+   } rows[] = {
+       {0.0f, Point2F(2, 3), RectF(100, 100, 40, 30), true},
+       {180.0f, Point2F(1, 1), RectF(80, 90, 20, 10), true},
+       // Which side a quarter turn goes to is the rotation's own business; the size is not.
+       {90.0f, Point2F(2, 1), RectF(0, 0, 10, 40), false},
+   };
+   for (const auto& row : rows)
+   {
+      ObjectBase object;
+      object.localRect = RectF(0, 0, 20, 10);
+      object.position = Point2F(100, 100);
+      object.rotation = row.heading;
+      object.scale = row.scale;
+      object.updateWorldRect();
+      EXPECT_NEAR(object.worldRect.extent.x, row.world.extent.x, 1e-3f) << row.heading;
+      EXPECT_NEAR(object.worldRect.extent.y, row.world.extent.y, 1e-3f) << row.heading;
+      if (row.cornerKnown)
+      {
+         EXPECT_NEAR(object.worldRect.point.x, row.world.point.x, 1e-3f) << row.heading;
+         EXPECT_NEAR(object.worldRect.point.y, row.world.point.y, 1e-3f) << row.heading;
+      }
+   }
+
+   // The game-space heading adds a quarter turn in radians to the heading in degrees: heading 0
+   // turns by pi - (pi / 2) * pi / 180, not by pi / 2.
+   const struct
+   {
+      F32 heading;
+      F32 radians;
+   } turns[] = {{0.0f, 3.11417709f}, {90.0f, 1.54338076f}, {-45.0f, 3.89957525f}};
+   for (const auto& turn : turns)
+   {
+      ObjectBase object;
+      object.position = Point2F(7, -3);
+      object.rotation = turn.heading;
+      const MatrixF game = object.getGameTransform();
+      MatrixF expected;
+      AngAxisF(Point3F(0, 0, 1), turn.radians).toMatrix(&expected);
+      const Point3F along = game.mulV(Point3F(1, 0, 0));
+      const Point3F wanted = expected.mulV(Point3F(1, 0, 0));
+      EXPECT_NEAR(along.x, wanted.x, 1e-5f) << turn.heading;
+      EXPECT_NEAR(along.y, wanted.y, 1e-5f) << turn.heading;
+      EXPECT_EQ(game.getPosition(), Point3F(7, -3, 0));
+   }
+}
+
+TEST(ObjectBaseTests, SceneryWithoutPolygonsOverlapsByItsRectangleOnlyWhenAskedToSkip)
+{
+   SceneryObject scenery;
+   scenery.setRect(RectF(0, 0, 50, 50));
+   ASSERT_TRUE(scenery.outlinePolygons.contours().empty());
+   const RectF probe(10, 10, 5, 5);
+   EXPECT_TRUE(scenery.overlapsRect(probe, true)) << "skipping the empty polygon set, the rectangle decides";
+   EXPECT_FALSE(scenery.overlapsRect(probe, false)) << "otherwise the empty polygon set decides";
+
+   ObjectBase plain;
+   plain.setRect(RectF(0, 0, 50, 50));
+   EXPECT_TRUE(plain.overlapsRect(probe, false));
+   EXPECT_FALSE(plain.overlapsRect(RectF(60, 0, 5, 5), false));
 }
 
 TEST_F(ObjectFactory, ObjectRecordByVersion)
