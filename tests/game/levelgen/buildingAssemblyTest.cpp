@@ -291,6 +291,74 @@ TEST_F(BuildingMaker, BiggestBuildingStaysAndTheOthersBecomeFoyer)
    EXPECT_EQ(state->wallEdges[U32(state->roomRecords[8].edgeIds[1])].opening, OpeningNone);
 }
 
+TEST_F(BuildingMaker, OfTwoEqualBuildingsTheFirstStays)
+{
+   roomsInARow(14);
+   settings->deleteAllButBiggestBuilding = true;
+   BuildingPass pass(*script, *zone("lot", 0, 0, 1400, 100), *settings, nullptr, false, false);
+   pass.groupBuildings(false);
+   ASSERT_EQ(pass.buildings.size(), 2u);
+   ASSERT_EQ(pass.buildings[0].roomCount, pass.buildings[1].roomCount);
+   EXPECT_FALSE(pass.buildings[0].discarded);
+   EXPECT_TRUE(pass.buildings[1].discarded);
+   EXPECT_FALSE(state->roomRecords[0].isFoyer);
+   EXPECT_TRUE(state->roomRecords[13].isFoyer);
+}
+
+// Cut-ins are sorted in the building's local frame, but the roads lie in the world: a cut-in faces
+// a road when an edge's outer probe, moved by the origin, lies in one. Only those are announced.
+TEST_F(BuildingMaker, CutInsFacingARoadAreOpenAndAnnounced)
+{
+   Con::evaluateScript("$declared = \"\"; function declareExternalCutInZone(%enc, %name) "
+                       "{ $declared = $declared @ %enc @ \" \" @ %name @ \";\"; }");
+   state->complexRecurseOrigin = Point2F(1000, 500);
+   GameTrigger* road = zone("road", 950, 400, 40, 300);
+   // Wound the other way from a rectangle zone: its right-hand normals point inwards, so the outer
+   // probe is the one on the normal's side.
+   Vector<Point2F> turned;
+   for (const Point2F& p : {Point2F(0, 0), Point2F(100, 0), Point2F(100, 80), Point2F(0, 80)})
+      turned.push_back(p);
+   GameTrigger* facing = new GameTrigger("complexRecurseCutIn_road", turned);
+   encounter->pushTrigger(facing);
+   state->complexRecurseZones.push_back(facing);
+   state->complexRecurseZones.push_back(zone("complexRecurseCutIn_small", 120, 0, 19, 20));
+   state->complexRecurseZones.push_back(zone("complexRecurseCutIn_inner", 200, 0, 100, 100));
+   BuildingPass pass(*script, *zone("lot", 0, 0, 400, 200), *settings, nullptr, false, false);
+   pass.roads.push_back(road);
+   pass.sortZones();
+
+   // The small one is under 400 in area and gets no record.
+   ASSERT_EQ(state->cutIns.size(), 2u);
+   ASSERT_EQ(state->cutInZones.size(), 2u);
+   ASSERT_EQ(state->roomRecords.size(), 2u);
+   const struct
+   {
+      const char* name;
+      bool enclosed;
+   } rows[] = {{"complexRecurseCutIn_road", false}, {"complexRecurseCutIn_inner", true}};
+   for (S32 i = 0; i < 2; i++)
+   {
+      const CutInRecord& cutIn = state->cutIns[U32(i)];
+      const ComplexRoomRecord& record = state->roomRecords[U32(i)];
+      EXPECT_STREQ(cutIn.zone->name, rows[i].name);
+      EXPECT_EQ(cutIn.index, i);
+      EXPECT_EQ(cutIn.enclosed, rows[i].enclosed) << rows[i].name;
+      EXPECT_EQ(state->cutInZones[U32(i)], cutIn.zone);
+      EXPECT_EQ(record.zone, cutIn.zone);
+      EXPECT_EQ(record.index, i);
+      EXPECT_TRUE(record.isCutIn);
+      EXPECT_FALSE(record.isFoyer);
+      EXPECT_EQ(record.cutInEnclosed, rows[i].enclosed) << rows[i].name;
+      EXPECT_EQ(record.longestEdge, 100.0f) << rows[i].name;
+      EXPECT_EQ(record.buildingIndex, -1);
+   }
+   EXPECT_TRUE(state->recurseRoomZones.empty());
+
+   ASSERT_TRUE(pass.moveBack());
+   EXPECT_EQ(std::string(Con::readVariable("$declared")),
+             std::string(script->getIdString()) + " complexRecurseCutIn_road;");
+}
+
 TEST_F(BuildingMaker, RoomsOnTheBorderAndDrawnRoomsAreTakenOut)
 {
    // A 300 square recursion zone: one room in its middle, one in a corner, one too small to count.
