@@ -100,6 +100,11 @@ TEST(StreamTest, ShortStringIsCutAtMaxLengthAnd255)
    MemStream cutAt10(64, true, true);
    cutAt10.writeShortString(text.c_str(), 10);
    EXPECT_EQ(bytesOf(cutAt10), shortStringBytes(10, 'a', 10));
+
+   // A null text is the empty one.
+   MemStream empty(64, true, true);
+   empty.writeShortString(nullptr);
+   EXPECT_EQ(bytesOf(empty), std::string(1, '\0'));
 }
 
 TEST(StreamTest, StringObjectKeepsEmbeddedZeroBytesAndGivesScratchBack)
