@@ -282,8 +282,8 @@ TEST_F(RingRendersGLTest, AWallsPhaseWrapsAtOneTurnOfItsPulse)
    const GLTest::Rgb pulseRgb{0, 128, 255};
    const GLTest::Rgb black{0, 0, 0};
    for (U32 d = 0; d < 4; d++)
-      expectColour(colourOnBand(frame.get(), Point3F(0, 0, 0), pulse, kDirections[d]), d == 2 ? pulseRgb : black,
-                   std::string("pulse ") + kDirectionNames[d]);
+      expectColour(colourOnBand(frame.get(), Point3F(0, 0, 0), pulse, kDirections[d]),
+                   d == 2 ? pulseRgb : black, std::string("pulse ") + kDirectionNames[d]);
 }
 
 TEST_F(RingRendersGLTest, PooledRingsDrawInTheirOwnColoursOnceTheirMaterialsExist)
