@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -223,6 +224,26 @@ protected:
       }
    }
 
+   /// Sorts the zones and makes the foyer space, which must come out as one foyer of the given
+   /// record index (named after the records there were when it was made); null when it did not.
+   const GameTrigger* onlyFoyer(BuildingPass& pass, S32 index)
+   {
+      pass.sortZones();
+      pass.makeFoyers();
+      EXPECT_EQ(state->roomRecords.size(), U32(index + 1));
+      if (state->roomRecords.size() != U32(index + 1))
+         return nullptr;
+      const ComplexRoomRecord& foyer = state->roomRecords.last();
+      EXPECT_TRUE(foyer.isFoyer);
+      EXPECT_EQ(foyer.index, index);
+      if (!foyer.zone)
+         return nullptr;
+      const std::string prefix = "complexFoyerRoom*" + std::to_string(index) + "*";
+      EXPECT_EQ(std::string(foyer.zone->name).rfind(prefix, 0), 0u) << foyer.zone->name;
+      EXPECT_EQ(state->complexRecurseZones.last(), foyer.zone);
+      return foyer.zone;
+   }
+
    S32 foyerDoors() const
    {
       S32 count = 0;
@@ -406,16 +427,26 @@ TEST_F(BuildingMaker, RoomsTakenOutBecomeOneFoyerOverTheWholeZone)
                                                 F32(i % 2) * 100, F32(i / 2) * 100, 100, 100));
    settings->deleteRoomsPostGenChance = 1.0f;
    BuildingPass pass(*script, *zone("lot", 0, 0, 200, 200), *settings, nullptr, false, false);
-   pass.sortZones();
-   pass.makeFoyers();
-   ASSERT_EQ(state->roomRecords.size(), 5u);
-   const ComplexRoomRecord& foyer = state->roomRecords[4];
-   EXPECT_TRUE(foyer.isFoyer);
-   EXPECT_EQ(foyer.index, 4);
-   ASSERT_NE(foyer.zone, nullptr);
-   EXPECT_EQ(std::string(foyer.zone->name).rfind("complexFoyerRoom*4*", 0), 0u) << foyer.zone->name;
-   EXPECT_NEAR(foyer.zone->getArea(), 40000.0f, 1.0f);
-   EXPECT_EQ(state->complexRecurseZones.last(), foyer.zone);
+   const GameTrigger* foyer = onlyFoyer(pass, 4);
+   ASSERT_NE(foyer, nullptr);
+   EXPECT_NEAR(foyer->getArea(), 40000.0f, 1.0f);
+}
+
+// A kept room and a cut-in are cut out of the foyer space, each grown by 2 units from its centre
+// first (a corner moves 2 along the diagonal, each side out by the square root of 2): the foyer is
+// the strip between them, short of both (to the clipper's precision).
+TEST_F(BuildingMaker, KeptRoomsAndCutInsAreCutOutOfTheFoyer)
+{
+   state->complexRecurseZones.push_back(zone("complexRecurseRoom_kept", 0, 0, 100, 100));
+   state->complexRecurseZones.push_back(zone("complexRecurseCutIn_yard", 200, 0, 100, 100));
+   BuildingPass pass(*script, *zone("lot", 0, 0, 300, 100), *settings, nullptr, false, false);
+   const GameTrigger* foyer = onlyFoyer(pass, 2);
+   ASSERT_NE(foyer, nullptr);
+   const RectF box = boundsOfPoints(foyer->getWorldOutline());
+   const F32 grown = std::sqrt(2.0f);
+   EXPECT_NEAR(box.point.x, 100.0f + grown, 0.05f);
+   EXPECT_NEAR(box.extent.x, 100.0f - 2.0f * grown, 0.05f);
+   EXPECT_NEAR(box.extent.y, 100.0f, 0.05f);
 }
 
 TEST_F(BuildingMaker, RoadContactSpreadsAlongAChainOfCutIns)
