@@ -469,15 +469,30 @@ TEST_F(BuildingMaker, RoadContactSpreadsAlongAChainOfCutIns)
    EXPECT_TRUE(state->cutIns[4].enclosed);
 }
 
-TEST_F(BuildingMaker, OnlyMoreRoomsThanTheThresholdMayBeFilledSolid)
+TEST_F(BuildingMaker, OnlyMoreRoomsThanTheThresholdMayBeSolidOrClosed)
 {
-   settings->solidRoomChance = 1.0f;
-   settings->nRoomsclosedRoomThreshold = 3;
-   for (S32 rooms : {3, 4})
+   // A room is closed only when it was not made solid; closed rooms still give their edges.
+   const struct
    {
+      F32 solidChance;
+      F32 closedChance;
+      S32 rooms;
+      bool solid;
+      bool closed;
+   } rows[] = {{1.0f, 0.0f, 3, false, false},
+               {1.0f, 0.0f, 4, true, false},
+               {1.0f, 1.0f, 4, true, false},
+               {0.0f, 1.0f, 3, false, false},
+               {0.0f, 1.0f, 4, false, true}};
+   settings->nRoomsclosedRoomThreshold = 3;
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(testing::Message() << row.solidChance << " " << row.closedChance << " " << row.rooms);
+      settings->solidRoomChance = row.solidChance;
+      settings->closedRoomChance = row.closedChance;
       state->roomRecords.clear();
       state->wallEdges.clear();
-      for (S32 i = 0; i < rooms; i++)
+      for (S32 i = 0; i < row.rooms; i++)
       {
          ComplexRoomRecord record;
          record.zone = zone(("complexRecurseRoom_" + std::to_string(i)).c_str(), F32(i) * 100, 0, 100, 100);
@@ -488,16 +503,15 @@ TEST_F(BuildingMaker, OnlyMoreRoomsThanTheThresholdMayBeFilledSolid)
       BuildingPass pass(*script, *zone("lot", 0, 0, 400, 100), *settings, nullptr, false, false);
       VL2Test::ConsoleCapture capture;
       pass.collectWallEdges();
-      EXPECT_TRUE(capture.contains(("N actual rooms: " + std::to_string(rooms)).c_str())) << rooms;
-      const bool filled = rooms > 3;
+      EXPECT_TRUE(capture.contains(("N actual rooms: " + std::to_string(row.rooms)).c_str()));
       for (const ComplexRoomRecord& record : state->roomRecords)
       {
-         EXPECT_EQ(record.solid, filled) << rooms;
-         EXPECT_FALSE(record.closed) << rooms;
+         EXPECT_EQ(record.solid, row.solid);
+         EXPECT_EQ(record.closed, row.closed);
       }
       // Solid rooms are walls of their own and give the list no edges.
-      EXPECT_EQ(encounter->terrain->walls.size() - wallsBefore, filled ? U32(rooms) : 0u) << rooms;
-      EXPECT_EQ(state->wallEdges.empty(), filled) << rooms;
+      EXPECT_EQ(encounter->terrain->walls.size() - wallsBefore, row.solid ? U32(row.rooms) : 0u);
+      EXPECT_EQ(state->wallEdges.empty(), row.solid);
    }
 }
 
