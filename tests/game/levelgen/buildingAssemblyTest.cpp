@@ -301,6 +301,10 @@ TEST_F(BuildingMaker, ThreeRoomsGetFoyerDoorsInTheFirstTwo)
 TEST_F(BuildingMaker, BiggestBuildingStaysAndTheOthersBecomeFoyer)
 {
    roomsInARow(9);
+   // The edges below rooms 6, 7 and 8 (ids 6 to 8) face the outside and the border instead.
+   state->wallEdges[6].type = WallEdgeExternal;
+   state->wallEdges[7].type = WallEdgeExternal;
+   state->wallEdges[8].type = WallEdgeBorder;
    settings->deleteAllButBiggestBuilding = true;
    BuildingPass pass(*script, *zone("lot", 0, 0, 900, 100), *settings, nullptr, false, false);
    pass.groupBuildings(false);
@@ -310,6 +314,11 @@ TEST_F(BuildingMaker, BiggestBuildingStaysAndTheOthersBecomeFoyer)
    EXPECT_FALSE(state->roomRecords[6].isFoyer);
    // Room 8's internal edge to room 7 gets no wall.
    EXPECT_EQ(state->wallEdges[U32(state->roomRecords[8].edgeIds[1])].opening, OpeningNone);
+   // The discarded building's outer edges become the foyer's; the kept building's stay.
+   EXPECT_EQ(state->wallEdges[6].type, WallEdgeExternal);
+   EXPECT_EQ(state->wallEdges[7].type, WallEdgeFoyerExternal);
+   EXPECT_EQ(state->wallEdges[8].type, WallEdgeFoyerBorder);
+   EXPECT_EQ(state->wallEdges[7].opening, OpeningUndecided);
 }
 
 TEST_F(BuildingMaker, OfTwoEqualBuildingsTheFirstStays)
