@@ -8,6 +8,7 @@
 #include "shaderGeneration/featureType.h"
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -98,6 +99,39 @@ TEST_F(BasicLightingGL, LightsBrightenTheFacingSideOnly)
 
    // One constant set per shader, however many draws.
    EXPECT_EQ(mLights->constantSetCount(), 1u);
+}
+
+// The language's own objects (or whatever another light manager left) give way to the forward
+// lighting features, and the deferred-only ones go.
+TEST_F(BasicLightingGL, ActivationReplacesTheFeaturesOfItsTypes)
+{
+   mLights->deactivate();
+   ShaderGenFeatureMgr& features = ShaderGenFeatureMgr::get();
+   const struct
+   {
+      const MaterialFeatureType* type;
+      const char* name;
+   } rows[] = {{&MFT_LightMap, "Lightmap"},
+               {&MFT_ToneMap, "Tonemap"},
+               {&MFT_NormalMap, "Bumpmap"},
+               {&MFT_RTLighting, "RT Lighting"},
+               {&MFT_PixSpecular, "Pixel Specular"},
+               {&MFT_MinnaertShading, nullptr},
+               {&MFT_SubSurface, nullptr}};
+   for (const auto& row : rows)
+      features.enrolFeature(*row.type, new NamedFeature("Stand-in"));
+   mLights->activate(nullptr);
+   for (const auto& row : rows)
+   {
+      ShaderFeature* feature = features.featureFor(*row.type);
+      if (!row.name)
+      {
+         EXPECT_EQ(feature, nullptr) << row.type->name.chars();
+         continue;
+      }
+      ASSERT_NE(feature, nullptr) << row.type->name.chars();
+      EXPECT_EQ(std::string(feature->displayName().chars()), row.name) << row.type->name.chars();
+   }
 }
 
 TEST_F(BasicLightingGL, ActivationSetsTheMacroAndFeatures)

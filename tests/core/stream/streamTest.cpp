@@ -100,6 +100,11 @@ TEST(StreamTest, ShortStringIsCutAtMaxLengthAnd255)
    MemStream cutAt10(64, true, true);
    cutAt10.writeShortString(text.c_str(), 10);
    EXPECT_EQ(bytesOf(cutAt10), shortStringBytes(10, 'a', 10));
+
+   // A null text is the empty one.
+   MemStream empty(64, true, true);
+   empty.writeShortString(nullptr);
+   EXPECT_EQ(bytesOf(empty), std::string(1, '\0'));
 }
 
 TEST(StreamTest, StringObjectKeepsEmbeddedZeroBytesAndGivesScratchBack)
@@ -269,11 +274,20 @@ TEST(StreamTest, StatusNames)
    EXPECT_STREQ(Stream::statusName(Stream::Status(7)), "Invalid Stream::Status");
 }
 
-TEST(StreamTest, InternedStringsAreSharedIgnoringCase)
+TEST(StreamTest, InternedStringsMatchCaseOnlyWhenAsked)
 {
    std::string bytes("\x04Name\x04NAME", 10);
    MemStream stream = readerOver(bytes);
    StringTableEntry first = stream.readInternedString();
    StringTableEntry second = stream.readInternedString();
    EXPECT_EQ(first, second);
+
+   // Asked to match case, the second spelling is an entry of its own.
+   std::string exactBytes("\x06StRmQz\x06STRMQZ", 14);
+   MemStream exact = readerOver(exactBytes);
+   StringTableEntry mixed = exact.readInternedString(true);
+   StringTableEntry upper = exact.readInternedString(true);
+   EXPECT_STREQ(mixed, "StRmQz");
+   EXPECT_STREQ(upper, "STRMQZ");
+   EXPECT_NE(mixed, upper);
 }

@@ -265,6 +265,27 @@ TEST_F(RingRendersGLTest, TheBandGoesAllRoundAndThePulseTurnsWithTimeAndSpeed)
    }
 }
 
+// A waypoint wall keeps its phase within one turn of its pulse, 2π / speed seconds: at speed 0.5
+// a phase of 2π + 0.1 still shows the pulse half a turn round. Wrapping at speed × 2π instead
+// would jump it back to +y.
+TEST_F(RingRendersGLTest, AWallsPhaseWrapsAtOneTurnOfItsPulse)
+{
+   const Shape band{5.0f, 3.0f};
+   const Shape pulse{2.0f, 5.0f};
+   defineRingMaterials(band, pulse, 90.0f, 0.5f, true);
+   PlanElementRegistry& registry = *manager->planElements();
+   registry.addWaypointWall(Point3F(0, 0, 0), 6.3831853f, ColorF(1.0f, 0.5f, 0.0f, 1.0f));
+   ASSERT_EQ(registry.waypointWallCount(), 1u);
+   std::unique_ptr<GBitmap> frame =
+       renderFrame([&](SceneRenderState* state) { registry.submitWaypointWalls(state); });
+   ASSERT_NE(frame, nullptr);
+   const GLTest::Rgb pulseRgb{0, 128, 255};
+   const GLTest::Rgb black{0, 0, 0};
+   for (U32 d = 0; d < 4; d++)
+      expectColour(colourOnBand(frame.get(), Point3F(0, 0, 0), pulse, kDirections[d]),
+                   d == 2 ? pulseRgb : black, std::string("pulse ") + kDirectionNames[d]);
+}
+
 TEST_F(RingRendersGLTest, PooledRingsDrawInTheirOwnColoursOnceTheirMaterialsExist)
 {
    // Taken from the pool before the materials are defined: nothing to draw yet, and the first draw

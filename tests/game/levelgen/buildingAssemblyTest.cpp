@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -223,6 +224,26 @@ protected:
       }
    }
 
+   /// Sorts the zones and makes the foyer space, which must come out as one foyer of the given
+   /// record index (named after the records there were when it was made); null when it did not.
+   const GameTrigger* onlyFoyer(BuildingPass& pass, S32 index)
+   {
+      pass.sortZones();
+      pass.makeFoyers();
+      EXPECT_EQ(state->roomRecords.size(), U32(index + 1));
+      if (state->roomRecords.size() != U32(index + 1))
+         return nullptr;
+      const ComplexRoomRecord& foyer = state->roomRecords.last();
+      EXPECT_TRUE(foyer.isFoyer);
+      EXPECT_EQ(foyer.index, index);
+      if (!foyer.zone)
+         return nullptr;
+      const std::string prefix = "complexFoyerRoom*" + std::to_string(index) + "*";
+      EXPECT_EQ(std::string(foyer.zone->name).rfind(prefix, 0), 0u) << foyer.zone->name;
+      EXPECT_EQ(state->complexRecurseZones.last(), foyer.zone);
+      return foyer.zone;
+   }
+
    S32 foyerDoors() const
    {
       S32 count = 0;
@@ -280,6 +301,10 @@ TEST_F(BuildingMaker, ThreeRoomsGetFoyerDoorsInTheFirstTwo)
 TEST_F(BuildingMaker, BiggestBuildingStaysAndTheOthersBecomeFoyer)
 {
    roomsInARow(9);
+   // The edges below rooms 6, 7 and 8 (ids 6 to 8) face the outside and the border instead.
+   state->wallEdges[6].type = WallEdgeExternal;
+   state->wallEdges[7].type = WallEdgeExternal;
+   state->wallEdges[8].type = WallEdgeBorder;
    settings->deleteAllButBiggestBuilding = true;
    BuildingPass pass(*script, *zone("lot", 0, 0, 900, 100), *settings, nullptr, false, false);
    pass.groupBuildings(false);
@@ -289,6 +314,79 @@ TEST_F(BuildingMaker, BiggestBuildingStaysAndTheOthersBecomeFoyer)
    EXPECT_FALSE(state->roomRecords[6].isFoyer);
    // Room 8's internal edge to room 7 gets no wall.
    EXPECT_EQ(state->wallEdges[U32(state->roomRecords[8].edgeIds[1])].opening, OpeningNone);
+   // The discarded building's outer edges become the foyer's; the kept building's stay.
+   EXPECT_EQ(state->wallEdges[6].type, WallEdgeExternal);
+   EXPECT_EQ(state->wallEdges[7].type, WallEdgeFoyerExternal);
+   EXPECT_EQ(state->wallEdges[8].type, WallEdgeFoyerBorder);
+   EXPECT_EQ(state->wallEdges[7].opening, OpeningUndecided);
+}
+
+TEST_F(BuildingMaker, OfTwoEqualBuildingsTheFirstStays)
+{
+   roomsInARow(14);
+   settings->deleteAllButBiggestBuilding = true;
+   BuildingPass pass(*script, *zone("lot", 0, 0, 1400, 100), *settings, nullptr, false, false);
+   pass.groupBuildings(false);
+   ASSERT_EQ(pass.buildings.size(), 2u);
+   ASSERT_EQ(pass.buildings[0].roomCount, pass.buildings[1].roomCount);
+   EXPECT_FALSE(pass.buildings[0].discarded);
+   EXPECT_TRUE(pass.buildings[1].discarded);
+   EXPECT_FALSE(state->roomRecords[0].isFoyer);
+   EXPECT_TRUE(state->roomRecords[13].isFoyer);
+}
+
+// Cut-ins are sorted in the building's local frame, but the roads lie in the world: a cut-in faces
+// a road when an edge's outer probe, moved by the origin, lies in one. Only those are announced.
+TEST_F(BuildingMaker, CutInsFacingARoadAreOpenAndAnnounced)
+{
+   Con::evaluateScript("$declared = \"\"; function declareExternalCutInZone(%enc, %name) "
+                       "{ $declared = $declared @ %enc @ \" \" @ %name @ \";\"; }");
+   state->complexRecurseOrigin = Point2F(1000, 500);
+   GameTrigger* road = zone("road", 950, 400, 40, 300);
+   // Wound the other way from a rectangle zone: its right-hand normals point inwards, so the outer
+   // probe is the one on the normal's side.
+   Vector<Point2F> turned;
+   for (const Point2F& p : {Point2F(0, 0), Point2F(100, 0), Point2F(100, 80), Point2F(0, 80)})
+      turned.push_back(p);
+   GameTrigger* facing = new GameTrigger("complexRecurseCutIn_road", turned);
+   encounter->pushTrigger(facing);
+   state->complexRecurseZones.push_back(facing);
+   state->complexRecurseZones.push_back(zone("complexRecurseCutIn_small", 120, 0, 19, 20));
+   state->complexRecurseZones.push_back(zone("complexRecurseCutIn_inner", 200, 0, 100, 100));
+   BuildingPass pass(*script, *zone("lot", 0, 0, 400, 200), *settings, nullptr, false, false);
+   pass.roads.push_back(road);
+   pass.sortZones();
+
+   // The small one is under 400 in area and gets no record.
+   ASSERT_EQ(state->cutIns.size(), 2u);
+   ASSERT_EQ(state->cutInZones.size(), 2u);
+   ASSERT_EQ(state->roomRecords.size(), 2u);
+   const struct
+   {
+      const char* name;
+      bool enclosed;
+   } rows[] = {{"complexRecurseCutIn_road", false}, {"complexRecurseCutIn_inner", true}};
+   for (S32 i = 0; i < 2; i++)
+   {
+      const CutInRecord& cutIn = state->cutIns[U32(i)];
+      const ComplexRoomRecord& record = state->roomRecords[U32(i)];
+      EXPECT_STREQ(cutIn.zone->name, rows[i].name);
+      EXPECT_EQ(cutIn.index, i);
+      EXPECT_EQ(cutIn.enclosed, rows[i].enclosed) << rows[i].name;
+      EXPECT_EQ(state->cutInZones[U32(i)], cutIn.zone);
+      EXPECT_EQ(record.zone, cutIn.zone);
+      EXPECT_EQ(record.index, i);
+      EXPECT_TRUE(record.isCutIn);
+      EXPECT_FALSE(record.isFoyer);
+      EXPECT_EQ(record.cutInEnclosed, rows[i].enclosed) << rows[i].name;
+      EXPECT_EQ(record.longestEdge, 100.0f) << rows[i].name;
+      EXPECT_EQ(record.buildingIndex, -1);
+   }
+   EXPECT_TRUE(state->recurseRoomZones.empty());
+
+   ASSERT_TRUE(pass.moveBack());
+   EXPECT_EQ(std::string(Con::readVariable("$declared")),
+             std::string(script->getIdString()) + " complexRecurseCutIn_road;");
 }
 
 TEST_F(BuildingMaker, RoomsOnTheBorderAndDrawnRoomsAreTakenOut)
@@ -338,16 +436,26 @@ TEST_F(BuildingMaker, RoomsTakenOutBecomeOneFoyerOverTheWholeZone)
                                                 F32(i % 2) * 100, F32(i / 2) * 100, 100, 100));
    settings->deleteRoomsPostGenChance = 1.0f;
    BuildingPass pass(*script, *zone("lot", 0, 0, 200, 200), *settings, nullptr, false, false);
-   pass.sortZones();
-   pass.makeFoyers();
-   ASSERT_EQ(state->roomRecords.size(), 5u);
-   const ComplexRoomRecord& foyer = state->roomRecords[4];
-   EXPECT_TRUE(foyer.isFoyer);
-   EXPECT_EQ(foyer.index, 4);
-   ASSERT_NE(foyer.zone, nullptr);
-   EXPECT_EQ(std::string(foyer.zone->name).rfind("complexFoyerRoom*4*", 0), 0u) << foyer.zone->name;
-   EXPECT_NEAR(foyer.zone->getArea(), 40000.0f, 1.0f);
-   EXPECT_EQ(state->complexRecurseZones.last(), foyer.zone);
+   const GameTrigger* foyer = onlyFoyer(pass, 4);
+   ASSERT_NE(foyer, nullptr);
+   EXPECT_NEAR(foyer->getArea(), 40000.0f, 1.0f);
+}
+
+// A kept room and a cut-in are cut out of the foyer space, each grown by 2 units from its centre
+// first (a corner moves 2 along the diagonal, each side out by the square root of 2): the foyer is
+// the strip between them, short of both (to the clipper's precision).
+TEST_F(BuildingMaker, KeptRoomsAndCutInsAreCutOutOfTheFoyer)
+{
+   state->complexRecurseZones.push_back(zone("complexRecurseRoom_kept", 0, 0, 100, 100));
+   state->complexRecurseZones.push_back(zone("complexRecurseCutIn_yard", 200, 0, 100, 100));
+   BuildingPass pass(*script, *zone("lot", 0, 0, 300, 100), *settings, nullptr, false, false);
+   const GameTrigger* foyer = onlyFoyer(pass, 2);
+   ASSERT_NE(foyer, nullptr);
+   const RectF box = boundsOfPoints(foyer->getWorldOutline());
+   const F32 grown = std::sqrt(2.0f);
+   EXPECT_NEAR(box.point.x, 100.0f + grown, 0.05f);
+   EXPECT_NEAR(box.extent.x, 100.0f - 2.0f * grown, 0.05f);
+   EXPECT_NEAR(box.extent.y, 100.0f, 0.05f);
 }
 
 TEST_F(BuildingMaker, RoadContactSpreadsAlongAChainOfCutIns)
@@ -370,15 +478,30 @@ TEST_F(BuildingMaker, RoadContactSpreadsAlongAChainOfCutIns)
    EXPECT_TRUE(state->cutIns[4].enclosed);
 }
 
-TEST_F(BuildingMaker, OnlyMoreRoomsThanTheThresholdMayBeFilledSolid)
+TEST_F(BuildingMaker, OnlyMoreRoomsThanTheThresholdMayBeSolidOrClosed)
 {
-   settings->solidRoomChance = 1.0f;
-   settings->nRoomsclosedRoomThreshold = 3;
-   for (S32 rooms : {3, 4})
+   // A room is closed only when it was not made solid; closed rooms still give their edges.
+   const struct
    {
+      F32 solidChance;
+      F32 closedChance;
+      S32 rooms;
+      bool solid;
+      bool closed;
+   } rows[] = {{1.0f, 0.0f, 3, false, false},
+               {1.0f, 0.0f, 4, true, false},
+               {1.0f, 1.0f, 4, true, false},
+               {0.0f, 1.0f, 3, false, false},
+               {0.0f, 1.0f, 4, false, true}};
+   settings->nRoomsclosedRoomThreshold = 3;
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(testing::Message() << row.solidChance << " " << row.closedChance << " " << row.rooms);
+      settings->solidRoomChance = row.solidChance;
+      settings->closedRoomChance = row.closedChance;
       state->roomRecords.clear();
       state->wallEdges.clear();
-      for (S32 i = 0; i < rooms; i++)
+      for (S32 i = 0; i < row.rooms; i++)
       {
          ComplexRoomRecord record;
          record.zone = zone(("complexRecurseRoom_" + std::to_string(i)).c_str(), F32(i) * 100, 0, 100, 100);
@@ -389,16 +512,15 @@ TEST_F(BuildingMaker, OnlyMoreRoomsThanTheThresholdMayBeFilledSolid)
       BuildingPass pass(*script, *zone("lot", 0, 0, 400, 100), *settings, nullptr, false, false);
       VL2Test::ConsoleCapture capture;
       pass.collectWallEdges();
-      EXPECT_TRUE(capture.contains(("N actual rooms: " + std::to_string(rooms)).c_str())) << rooms;
-      const bool filled = rooms > 3;
+      EXPECT_TRUE(capture.contains(("N actual rooms: " + std::to_string(row.rooms)).c_str()));
       for (const ComplexRoomRecord& record : state->roomRecords)
       {
-         EXPECT_EQ(record.solid, filled) << rooms;
-         EXPECT_FALSE(record.closed) << rooms;
+         EXPECT_EQ(record.solid, row.solid);
+         EXPECT_EQ(record.closed, row.closed);
       }
       // Solid rooms are walls of their own and give the list no edges.
-      EXPECT_EQ(encounter->terrain->walls.size() - wallsBefore, filled ? U32(rooms) : 0u) << rooms;
-      EXPECT_EQ(state->wallEdges.empty(), filled) << rooms;
+      EXPECT_EQ(encounter->terrain->walls.size() - wallsBefore, row.solid ? U32(row.rooms) : 0u);
+      EXPECT_EQ(state->wallEdges.empty(), row.solid);
    }
 }
 

@@ -58,6 +58,15 @@ protected:
 
 TEST_F(Items, WhoMayPickAnItemUp)
 {
+   // How far a side reaches: 30 units, 10 with automatic pick-up, 150 for a side other than the
+   // active one while the match keeps a turn start or is a single-player map match.
+   enum Reach
+   {
+      Plain,
+      MapMatch,
+      MultiplayerMapMatch,
+      TurnStart,
+   };
    const struct
    {
       const char* what;
@@ -67,21 +76,35 @@ TEST_F(Items, WhoMayPickAnItemUp)
       bool onlyTeam1;
       bool wall;
       F32 activeFrom;
+      Reach reach;
       bool pickable;
    } cases[] = {
-       {"within 30 units", 1, 29.0f, false, false, false, 0.0f, true},
-       {"beyond 30 units", 1, 31.0f, false, false, false, 0.0f, false},
-       {"automatic pick-up reaches 10", 1, 11.0f, true, false, false, 0.0f, false},
-       {"automatic pick-up within 10", 1, 9.0f, true, false, false, 0.0f, true},
-       {"only team 1 may", 2, 20.0f, false, true, false, 0.0f, false},
-       {"behind a wall", 1, 29.0f, false, false, true, 0.0f, false},
-       {"not active yet", 1, 20.0f, false, false, false, 500.0f, false},
+       {"within 30 units", 1, 29.0f, false, false, false, 0.0f, Plain, true},
+       {"beyond 30 units", 1, 31.0f, false, false, false, 0.0f, Plain, false},
+       {"automatic pick-up reaches 10", 1, 11.0f, true, false, false, 0.0f, Plain, false},
+       {"automatic pick-up within 10", 1, 9.0f, true, false, false, 0.0f, Plain, true},
+       {"only team 1 may", 2, 20.0f, false, true, false, 0.0f, Plain, false},
+       {"behind a wall", 1, 29.0f, false, false, true, 0.0f, Plain, false},
+       {"not active yet", 1, 20.0f, false, false, false, 500.0f, Plain, false},
+       {"the other side beyond 30", 2, 31.0f, false, false, false, 0.0f, Plain, false},
+       {"the other side in a map match", 2, 149.0f, false, false, false, 0.0f, MapMatch, true},
+       {"the other side beyond 150", 2, 151.0f, false, false, false, 0.0f, MapMatch, false},
+       {"the active side in a map match", 1, 31.0f, false, false, false, 0.0f, MapMatch, false},
+       {"the other side in a multiplayer map match", 2, 31.0f, false, false, false, 0.0f, MultiplayerMapMatch,
+        false},
+       {"the other side with a turn start", 2, 149.0f, false, false, false, 0.0f, TurnStart, true},
+       {"automatic pick-up in a map match", 2, 11.0f, true, false, false, 0.0f, MapMatch, false},
    };
+   const bool savedMapMatch = gcmIsMapMatch;
+   const bool savedSinglePlayer = gcmIsSinglePlayer;
    manager->playbackTime = 320.0f;
    for (const auto& c : cases)
    {
       gcmAutomaticItemPickup = c.automatic;
       gcmOnlyTeam1CanPickupItems = c.onlyTeam1;
+      gcmIsMapMatch = c.reach == MapMatch || c.reach == MultiplayerMapMatch;
+      gcmIsSinglePlayer = c.reach == MapMatch;
+      manager->setTurnStartState(c.reach == TurnStart ? state : nullptr);
       state->terrain->clearWalls();
       if (c.wall)
          state->terrain->walls.push_back(GameTest::makeBoxWall(1010, 900, 4, 200));
@@ -94,6 +117,9 @@ TEST_F(Items, WhoMayPickAnItemUp)
       state->objects.remove(loot);
       delete loot;
    }
+   manager->setTurnStartState(nullptr);
+   gcmIsMapMatch = savedMapMatch;
+   gcmIsSinglePlayer = savedSinglePlayer;
 }
 
 // The planning-time form: from a plan point, wherever the unit stands now.
