@@ -968,6 +968,32 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
       first.state = word;
       EXPECT_EQ(eval("return Ask.getTrigger(\"walk\", 0);"), result) << word;
    }
+
+   // In the shape's space a node's root pose is composed with its ancestors': the tip's offset
+   // turns with "mid" and is raised by its translation.
+   MatrixF mid;
+   shape.rootPoseRotations[1].toFloatQuat().toMatrix(&mid);
+   mid.setPosition(shape.rootPoseTranslations[1]);
+   const Point3F tip = mid.mulP(shape.rootPoseTranslations[2]);
+   const struct
+   {
+      const char* call;
+      Point3F position;
+   } places[] = {
+       {"getNodeTransform(\"Bip01 Tip\", true)", tip},
+       {"getNodeTransform(\"Bip01 Tip\")", shape.rootPoseTranslations[2]},
+       {"getNodeTransform(\"Bip01 Tip\", false)", shape.rootPoseTranslations[2]},
+   };
+   for (const auto& place : places)
+   {
+      std::istringstream words(eval((std::string("return Ask.") + place.call + ";").c_str()));
+      Point3F read;
+      words >> read.x >> read.y >> read.z;
+      EXPECT_NEAR(read.x, place.position.x, 1e-4f) << place.call;
+      EXPECT_NEAR(read.y, place.position.y, 1e-4f) << place.call;
+      EXPECT_NEAR(read.z, place.position.z, 1e-4f) << place.call;
+   }
+   EXPECT_GT((tip - shape.rootPoseTranslations[2]).len(), 0.5f) << "the two places differ";
    constructor("Ask")->deleteObject();
 }
 

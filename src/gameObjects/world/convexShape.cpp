@@ -7,6 +7,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxVertexFormat.h"
+#include "gfx/primBuilder.h"
 #include "lighting/lightManager.h"
 #include "materials/matInstance.h"
 #include "materials/material.h"
@@ -613,15 +614,6 @@ void ConvexShape::renderFaceEdges(S32 faceIndex, const ColorI& color)
       return;
    const U32 first = faceIndex < 0 ? 0 : U32(faceIndex);
    const U32 last = faceIndex < 0 ? mGeometry.faces.size() : first + 1;
-   Vector<Point3F> ends;
-   for (U32 f = first; f < last; f++)
-      for (const ConvexShapeEdge& edge : mGeometry.faces[f].edges)
-      {
-         ends.push_back(mGeometry.points[mGeometry.faces[f].points[edge.p0]]);
-         ends.push_back(mGeometry.points[mGeometry.faces[f].points[edge.p1]]);
-      }
-   if (ends.empty())
-      return;
 
    const MatrixF savedWorld = device->worldMatrix();
    const MatrixF savedProjection = device->projectionMatrix();
@@ -629,13 +621,30 @@ void ConvexShape::renderFaceEdges(S32 faceIndex, const ColorI& color)
    MatrixF object = transformRef();
    object.scale(getScale());
    world.mul(object);
+   // Blended and depth-tested: the biased projection keeps the edges in front of their own faces,
+   // while the faces of other solids still hide them.
+   GFXRenderStateDesc desc;
+   desc.setBlending(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
+   desc.vertexColorEnable = true;
+   if (GFXDrawUtil* draw = device->drawUtilOnDemand())
+      draw->flushQueuedDraws();
    device->setWorldMatrix(world);
    MatrixF biased;
    MathUtils::depthBiasedProjection(0.001f, device->frustumCopy(), &biased, true);
    device->setProjectionMatrix(biased);
-   if (GFXDrawUtil* draw = device->drawUtilOnDemand())
-      for (U32 i = 0; i + 1 < ends.size(); i += 2)
-         draw->drawLine3F(ends[i], ends[i + 1], color);
+   device->applyStateBlock(device->stateBlockFor(desc));
+   for (U32 f = first; f < last; f++)
+   {
+      const ConvexShapeFace& face = mGeometry.faces[f];
+      ImmediatePrim::start(GFXLineList, 2 * face.edges.size());
+      ImmediatePrim::setColorI(color);
+      for (const ConvexShapeEdge& edge : face.edges)
+      {
+         ImmediatePrim::addVertex3fv(mGeometry.points[face.points[edge.p0]]);
+         ImmediatePrim::addVertex3fv(mGeometry.points[face.points[edge.p1]]);
+      }
+      ImmediatePrim::finish();
+   }
    device->setProjectionMatrix(savedProjection);
    device->setWorldMatrix(savedWorld);
 }

@@ -384,6 +384,38 @@ TEST_F(ConvexShapeTest, OutlinesAndSurfaceMatrices)
    expectBrushPoint(cube->getSurfaceWorldMat(0).getPosition(), Point3F(10, 0, 0.5f));
 }
 
+// The editor's face outlines: one blended, depth-tested line list per face, so that the faces of
+// other solids hide them; the device's transforms come back as they were.
+TEST_F(ConvexShapeTest, FaceEdgesDrawOneDepthTestedLineListPerFace)
+{
+   GFXTest::RecordingDevice device;
+   ConvexShape* cube = scripted("Cube");
+   ASSERT_NE(cube, nullptr);
+   cube->setTransform(MatrixF(EulerAnglesF(0, 0, 0), Point3F(10, 0, 0)));
+   const MatrixF world = device.worldMatrix();
+   const MatrixF projection = device.projectionMatrix();
+   const struct
+   {
+      S32 face;
+      size_t draws;
+   } cases[] = {{-1, 6}, {2, 1}, {5, 1}, {6, 0}, {-2, 0}};
+   for (const auto& c : cases)
+   {
+      device.draws.clear();
+      cube->renderFaceEdges(c.face, ColorI(255, 0, 0, 128));
+      ASSERT_EQ(device.draws.size(), c.draws) << "face " << c.face;
+      for (const GFXTest::RecordingDevice::Draw& draw : device.draws)
+      {
+         EXPECT_EQ(draw.type, GFXLineList);
+         EXPECT_EQ(draw.primitiveCount, 4u) << "a cube face has four edges";
+         EXPECT_TRUE(draw.state.zEnable);
+         EXPECT_TRUE(draw.state.blendEnable);
+      }
+      EXPECT_EQ(device.worldMatrix(), world);
+      EXPECT_EQ(device.projectionMatrix(), projection);
+   }
+}
+
 TEST_F(ConvexShapeTest, RaysHitOnlyFacesTurnedTowardThem)
 {
    ConvexShape* cube = scripted("Cube");

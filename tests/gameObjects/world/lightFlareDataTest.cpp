@@ -7,6 +7,7 @@
 #include "console/simEvents.h"
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
+#include "gameObjects/gameConnection.h"
 #include "gfx/gfxOcclusionQuery.h"
 #include "gfx/gfxVertexTypes.h"
 #include "gfx/recordingDevice.h"
@@ -298,6 +299,43 @@ TEST_F(LightFlareDataTest, TimelineThroughPrepRender)
    // Half the sphere's pixels pass: half the strength and half the colour.
    device.visiblePixels = 50;
    EXPECT_NEAR(drawAt(4100), 0.5f, 1e-4f);
+}
+
+// The occlusion query runs with the override radius for a directional light and the datablock's
+// for any other; without a query the ray cast needs the connection to the server, and without one
+// nothing is drawn and the flare state keeps its values.
+TEST_F(LightFlareDataTest, TheQueryRadiusFollowsTheLightType)
+{
+   ASSERT_EQ(GameConnection::getConnectionToServer(), nullptr);
+   const struct
+   {
+      LightInfo::Type type;
+      F32 dataRadius;
+      F32 overrideRadius;
+      bool drawn;
+   } cases[] = {
+       {LightInfo::Vector, 0.0f, 0.5f, true},
+       {LightInfo::Point, 0.0f, 0.5f, false},
+       {LightInfo::Vector, 0.5f, 0.0f, false},
+       {LightInfo::Point, 0.5f, 0.0f, true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "type " << S32(c.type) << " radius " << c.dataRadius << " override "
+                                      << c.overrideRadius);
+      oneElement(c.dataRadius);
+      keeper->kept.clear();
+      LightFlareState state;
+      state.lightInfo = &light;
+      state.lightMat.setPosition(Point3F(0.0f, 10.0f, 0.0f));
+      state.occlusionRadiusOverride = c.overrideRadius;
+      light.mType = c.type;
+      SceneRenderState render(&scene.manager, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      data.prepRender(&render, &state);
+      EXPECT_EQ(keeper->kept.size(), c.drawn ? 1u : 0u);
+      EXPECT_EQ(state.firstFrame, !c.drawn);
+      EXPECT_EQ(state.occlusion, c.drawn ? 1.0f : -1.0f);
+   }
 }
 
 TEST_F(LightFlareDataTest, ElementQuadsSizeColourAndPlace)
