@@ -147,13 +147,15 @@ protected:
       material->mDiffuse[0] = colour;
       return material;
    }
-   /// One frame on black: 'submit' adds its instances to a diffuse state, then the pass runs.
-   template<class Submit> std::unique_ptr<GBitmap> renderFrame(Submit submit)
+   /// One frame on black: 'submit' adds its instances to a state of the pass type (the main pass
+   /// unless told), then the pass runs.
+   template<class Submit>
+   std::unique_ptr<GBitmap> renderFrame(Submit submit, ScenePassType type = SPT_Diffuse)
    {
       mDevice->bindRenderTarget(windowTarget());
       mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
                             0);
-      SceneRenderState state(nullptr, SPT_Diffuse, SceneViewState::fromDevice(), pass, false);
+      SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
       submit(&state);
       pass->runPass(&state);
       return readFrame();

@@ -1,9 +1,9 @@
 // Background splats on the OpenGL device (SDL's offscreen driver on Mesa), seen from above: splats
 // of two materials where their game positions put them, in one run per material; 12,000 splats
 // over two buffers all drawn; the limits refused with their lines; a quarter turn of a splat; a
-// cleared object drawing nothing; the debug outline and material name of every splat; and the
-// distortion square, seen from above too, drawn only in the main pass, its box outlined under the
-// weapon effects switch.
+// cleared object drawing nothing; no splats in reflections; the debug outline and material name of
+// every splat; and the distortion square, seen from above too, drawn only in the main pass, its box
+// outlined under the weapon effects switch.
 
 #include "console/scriptEval.h"
 #include "console/simTestSupport.h"
@@ -103,6 +103,22 @@ TEST_F(OstrimBackgroundFxGLTest, SplatsShowWhereTheirGamePositionsPutThemInARunP
    EXPECT_EQ(splats->materialCount(), 2u);
 }
 
+// Plane and cube reflections show no splats; the main pass does.
+TEST_F(OstrimBackgroundFxGLTest, SplatsStayOutOfReflections)
+{
+   ASSERT_TRUE(splats->addSplat(gameOf(0, 0), "SplatRed", "", ColorI(255, 255, 255, 255), 20, 20, 0));
+   for (ScenePassType type : {SPT_Diffuse, SPT_Reflect})
+   {
+      std::unique_ptr<GBitmap> frame =
+          renderFrame([this](SceneRenderState* state) { splats->submitRenderInstances(state); }, type);
+      const U8 red = at(frame.get(), pixelOf(Point2F(0, 0))).r;
+      if (type == SPT_Diffuse)
+         EXPECT_GT(red, 250);
+      else
+         EXPECT_LT(red, 5) << "a reflection";
+   }
+}
+
 TEST_F(OstrimBackgroundFxGLTest, TwelveThousandSplatsTakeTwoBuffersAndAllDraw)
 {
    const ColorI white(255, 255, 255, 255);
@@ -185,13 +201,8 @@ TEST_F(OstrimBackgroundFxGLTest, TheDistortionSquareDrawsOnlyInTheMainPass)
    effect->setTransform(MatrixF());
    for (ScenePassType type : {SPT_Diffuse, SPT_Reflect, SPT_Shadow})
    {
-      mDevice->bindRenderTarget(windowTarget());
-      mDevice->clearTargets(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 255), 1.0f,
-                            0);
-      SceneRenderState state(nullptr, type, SceneViewState::fromDevice(), pass, false);
-      effect->submitRenderInstances(&state);
-      pass->runPass(&state);
-      std::unique_ptr<GBitmap> frame = readFrame();
+      std::unique_ptr<GBitmap> frame =
+          renderFrame([effect](SceneRenderState* state) { effect->submitRenderInstances(state); }, type);
       const Rgb centre = at(frame.get(), Point2I(32, 32));
       if (type == SPT_Diffuse)
          EXPECT_GT(centre.g, 250);

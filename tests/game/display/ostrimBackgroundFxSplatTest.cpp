@@ -1,8 +1,13 @@
 // A splat added from a script and from a host through the export table: every argument lands in the
-// stored element, omitted ones take their defaults, and before start-up the export refuses.
+// stored element, omitted ones take their defaults, and before start-up the export refuses; a
+// splat's atlas cell found by name, again after the atlas file changed.
 
+#include "console/scriptEval.h"
 #include "console/scriptObjectTestSupport.h"
 #include "console/simTestSupport.h"
+#include "core/gameVolume.h"
+#include "core/resourceManager.h"
+#include "core/util/path.h"
 #include "core/util/str.h"
 #include "game/display/ostrimBackgroundFx.h"
 #include "game/encounter/gameCoordinates.h"
@@ -70,5 +75,30 @@ TEST_F(OstrimBackgroundFxSplatTest, ScriptsAndHostsSplatWithEveryArgument)
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnOstrimBackgroundFx_splat"),
                 "virtual void splat( Point2F pos, const char* matName, const char* texId, ColorI color, S32 "
                 "sx, S32 sy, F32 rot )");
+}
+
+// A splat's texId names its atlas cell by the cell's name in any case; a name the atlas lacks keeps
+// no cell. A changed file brings the atlas in again, whatever file was named.
+TEST_F(OstrimBackgroundFxSplatTest, TexIdsNameAtlasCellsAndAChangedFileReloadsTheAtlas)
+{
+   GameVolume game(false);
+   const char* const header = "!256\t128\n";
+   const char* const move = "move\t\t,\t0,\t2D,\t128,\t32,\t0,\t64,\t32\n";
+   const char* const jump = "jump\t\t,\t0,\t2D,\t0,\t0,\t0,\t64,\t32\n";
+   game.folder().write("art/cells.tai", std::string(header) + move + jump);
+   Con::evaluateScript("new OstrimBackgroundFx(AtlasLayer) { textureAtlas = \"game:/art/cells.tai\"; };");
+   OstrimBackgroundFx* layer = dynamic_cast<OstrimBackgroundFx*>(Sim::lookupObject("AtlasLayer"));
+   ASSERT_NE(layer, nullptr);
+   for (const char* cell : {"move", "JUMP", "crawl", ""})
+      ASSERT_TRUE(layer->addSplat(Point2F(0, 0), "SplatRed", cell, ColorI(255, 255, 255, 255), 1, 1, 0));
+   const U16 wanted[] = {0, 1, 0xFFFF, 0xFFFF};
+   for (U32 i = 0; i < 4; i++)
+      EXPECT_EQ(layer->splats()[i].atlasEntry, wanted[i]) << i;
+
+   game.folder().write("art/cells.tai", std::string(header) + jump);
+   ResourceManager::instance().notifiedFileChanged(Korvex::Path("game:/art/other.png"), false);
+   ASSERT_TRUE(layer->addSplat(Point2F(0, 0), "SplatRed", "jump", ColorI(255, 255, 255, 255), 1, 1, 0));
+   EXPECT_EQ(layer->splats()[4].atlasEntry, 0);
+   layer->deleteObject();
 }
 } // namespace

@@ -498,6 +498,35 @@ TEST_F(PlayerMovementTest, ATransformWithPitchOrRollStandsThePlayerUprightAtItsY
    }
 }
 
+// Leaving a tilted seat, by the rider or by the seat, stands the player upright at the yaw its
+// transform had, as a set transform would, in the root action.
+TEST_F(PlayerMovementTest, ADismountedPlayerStandsUprightAtItsYawInTheRootAction)
+{
+   Player* seat = makePlayer("BipedData", Point3F(10, 0, 50));
+   const MatrixF tilted(EulerAnglesF(0.5f, 0.0f, 1.2f), Point3F(10, 0, 50));
+   seat->SceneObject::setTransform(tilted);
+   Player* rider = makePlayer("BipedData", Point3F(0, 0, 50));
+   Player* standing = makePlayer("BipedData", Point3F(0, 0, 50));
+   standing->setTransform(tilted);
+   for (bool byRider : {true, false})
+   {
+      SCOPED_TRACE(byRider ? "the rider leaves" : "the seat lets go");
+      ASSERT_TRUE(seat->attachMountedObject(rider, -1, MatrixF::Identity));
+      rider->setTransform(MatrixF::Identity);
+      ASSERT_LT(rider->transformRef().getColumn(2).z, 0.95f) << "the rider sits tilted with its seat";
+      rider->setActionThread(PlayerData::RunForwardAnim, true, false, false, false, true);
+      ASSERT_EQ(rider->bodyAction.actionIndex, U32(PlayerData::RunForwardAnim));
+      if (byRider)
+         rider->detachFromMount();
+      else
+         seat->detachMountedObject(rider);
+      EXPECT_EQ(rider->mountParent(), nullptr);
+      EXPECT_NEAR(rider->transformRef().getColumn(2).z, 1.0f, 1e-5f);
+      EXPECT_NEAR(rider->bodyRotation.z, standing->bodyRotation.z, 1e-4f);
+      EXPECT_EQ(rider->bodyAction.actionIndex, U32(PlayerData::RootAnim));
+   }
+}
+
 TEST_F(PlayerMovementTest, ImpulsesAreCappedAndMomentumFollowsTheMass)
 {
    Player* player = makePlayer("BipedData", Point3F(0, 0, 50));

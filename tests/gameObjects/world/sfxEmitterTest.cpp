@@ -5,6 +5,7 @@
 #include "gameObjects/world/sfxEmitter.h"
 #include "console/consoleTestSupport.h"
 #include "console/engineAPI.h"
+#include "core/stream/bitStream.h"
 #include "gameObjects/shapeBaseTestSupport.h"
 #include "gameObjects/world/editorKeeper.h"
 #include "gfx/gfxVertexTypes.h"
@@ -241,6 +242,56 @@ TEST_F(SFXEmitterTest, ATrackWinsOverTheFileAndMayKeepItsOwnSettings)
       emitter->deleteObject();
       emitter = nullptr;
       passes(4);
+   }
+}
+
+// A track or source group an update names that the client cannot find: the resolver's line as an
+// error; the track held becomes none, so the emitter's own file plays, and the group stays as it
+// was.
+TEST_F(SFXEmitterTest, ATrackOrGroupTheClientCannotFindIsReportedAndNotKept)
+{
+   eval(("datablock SFXDescription(LooseDescription) {};"
+         "new SFXProfile(LooseTrack) { description = LooseDescription; filename = \"" +
+         beep() +
+         "\"; preload = false; };"
+         "datablock SFXProfile(KeptTrack) { description = LooseDescription; filename = \"" +
+         beep() +
+         "\"; preload = false; };"
+         "new SFXSource(HeldGroup) { description = LooseDescription; };"
+         "new SFXSource(LostGroup) { description = LooseDescription; };")
+            .c_str());
+   place("track = KeptTrack; fileName = \"" + boop() + "\"; sourceGroup = HeldGroup;");
+   SimObject* held = Sim::lookupObject("HeldGroup");
+   ASSERT_EQ(ghost->getLocalDescription().mSourceGroup, held);
+   ASSERT_EQ(ghost->getTrack(), Sim::lookupObject("KeptTrack"));
+   const struct
+   {
+      const char* edit;
+      const char* gone;
+      const char* error;
+   } rows[] = {
+       {"Speaker.track = LooseTrack;", "LooseTrack.delete();",
+        "sfxResolve - Could not resolve local SFXTrack datablock with name 'LooseTrack'"},
+       {"Speaker.sourceGroup = LostGroup;", "LostGroup.delete();",
+        "sfxReadAndResolve - no SFXSource 'LostGroup'"},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.edit);
+      // The update is written while the server has the object and read after it has gone.
+      eval(row.edit);
+      std::vector<U8> buffer(4096);
+      BitStream stream(buffer.data(), S32(buffer.size()));
+      emitter->packUpdate(server, SFXEmitter::DirtyUpdate, &stream);
+      eval(row.gone);
+      stream.setBitPosition(0);
+      ConsoleTest::LevelCapture capture;
+      ghost->unpackUpdate(client, &stream);
+      EXPECT_TRUE(capture.has(ConsoleLogLevelError, row.error));
+      EXPECT_EQ(ghost->getTrack(), nullptr);
+      EXPECT_EQ(ghost->getLocalDescription().mSourceGroup, held);
+      ASSERT_NE(ghost->getSource(), nullptr) << "the emitter's own file";
+      EXPECT_EQ(ghost->getSource()->getTrack()->getDescription(), &ghost->getLocalDescription());
    }
 }
 

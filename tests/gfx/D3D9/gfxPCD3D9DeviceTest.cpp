@@ -11,6 +11,7 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/primBuilder.h"
 #include "platform/timeSource.h"
+#include "platformPOSIX/posixVideoInfo.h"
 #include "support/testSupport.h"
 #include "windowManager/sdl/win32Window.h"
 
@@ -743,6 +744,30 @@ TEST_F(D3D9DeviceTest, TheCardProfileComesFromTheCapsAndFormatChecks)
           << c.format;
       EXPECT_EQ(autoMips, c.expectedAutoMips) << c.format;
    }
+}
+
+// The card's identity comes from the platform's video information for the caps' adapter: here a
+// machine whose device tree and OpenGL tell nothing, so one unknown adapter.
+TEST_F(D3D9DeviceTest, TheCardIdentityComesFromThePlatformsVideoInformation)
+{
+   struct RestoredAfter
+   {
+      ~RestoredAfter()
+      {
+         WMIVideoInfo::setSystemRoots("/sys", "/proc");
+         WMIVideoInfo::setGLStringsQuery(nullptr);
+      }
+   } restored;
+   VL2Test::TempFolder empty;
+   WMIVideoInfo::setSystemRoots(empty.file("sys").c_str(), empty.file("proc").c_str());
+   WMIVideoInfo::setGLStringsQuery([](GLAdapterStrings*) { return false; });
+   makeDevice();
+   initDevice();
+   GFXCardProfiler* profiler = mDevice->cardProfiler();
+   ASSERT_NE(profiler, nullptr);
+   EXPECT_STREQ(profiler->card().chars(), "unknown");
+   EXPECT_STREQ(profiler->chipset().chars(), "unknown");
+   EXPECT_STREQ(profiler->version().chars(), "unknown");
 }
 
 TEST_F(D3D9DeviceTest, TheClipRectangleIsClippedToTheTargetAndAnEmptyOneDrawsNothing)

@@ -273,3 +273,33 @@ TEST_F(GuiBitmapButtonTest, AFadedOutTransitionHidesTheButtonAfterItsFrame)
       eval("Canvas.setContent(\"\"); Screen.delete();");
    }
 }
+
+TEST_F(GuiBitmapButtonTest, ImagesLiveFromWakeToSleepUnlessTheNameIsTexhandle)
+{
+   image("art/life/ok", 13);
+   GuiBitmapButtonCtrl* ok = button("bitmap = \"art/life/ok\";");
+   const auto normal = [ok]
+   { return ok->texture(GuiBitmapButtonCtrl::ModifierNone, GuiBitmapButtonCtrl::StateNormal); };
+   EXPECT_EQ(shown(), 13);
+
+   // Asleep the images are released and the name kept; the next wake loads them again and makes the
+   // button active again.
+   eval("new GuiControl(Elsewhere) { profile = QuietProfile; }; Canvas.setContent(Elsewhere);"
+        "Ok.setActive(false);");
+   EXPECT_EQ(normal(), nullptr);
+   EXPECT_EQ(eval("return Ok.bitmap;"), "art/life/ok");
+   eval("Canvas.setContent(Screen);");
+   EXPECT_EQ(shown(), 13);
+   EXPECT_EQ(eval("return Ok.isActive();"), "1");
+
+   // The name "texhandle", in any case, keeps the images in place, through a sleep too.
+   eval("Ok.setBitmap(\"TexHandle\"); Canvas.setContent(Elsewhere);");
+   EXPECT_NE(normal(), nullptr);
+   eval("Canvas.setContent(Screen);");
+   EXPECT_EQ(shown(), 13);
+
+   // An empty name drops them: the button draws as a text button.
+   eval("Ok.setBitmap(\"\");");
+   EXPECT_EQ(shown(), 0);
+   eval("Canvas.setContent(\"\"); Screen.delete(); Elsewhere.delete();");
+}
