@@ -614,10 +614,12 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
        // A native's error message, printed at the same place.
        {"function ncBadRange(%s) { %t = getSubStr(%s, -1, 2); return strlen(%s) + strlen(%t); }",
         "echo(ncBadRange(\"abc\"));"},
-       // Natives that read the clocks and take no arguments.
+       // Natives that read the clocks and take no arguments. A later reading can come out below an
+       // earlier one, both ways alike: the difference is worked in single precision, which rounds
+       // milliseconds past 2^24 (a machine up for five hours) by a few.
        {"function ncClocks(%n) { %t = getRealTime(); %s = getSimTime(); %w = 0;"
         " for (%i = 0; %i < %n; %i++) %w += %i; %d = getRealTime() - %t; %p = peekPrecisionTimer(-1);"
-        " return %w SPC (%d >= 0) SPC (getSimTime() - %s) SPC (getSecsSince05() > getSecsSince18()) SPC"
+        " return %w SPC (%d > -1000) SPC (getSimTime() - %s) SPC (getSecsSince05() > getSecsSince18()) SPC"
         " (getSecsSince12() > 0) SPC getWordCount(getCurrentDate()) SPC %p; }",
         "echo(ncClocks(5)); return ncClocks(3);"},
    });
