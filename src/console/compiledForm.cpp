@@ -4682,11 +4682,13 @@ private:
                                                  return jump.second > first && jump.second <= i &&
                                                         (jump.first < first || jump.first >= i);
                                               });
-         // A call's first word gives way to where a hand-over goes on.
-         if (at.kind == Invoke)
+         // A call's first word gives way to where a hand-over goes on. Any other instruction after
+         // calls of its statement that only read may hand over at the statement's start too, where
+         // the resolution finds those calls so (foundNoObjectIp).
+         at.startsAgain = at.kind == Invoke && alike && !landsInside;
+         at.startsAgainAfterQuietCalls = !alike && alikeQuiet && !landsInside;
+         if (at.kind == Invoke || at.startsAgainAfterQuietCalls)
          {
-            at.startsAgain = alike && !landsInside;
-            at.startsAgainAfterQuietCalls = !alike && alikeQuiet && !landsInside;
             at.statementIp = statement;
             at.statementFirst = first;
          }

@@ -1043,7 +1043,8 @@ struct Instruction
    U32 statementIp = 0;
    /// Functions: a call that would start again (startsAgain) were the calls before it in its
    /// statement, from the instruction 'statementFirst' on, made again alike: resolution takes it
-   /// where each of those resolves to natives that only read (quietCallsBefore).
+   /// where each of those resolves to natives that only read (quietCallsBefore). Any other
+   /// instruction so hands over at 'statementIp' where it has no 'callStart' (foundNoObjectIp).
    bool startsAgainAfterQuietCalls = false;
    U32 statementFirst = 0;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made

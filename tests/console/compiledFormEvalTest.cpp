@@ -2094,6 +2094,43 @@ TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObject
    eval("for (%i = 0; %i < 4; %i++) $qcObj[%i].delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, FieldsAfterReadingCallsInAStatementOnFoundObjectsMatchTheInterpreter)
+{
+   // Found objects' fields after a reading native's call of their statement (`mAbs(..) + %b.y`):
+   // where an object first met there is missing or not plain, the run hands over at the
+   // statement's start, making the call again. After a script function's call the function stays
+   // with the interpreter.
+   const char* functions =
+       "function qfSpan(%a, %b, %c) { return mAbs(%a.x - %c.x) + mAbs(%a.y - %b.y) * 2; }"
+       "function qfWalk(%o) { %o.count++; %r = qfSpan(%o, %o.next, %o.other); %o.last = %r;"
+       " return %r + %o.count * 100; }"
+       "function qfNear(%u, %set) {\n %c = %set.getCount();\n %s = 0;\n"
+       " for (%i = 0; %i < %c; %i++) {\n %o = %set.getObject(%i);\n %u.count++;\n"
+       " %s = %s * 3 + qfSpan(%u, %o, %o);\n }\n return %s; }"
+       "function qfBump(%a) { $qfBumps++; return %a.x; }"
+       "function qfLoud(%a, %b) { %a.count++; return qfBump(%a) + %b.y; }";
+   const char* setup = "$qfBumps = 0; %a = new ScriptObject() { x = 5; y = 2; };"
+                       "%o = new ScriptObject() { count = 0; x = 1; y = 7; next = %a; other = %a; };";
+   const char* uses = "%set = new SimSet(); %set.add(%a); %set.add(%o);"
+                      "if (isObject(%o.next)) %set.add(%o.next);"
+                      "echo(qfWalk(%o) SPC qfNear(%o, %set) SPC qfLoud(%o, %o.next) SPC $qfBumps SPC"
+                      " %o.count SPC %o.last);"
+                      "%set.delete(); %a.delete(); %o.delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"a number that is no object", "%o.next = 987654;", true},
+       {"no object's name", "%o.next = \"QfNoSuchObject\";", true},
+       {"an object without dynamic fields", "%o.next = QfClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 2, cases, "return new ScriptObject(QfClosed) { y = 9; };");
+   // Warmed, both run whole without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$qfSet = new SimSet(); $qfSet.add(%a); $qfSet.add(%o); $qfO = %o; $qfA = %a;")
+            .c_str());
+   expectWarmedRuns("return qfWalk($qfO) + qfNear($qfO, $qfSet);", 2);
+   eval("$qfSet.delete(); $qfO.delete(); $qfA.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, ARefusedResolutionLeavesTheCallsOfOtherRunsAsTheyWere)
 {
    // qrPop's resolution takes qrBefore's calls as finding their objects, then refuses qrPop (the
