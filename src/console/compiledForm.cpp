@@ -3238,10 +3238,11 @@ private:
          value.valueForm = isInt ? ValueInt : ValueFloat;
          return translateFieldPut(ip, value, 2);
       }
-      if (mMode == Whole && next == OP_RETURN_STRING)
+      // `return %n * 2;`, and each branch of `return %c ? %n * 2 : %n;`.
+      if (const U32 returned = mMode == Whole ? localReturnSize(ip + 1) : 0)
       {
          add(Instruction{isInt ? ReturnInt : ReturnFloat}, ip);
-         return 2;
+         return 1 + returned;
       }
       {
          Instruction value{PushInt};

@@ -405,10 +405,18 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
         "ncPickTexts(0.5));"
         "echo(ncPickWhole(\"x\") SPC ncPickWhole(\"X\") SPC ncPickWhole(1)); return ncPickWhole(\"x\") + "
         "ncPickWhole(0);"},
-       // Comparisons and returns the internal code does not take stay with the interpreter.
+       // `%c ? %a * 2 : %a + 1` returns the text of the number chosen, whole or not, beside a
+       // local and a constant.
        {"function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
-        "function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }",
-        "echo(ncPickSum(0, 1) SPC ncConstFirst(\"A\"));", false},
+        "function ncPickMade(%c, %a) { return %c < 12 ? 20 - %a : 0; }"
+        "function ncPickWholes(%c, %a) { return %c ? %a * 3 : %a % 4; }",
+        "echo(ncPickSum(0, 1) SPC ncPickSum(1, 2.50) SPC ncPickSum(0, \"0x10\") SPC ncPickSum(0, 0.25));"
+        "echo(ncPickMade(3, 7.5) SPC ncPickMade(30, 7) SPC ncPickMade(\"\", \"1e3\") SPC ncPickWholes(1, 5)"
+        " SPC ncPickWholes(0, 7) SPC ncPickWholes(\"x\", -9) SPC ncPickWholes(1, 3000000000));"
+        "return ncPickMade(1, 0.5) + ncPickWholes(1, 2);"},
+       // Comparisons the internal code does not take stay with the interpreter.
+       {"function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }", "echo(ncConstFirst(\"A\"));",
+        false},
    });
 }
 

@@ -964,11 +964,15 @@ private:
                          : "$rp_a[" + numberVariable(place) + indexWork() + "]";
    }
 
-   /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`).
+   /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`) or between
+   /// numbers (`%c ? %n0 * 2 : 7`), each made text where its branch ends.
    std::string returned(const Place& place, uint32_t depth)
    {
       if (c.maybe(8))
          return globalElementText(place);
+      if (c.maybe(10))
+         return condition(place, depth) + " ? " + numberExpression(place, depth) + " : " +
+                (c.maybe(50) ? numberExpression(place, depth) : intLiteral());
       if (!c.maybe(15))
          return anyExpression(place, depth);
       return condition(place, depth) + " ? " + textLiteral() + " : " +
