@@ -622,6 +622,10 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
        // A native's error message, printed at the same place.
        {"function ncBadRange(%s) { %t = getSubStr(%s, -1, 2); return strlen(%s) + strlen(%t); }",
         "echo(ncBadRange(\"abc\"));"},
+       // A function looked for by a name joined as the run goes: defined, not, never named.
+       {"function ncHas(%n) { if (!isFunction(\"nc\" @ %n)) return -1; return strlen(%n) + isFunction(%n); }",
+        "echo(ncHas(\"Has\") SPC ncHas(\"NoSuchFunction\") SPC ncHas(\"\") SPC ncHas(\"Has::x\"));"
+        "return ncHas(\"Clocks\");"},
        // Natives that read the clocks and take no arguments.
        {"function ncClocks(%n) { %t = getRealTime(); %s = getSimTime(); %w = 0;"
         " for (%i = 0; %i < %n; %i++) %w += %i; %d = getRealTime() - %t; %p = peekPrecisionTimer(-1);"

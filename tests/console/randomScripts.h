@@ -536,6 +536,9 @@ private:
          return numberExpression(place, depth);
       if (c.maybe(20))
          return "isObject(" + objectLocal() + ")";
+      // A function looked for by a joined name: one defined, or a local's text after the prefix.
+      if (c.maybe(6))
+         return "isFunction(\"rp_\" @ " + (c.maybe(50) ? std::string("\"main\"") : textLocal()) + ")";
       return c.maybe(70) ? numberExpression(place, depth) : anyExpression(place, depth);
    }
 
