@@ -3241,7 +3241,9 @@ private:
       // `return %n * 2;`, and each branch of `return %c ? %n * 2 : %n;`.
       if (const U32 returned = mMode == Whole ? localReturnSize(ip + 1) : 0)
       {
-         add(Instruction{isInt ? ReturnInt : ReturnFloat}, ip);
+         Instruction made{isInt ? ReturnInt : ReturnFloat};
+         made.writesText = returned == 2;
+         add(made, ip);
          return 1 + returned;
       }
       {

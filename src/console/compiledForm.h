@@ -1024,8 +1024,10 @@ struct Instruction
    U8 base = 0;
    /// Every case of a TextSwitch is shorter than 16 bytes.
    bool allKeyed = false;
-   /// A ReturnLocal reached through a JUMP (the first branch of `%c ? %a : %b`): the interpreter's
-   /// load writes the local's text there, so a whole number is returned as its written text.
+   /// A ReturnLocal, ReturnInt or ReturnFloat reached through a JUMP (the first branch of
+   /// `%c ? %a : %b`): the interpreter writes the local's text or the number's there (only a
+   /// number made text right before the return goes back as a number), so a whole number is
+   /// returned as its written text.
    bool writesText = false;
    /// Functions: a method call whose callees for the namespaces of the objects resolutions found it
    /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's

@@ -6214,13 +6214,14 @@ FieldPut:
 }
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
-   goto returned;
+   goto returnedWritten;
 ReturnInt:
    result = Result::ofWhole(S32(ints[itop]));
-   goto returned;
+   goto returnedWritten;
 ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
+returnedWritten:
    if (__builtin_expect(at->writesText, 0) && result.form == Result::Whole)
       result = Result::ofWrittenWhole(result.whole);
    goto returned;
