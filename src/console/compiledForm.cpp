@@ -3241,9 +3241,10 @@ private:
       // `return %n * 2;`, and each branch of `return %c ? %n * 2 : %n;`.
       if (const U32 returned = mMode == Whole ? localReturnSize(ip + 1) : 0)
       {
-         Instruction made{isInt ? ReturnInt : ReturnFloat};
-         made.writesText = returned == 2;
-         add(made, ip);
+         const bool written = returned == 2;
+         add(Instruction{isInt ? (written ? ReturnIntText : ReturnInt)
+                               : (written ? ReturnFloatText : ReturnFloat)},
+             ip);
          return 1 + returned;
       }
       {

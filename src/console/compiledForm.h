@@ -570,6 +570,9 @@ inline bool isJump(U32 opcode)
       it or of another text, RETURN_STRING; (the selection), LOAD_FIELD_STRING, RETURN_STRING */             \
    X(ReturnFloat, Single, Whole, EFFECT(0, 1, 0, 0))                                                         \
    X(ReturnInt, Single, Whole, EFFECT(1, 0, 0, 0))                                                           \
+   /* The same, the number's text jumped to the return (see Instruction::writesText) */                      \
+   X(ReturnFloatText, Single, Whole, EFFECT(0, 1, 0, 0))                                                     \
+   X(ReturnIntText, Single, Whole, EFFECT(1, 0, 0, 0))                                                       \
    X(ReturnLocal, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
    X(ReturnEmpty, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
    X(ReturnWhole, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
@@ -1024,10 +1027,10 @@ struct Instruction
    U8 base = 0;
    /// Every case of a TextSwitch is shorter than 16 bytes.
    bool allKeyed = false;
-   /// A ReturnLocal, ReturnInt or ReturnFloat reached through a JUMP (the first branch of
-   /// `%c ? %a : %b`): the interpreter writes the local's text or the number's there (only a
-   /// number made text right before the return goes back as a number), so a whole number is
-   /// returned as its written text.
+   /// A ReturnLocal reached through a JUMP (the first branch of `%c ? %a : %b`): the interpreter's
+   /// load writes the local's text there, so a whole number is returned as its written text. The
+   /// same of a number made text there (only one made right before the return goes back as a
+   /// number) is a ReturnFloatText or ReturnIntText.
    bool writesText = false;
    /// Functions: a method call whose callees for the namespaces of the objects resolutions found it
    /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's

@@ -6214,14 +6214,21 @@ FieldPut:
 }
 ReturnFloat:
    result = Result::ofNumber(floats[ftop], 9);
-   goto returnedWritten;
+   goto returned;
 ReturnInt:
    result = Result::ofWhole(S32(ints[itop]));
-   goto returnedWritten;
+   goto returned;
+ReturnFloatText:
+   result = Result::ofNumber(floats[ftop], 9);
+   if (result.form == Result::Whole)
+      result = Result::ofWrittenWhole(result.whole);
+   goto returned;
+ReturnIntText:
+   result = Result::ofWrittenWhole(S32(ints[itop]));
+   goto returned;
 ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
-returnedWritten:
    if (__builtin_expect(at->writesText, 0) && result.form == Result::Whole)
       result = Result::ofWrittenWhole(result.whole);
    goto returned;
