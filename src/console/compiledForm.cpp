@@ -3238,10 +3238,14 @@ private:
          value.valueForm = isInt ? ValueInt : ValueFloat;
          return translateFieldPut(ip, value, 2);
       }
-      if (mMode == Whole && next == OP_RETURN_STRING)
+      // `return %n * 2;`, and each branch of `return %c ? %n * 2 : %n;`.
+      if (const U32 returned = mMode == Whole ? localReturnSize(ip + 1) : 0)
       {
-         add(Instruction{isInt ? ReturnInt : ReturnFloat}, ip);
-         return 2;
+         const bool written = returned == 2;
+         add(Instruction{isInt ? (written ? ReturnIntText : ReturnInt)
+                               : (written ? ReturnFloatText : ReturnFloat)},
+             ip);
+         return 1 + returned;
       }
       {
          Instruction value{PushInt};
@@ -4682,11 +4686,13 @@ private:
                                                  return jump.second > first && jump.second <= i &&
                                                         (jump.first < first || jump.first >= i);
                                               });
-         // A call's first word gives way to where a hand-over goes on.
-         if (at.kind == Invoke)
+         // A call's first word gives way to where a hand-over goes on. Any other instruction after
+         // calls of its statement that only read may hand over at the statement's start too, where
+         // the resolution finds those calls so (foundNoObjectIp).
+         at.startsAgain = at.kind == Invoke && alike && !landsInside;
+         at.startsAgainAfterQuietCalls = !alike && alikeQuiet && !landsInside;
+         if (at.kind == Invoke || at.startsAgainAfterQuietCalls)
          {
-            at.startsAgain = alike && !landsInside;
-            at.startsAgainAfterQuietCalls = !alike && alikeQuiet && !landsInside;
             at.statementIp = statement;
             at.statementFirst = first;
          }

@@ -570,6 +570,9 @@ inline bool isJump(U32 opcode)
       it or of another text, RETURN_STRING; (the selection), LOAD_FIELD_STRING, RETURN_STRING */             \
    X(ReturnFloat, Single, Whole, EFFECT(0, 1, 0, 0))                                                         \
    X(ReturnInt, Single, Whole, EFFECT(1, 0, 0, 0))                                                           \
+   /* The same, the number's text jumped to the return (see Instruction::writesText) */                      \
+   X(ReturnFloatText, Single, Whole, EFFECT(0, 1, 0, 0))                                                     \
+   X(ReturnIntText, Single, Whole, EFFECT(1, 0, 0, 0))                                                       \
    X(ReturnLocal, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
    X(ReturnEmpty, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
    X(ReturnWhole, Single, Whole, EFFECT(0, 0, 0, 0))                                                         \
@@ -1025,7 +1028,9 @@ struct Instruction
    /// Every case of a TextSwitch is shorter than 16 bytes.
    bool allKeyed = false;
    /// A ReturnLocal reached through a JUMP (the first branch of `%c ? %a : %b`): the interpreter's
-   /// load writes the local's text there, so a whole number is returned as its written text.
+   /// load writes the local's text there, so a whole number is returned as its written text. The
+   /// same of a number made text there (only one made right before the return goes back as a
+   /// number) is a ReturnFloatText or ReturnIntText.
    bool writesText = false;
    /// Functions: a method call whose callees for the namespaces of the objects resolutions found it
    /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's
@@ -1043,7 +1048,8 @@ struct Instruction
    U32 statementIp = 0;
    /// Functions: a call that would start again (startsAgain) were the calls before it in its
    /// statement, from the instruction 'statementFirst' on, made again alike: resolution takes it
-   /// where each of those resolves to natives that only read (quietCallsBefore).
+   /// where each of those resolves to natives that only read (quietCallsBefore). Any other
+   /// instruction so hands over at 'statementIp' where it has no 'callStart' (foundNoObjectIp).
    bool startsAgainAfterQuietCalls = false;
    U32 statementFirst = 0;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made

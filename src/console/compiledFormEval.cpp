@@ -628,6 +628,26 @@ bool makesOnlyReadingCalls(const Function& function, const Instruction& call)
    return call.findsMethod || reads(call.native, call.callee);
 }
 
+/// Whether every call before 'instruction' of 'function' in its statement (Instruction::
+/// statementFirst) reaches only natives that read, as resolved so far (the statement's calls are
+/// resolved in their order): made again from the statement's start, they give what they gave.
+bool quietCallsBefore(const Function& function, const Instruction& instruction)
+{
+   for (const Instruction* call = &function.code[instruction.statementFirst]; call < &instruction; call++)
+      if (call->kind == Invoke && !makesOnlyReadingCalls(function, *call))
+         return false;
+   return true;
+}
+
+/// Where a run that finds the object of the field instruction 'at' of 'function' missing or not
+/// plain hands over: at its statement's start where the calls before it there only read.
+U32 foundNoObjectIp(const Function& function, const Instruction& at)
+{
+   if (!handOverIp(at) && at.startsAgainAfterQuietCalls && quietCallsBefore(function, at))
+      return at.statementIp;
+   return handOverIp(at);
+}
+
 /// Whether a run of 'root' with effects that finds objects as it goes can hand its frames over to
 /// the interpreter wherever it meets one missing or not plain (see handOver): every field
 /// instruction of the functions it reaches that finds its object has a line start to go on at, and
@@ -664,7 +684,7 @@ bool handsOverWhereItFinds(const Function& root)
       for (const Instruction& instruction : reached[k]->code)
          // A found method call whose callees are natives that read hands over only before it is
          // made, at its statement's start (resolveFoundMethod).
-         if (finds[k] && handsOver(instruction) && !handOverIp(instruction) &&
+         if (finds[k] && handsOver(instruction) && !foundNoObjectIp(*reached[k], instruction) &&
              !(instruction.findsMethod && makesOnlyReadingCalls(*reached[k], instruction)))
             return false;
    return true;
@@ -1145,7 +1165,7 @@ private:
    {
       // The interpreter makes a call the run does not from the start of its statement.
       if (!instruction.startsAgain &&
-          !(instruction.startsAgainAfterQuietCalls && quietCallsBefore(visit, instruction)))
+          !(instruction.startsAgainAfterQuietCalls && quietCallsBefore(*visit.function, instruction)))
          return refuse("a method called on a found object where its statement cannot start again",
                        visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
@@ -1205,18 +1225,6 @@ private:
          kept.openFrame = takesFloatsOnly(arguments.data(), callee) ? openFloatFrame : openFrame;
          visitCallee(visit, instruction, callee, entry->mNamespace, pending);
       }
-      return true;
-   }
-
-   /// Whether every call before 'instruction' in its statement (Instruction::statementFirst) reaches
-   /// only natives that read, as resolved so far (the statement's calls are resolved in their
-   /// order): made again from the statement's start, they give what they gave.
-   static bool quietCallsBefore(const Visit& visit, const Instruction& instruction)
-   {
-      const Function& function = *visit.function;
-      for (const Instruction* call = &function.code[instruction.statementFirst]; call < &instruction; call++)
-         if (call->kind == Invoke && !makesOnlyReadingCalls(function, *call))
-            return false;
       return true;
    }
 
@@ -6228,6 +6236,14 @@ ReturnFloat:
 ReturnInt:
    result = Result::ofWhole(S32(ints[itop]));
    goto returned;
+ReturnFloatText:
+   result = Result::ofNumber(floats[ftop], 9);
+   if (result.form == Result::Whole)
+      result = Result::ofWrittenWhole(result.whole);
+   goto returned;
+ReturnIntText:
+   result = Result::ofWrittenWhole(S32(ints[itop]));
+   goto returned;
 ReturnLocal:
    SELECT_LOCAL;
    result = localResult(local);
@@ -6338,7 +6354,7 @@ FoundNoObject:
    // A run with effects hands its frames over to the interpreter, which goes on from the start
    // of this statement.
    *lastNamed = nullptr;
-   return handOver(function, frame, handOverIp(*at), records, depth);
+   return handOver(function, frame, foundNoObjectIp(*function, *at), records, depth);
 // A field's object missing or not plain, or the calls too deep, where the run can stop: it has
 // left no effect, and the interpreter makes the first call from its start.
 Stop:

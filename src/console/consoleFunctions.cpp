@@ -650,7 +650,7 @@ DefineEngineFunction(debugv, void, ( const char* variableName ), ,
    Con::errorPrintf("%s = %s", variableName, value);
 }
 
-ConsoleFunction(isFunction, bool, 2, 2, "")
+ConsoleReadingFunction(isFunction, bool, 2, 2, "")
 {
    return Con::functionExists(argv[1]);
 }

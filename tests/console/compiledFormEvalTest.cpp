@@ -405,10 +405,18 @@ TEST_F(ScriptNumericCallsTest, TextComparisonsAndReturnedLocalTextsMatchTheInter
         "ncPickTexts(0.5));"
         "echo(ncPickWhole(\"x\") SPC ncPickWhole(\"X\") SPC ncPickWhole(1)); return ncPickWhole(\"x\") + "
         "ncPickWhole(0);"},
-       // Comparisons and returns the internal code does not take stay with the interpreter.
+       // `%c ? %a * 2 : %a + 1` returns the text of the number chosen, whole or not, beside a
+       // local and a constant.
        {"function ncPickSum(%c, %a) { return %c ? %a : %a + 1; }"
-        "function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }",
-        "echo(ncPickSum(0, 1) SPC ncConstFirst(\"A\"));", false},
+        "function ncPickMade(%c, %a) { return %c < 12 ? 20 - %a : 0; }"
+        "function ncPickWholes(%c, %a) { return %c ? %a * 3 : %a % 4; }",
+        "echo(ncPickSum(0, 1) SPC ncPickSum(1, 2.50) SPC ncPickSum(0, \"0x10\") SPC ncPickSum(0, 0.25));"
+        "echo(ncPickMade(3, 7.5) SPC ncPickMade(30, 7) SPC ncPickMade(\"\", \"1e3\") SPC ncPickWholes(1, 5)"
+        " SPC ncPickWholes(0, 7) SPC ncPickWholes(\"x\", -9) SPC ncPickWholes(1, 3000000000));"
+        "return ncPickMade(1, 0.5) + ncPickWholes(1, 2);"},
+       // Comparisons the internal code does not take stay with the interpreter.
+       {"function ncConstFirst(%x) { if (\"a\" $= %x) return 1; return 0; }", "echo(ncConstFirst(\"A\"));",
+        false},
    });
 }
 
@@ -614,6 +622,10 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
        // A native's error message, printed at the same place.
        {"function ncBadRange(%s) { %t = getSubStr(%s, -1, 2); return strlen(%s) + strlen(%t); }",
         "echo(ncBadRange(\"abc\"));"},
+       // A function looked for by a name joined as the run goes: defined, not, never named.
+       {"function ncHas(%n) { if (!isFunction(\"nc\" @ %n)) return -1; return strlen(%n) + isFunction(%n); }",
+        "echo(ncHas(\"Has\") SPC ncHas(\"NoSuchFunction\") SPC ncHas(\"\") SPC ncHas(\"Has::x\"));"
+        "return ncHas(\"Clocks\");"},
        // Natives that read the clocks and take no arguments. A later reading can come out below an
        // earlier one, both ways alike: the difference is worked in single precision, which rounds
        // milliseconds past 2^24 (a machine up for five hours) by a few.
@@ -2094,6 +2106,43 @@ TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObject
    eval(setup);
    expectWarmedRuns("return qcCount(4);", 1);
    eval("for (%i = 0; %i < 4; %i++) $qcObj[%i].delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, FieldsAfterReadingCallsInAStatementOnFoundObjectsMatchTheInterpreter)
+{
+   // Found objects' fields after a reading native's call of their statement (`mAbs(..) + %b.y`):
+   // where an object first met there is missing or not plain, the run hands over at the
+   // statement's start, making the call again. After a script function's call the function stays
+   // with the interpreter.
+   const char* functions =
+       "function qfSpan(%a, %b, %c) { return mAbs(%a.x - %c.x) + mAbs(%a.y - %b.y) * 2; }"
+       "function qfWalk(%o) { %o.count++; %r = qfSpan(%o, %o.next, %o.other); %o.last = %r;"
+       " return %r + %o.count * 100; }"
+       "function qfNear(%u, %set) {\n %c = %set.getCount();\n %s = 0;\n"
+       " for (%i = 0; %i < %c; %i++) {\n %o = %set.getObject(%i);\n %u.count++;\n"
+       " %s = %s * 3 + qfSpan(%u, %o, %o);\n }\n return %s; }"
+       "function qfBump(%a) { $qfBumps++; return %a.x; }"
+       "function qfLoud(%a, %b) { %a.count++; return qfBump(%a) + %b.y; }";
+   const char* setup = "$qfBumps = 0; %a = new ScriptObject() { x = 5; y = 2; };"
+                       "%o = new ScriptObject() { count = 0; x = 1; y = 7; next = %a; other = %a; };";
+   const char* uses = "%set = new SimSet(); %set.add(%a); %set.add(%o);"
+                      "if (isObject(%o.next)) %set.add(%o.next);"
+                      "echo(qfWalk(%o) SPC qfNear(%o, %set) SPC qfLoud(%o, %o.next) SPC $qfBumps SPC"
+                      " %o.count SPC %o.last);"
+                      "%set.delete(); %a.delete(); %o.delete();";
+   const HandOverCase cases[] = {
+       {"plain objects", "", false},
+       {"a number that is no object", "%o.next = 987654;", true},
+       {"no object's name", "%o.next = \"QfNoSuchObject\";", true},
+       {"an object without dynamic fields", "%o.next = QfClosed;", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 2, cases, "return new ScriptObject(QfClosed) { y = 9; };");
+   // Warmed, both run whole without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$qfSet = new SimSet(); $qfSet.add(%a); $qfSet.add(%o); $qfO = %o; $qfA = %a;")
+            .c_str());
+   expectWarmedRuns("return qfWalk($qfO) + qfNear($qfO, $qfSet);", 2);
+   eval("$qfSet.delete(); $qfO.delete(); $qfA.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, ARefusedResolutionLeavesTheCallsOfOtherRunsAsTheyWere)

@@ -538,6 +538,9 @@ private:
          return numberExpression(place, depth);
       if (c.maybe(20))
          return "isObject(" + objectLocal() + ")";
+      // A function looked for by a joined name: one defined, or a local's text after the prefix.
+      if (c.maybe(6))
+         return "isFunction(\"rp_\" @ " + (c.maybe(50) ? std::string("\"main\"") : textLocal()) + ")";
       return c.maybe(70) ? numberExpression(place, depth) : anyExpression(place, depth);
    }
 
@@ -966,11 +969,15 @@ private:
                          : "$rp_a[" + numberVariable(place) + indexWork() + "]";
    }
 
-   /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`).
+   /// What a function returns: now and then a choice between texts (`%c ? "a" : %s0`) or between
+   /// numbers (`%c ? %n0 * 2 : 7`), each made text where its branch ends.
    std::string returned(const Place& place, uint32_t depth)
    {
       if (c.maybe(8))
          return globalElementText(place);
+      if (c.maybe(10))
+         return condition(place, depth) + " ? " + numberExpression(place, depth) + " : " +
+                (c.maybe(50) ? numberExpression(place, depth) : intLiteral());
       if (!c.maybe(15))
          return anyExpression(place, depth);
       return condition(place, depth) + " ? " + textLiteral() + " : " +
@@ -1398,10 +1405,12 @@ private:
               "      $rp_link[0] = %m.next;\n      $rp_link[1] = %t.next;\n      $rp_link[2] = %m;\n"
               "      $rp_pair[%j % 2, 1] = %m.next;\n"
               "      %m.rpHook = getWord(\"rp_val rp_size RP_SIZE\", %j % 3);\n"
+              "      %w = new SimSet();\n      %w.add(%m);\n      if (%m.next !$= %t.next)\n"
+              "         %w.add(%m.next);\n      %w.add(%e);\n"
               "      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
               "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m) SPC rp_conds(%m, %t) SPC rp_elems(%m, %j) SPC "
-              "rp_named(%m, getWord(\"rp_size rp_val\", %j % 2)));\n"
-              "      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
+              "rp_named(%m, getWord(\"rp_size rp_val\", %j % 2)) SPC rp_spans(%m) SPC rp_near(%m, %w));\n"
+              "      %w.delete();\n      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       // Global elements indexed by the fields of the walked links, read and stored.
       text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
               "      $rp_grid[%n." +
@@ -1463,6 +1472,21 @@ private:
           intLiteral() +
           ");\n      %s = %s * 3 + %w;\n      %n = %n.next;\n   }\n"
           "   %u = %m.call(\"rp_size\", %s);\n   return %s + %u;\n}\n\n";
+      // Fields of the walked links read after reading natives' calls of their statement, the link
+      // first met there (rp_spans), and of a set's members walked by getCount and getObject in a
+      // callee (rp_near, rp_span), with effects.
+      text += "function rp_spans(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
+              "      %m." +
+              field() + " += 1;\n      %s = %s * 2 + mAbs(%m." + field() + " - %s % 5) + %n." + field() +
+              " * 3 - mFloor(%n." + field() + " / 2);\n      %n = %n.next;\n   }\n   return %s;\n}\n\n";
+      const std::string first = field(), second = field();
+      text += "function rp_span(%a, %b)\n{\n   return mAbs(%a." + first + " - %b." + first + ") + mAbs(%a." +
+              second + " - %b." + second + ") * 2;\n}\n\n";
+      text += "function rp_near(%u, %set)\n{\n   %best = 0;\n   %far = -1;\n   %c = %set.getCount();\n"
+              "   for (%i = 0; %i < %c; %i++)\n   {\n      %o = %set.getObject(%i);\n      %u." +
+              field() +
+              " += 1;\n      %d = rp_span(%u, %o);\n      if (%d > %far)\n      {\n         %best = %o;\n"
+              "         %far = %d;\n      }\n   }\n   return %far SPC %best;\n}\n\n";
       return text;
    }
 
