@@ -1,18 +1,29 @@
 #include "core/stream/replacementFileStream.h"
 
+#include "platform/platformSystemInfo.h"
+
+#include <atomic>
 #include <memory>
 
 using Korvex::FS::File;
 
 namespace
 {
-/// "<target>.tmp", or the same with a number after it while a file of that name exists: a file
-/// left by someone else is never written over.
+/// "<target>.tmp<process>-<count>", or the same with a number after it while a file of that name
+/// exists: a file left by someone else is never written over. The process and a count of this
+/// process's streams keep two saves of one target at once (two processes ending together and
+/// writing one cache file) from opening the same temporary, where the second open would cut the
+/// first one's bytes short under a file already being put in place.
 String freeTemporaryName(const String& target)
 {
-   String candidate = target + ".tmp";
+   static std::atomic<U32> streams{0};
+   Platform::SystemInformation system;
+   Platform::readSystemInformation(system);
+   const String base =
+       target + String::formatted(".tmp%llu-%u", static_cast<unsigned long long>(system.processId), ++streams);
+   String candidate = base;
    for (U32 number = 1; Korvex::FS::findFileNode(Korvex::Path(candidate)); number++)
-      candidate = target + String::formatted(".tmp%u", number);
+      candidate = base + String::formatted(".%u", number);
    return candidate;
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -88,6 +89,34 @@ TEST(ReplacementFileStreamTest, AStreamDroppedOrDiscardedLeavesTheTarget)
    EXPECT_FALSE(stream.commit());
    EXPECT_EQ(readNative(game.native("data.bin")), "kept");
    EXPECT_EQ(namesIn(game.folder().path()), std::vector<std::string>{"data.bin"});
+}
+
+TEST(ReplacementFileStreamTest, TwoProcessesSavingOneFileAtOnceEachWriteTheirOwnTemporary)
+{
+   GameVolume game(false);
+   game.folder().write("cache.uft", "old");
+   const std::string parentText(4096, 'p');
+   ReplacementFileStream stream;
+   ASSERT_TRUE(stream.openReplacing("game:/cache.uft"));
+   ASSERT_TRUE(stream.writeBytes(U32(parentText.size() / 2), parentText.data()));
+   // The temporary carries this process's id, so a process saving the same file cannot open it.
+   const std::vector<std::string> open = namesIn(game.folder().path());
+   ASSERT_EQ(open.size(), 2u);
+   EXPECT_EQ(open[1].rfind("cache.uft.tmp" + std::to_string(getpid()) + "-", 0), 0u) << open[1];
+
+   const pid_t child = fork();
+   ASSERT_GE(child, 0);
+   if (child == 0)
+      _exit(saveText("game:/cache.uft", "the child's whole file") ? 0 : 1);
+   int status = 0;
+   ASSERT_EQ(waitpid(child, &status, 0), child);
+   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+   EXPECT_EQ(readNative(game.native("cache.uft")), "the child's whole file");
+
+   ASSERT_TRUE(stream.writeBytes(U32(parentText.size() / 2), parentText.data() + parentText.size() / 2));
+   ASSERT_TRUE(stream.commit());
+   EXPECT_EQ(readNative(game.native("cache.uft")), parentText);
+   EXPECT_EQ(namesIn(game.folder().path()), std::vector<std::string>{"cache.uft"});
 }
 
 TEST(ReplacementFileStreamTest, AFullDiskOrAReadOnlyFolderKeepsTheOldFile)
