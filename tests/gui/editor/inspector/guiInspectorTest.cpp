@@ -12,6 +12,7 @@
 #include "console/consoleTypes.h"
 #include "gui/buttons/guiCheckBoxCtrl.h"
 #include "gui/containers/guiRolloutCtrl.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/containers/guiStackControl.h"
 #include "gui/controls/guiTextCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
@@ -270,6 +271,31 @@ TEST_F(GuiInspectorTest, GroupFiltersShowAndHideGroupsBySubstring)
    }
 }
 
+// Inside a scroll control the inspector follows the scroll control's width, less its bar and a
+// small gap, and its rows follow the new width.
+TEST_F(GuiInspectorTest, InAScrollControlTheInspectorTakesTheWidthLessTheBar)
+{
+   eval("new InspectTestSub(Thing);"
+        "new GuiControl(Screen) { profile = QuietProfile; extent = \"640 480\";"
+        "   new GuiScrollCtrl(Scroller) { profile = GuiDefaultProfile; extent = \"300 200\";"
+        "      new GuiInspector(Insp) { profile = GuiDefaultProfile; extent = \"250 20\"; }; }; };"
+        "Canvas.setContent(Screen); Insp.inspect(Thing);");
+   pump();
+   GuiInspector* inspector = named<GuiInspector>("Insp");
+   GuiScrollCtrl* scroll = named<GuiScrollCtrl>("Scroller");
+   ASSERT_NE(inspector, nullptr);
+   ASSERT_NE(scroll, nullptr);
+   const S32 bar = scroll->barThickness();
+   eval("Scroller.setExtent(420, 200);");
+   pump();
+   EXPECT_EQ(inspector->getExtent().x, 420 - bar - 4);
+   GuiInspectorField* count = row(inspector, "count");
+   ASSERT_NE(count, nullptr);
+   S32 position = 0, margin = 0;
+   inspector->getDivider(position, margin);
+   EXPECT_EQ(position, S32(F32(420 - bar - 4) * 0.35f));
+   EXPECT_EQ(count->getEditRect().point.x, count->getExtent().x - position + margin);
+}
 TEST_F(GuiInspectorTest, TheDividerSplitsEveryRowAndFollowsADrag)
 {
    eval("new InspectTestSub(Thing);");
