@@ -17,6 +17,7 @@
 #include "math/mRandom.h"
 #include "scene/sceneManager.h"
 #include "scene/sceneObject.h"
+#include "scene/sceneTestSupport.h"
 #include "scene/zones/scenePolyhedralSpace.h"
 #include "util/undo.h"
 
@@ -486,6 +487,55 @@ TEST_F(WorldEditorTest, PickingPrefersIconsThenBoxesThenNothing)
       else
          EXPECT_EQ(picked, nullptr) << c.what;
    }
+}
+
+// With the box test off, the ray through the rendered surfaces picks what it meets first, unless
+// that is terrain or a ground plane: those count as nothing under the mouse.
+TEST_F(WorldEditorTest, RenderedPicksPassOverTerrainAndGroundPlanes)
+{
+   SceneTest::BoxObject* solid =
+       SceneTest::addGlobalBox(Box3F(Point3F(3, -1, -1), Point3F(5, 1, 1)), StaticObjectType);
+   SceneTest::BoxObject* ground =
+       SceneTest::addGlobalBox(Box3F(Point3F(-5, -1, -1), Point3F(-3, 1, 1)), TerrainObjectType);
+   eval("new GroundPlane(Floor) { position = \"0 0 -5\"; };");
+   SceneObject* floor = scene("Floor");
+   ASSERT_NE(floor, nullptr);
+   struct Case
+   {
+      const char* what;
+      F32 x;
+      F32 y;
+      bool meshes;
+      SceneObject* hit;
+      SceneObject* expected;
+   };
+   const Case cases[] = {
+       {"a solid under the mouse", screenX(4), 200, true, solid, solid},
+       {"the mesh test off", screenX(4), 200, false, solid, nullptr},
+       {"terrain under the mouse", screenX(-4), 200, true, ground, nullptr},
+       {"a ground plane under the mouse", 200, 300, true, floor, nullptr},
+   };
+   editor->boundingBoxCollision = false;
+   editor->iconEntries.clear();
+   for (const Case& c : cases)
+   {
+      // The ray does meet the object; what the editor makes of it is the question.
+      const Gui3DMouseEvent event = at(c.x, c.y);
+      RayHitInfo info;
+      info.clear();
+      ASSERT_TRUE(SceneContainer::global().traceRayRendered(event.pos, event.pos + event.vec * 20000.0f,
+                                                            0xFFFFFFFF, &info))
+          << c.what;
+      EXPECT_EQ(info.object, c.hit) << c.what;
+      editor->objectMeshCollision = c.meshes;
+      EXPECT_EQ(editor->pickObject(event), c.expected) << c.what;
+   }
+   for (SceneTest::BoxObject* box : {solid, ground})
+   {
+      SceneContainer::global().removeObject(box);
+      box->deleteObject();
+   }
+   eval("Floor.delete();");
 }
 
 TEST_F(WorldEditorTest, AnObjectOfAPrefabIsPickedAsThePrefab)
