@@ -252,6 +252,41 @@ TEST_F(SceneObjectTest, MountingAndItsRefusals)
    EXPECT_EQ(c->mountParent(), nullptr);
 }
 
+TEST_F(SceneObjectTest, ADuplicateIsAnUnsavedUndrawnCopyInTheGroupAndSelection)
+{
+   SceneObject* source = make();
+   source->setScale(Point3F(2, 3, 4));
+   const struct
+   {
+      bool selectable;
+      const char* name;
+   } rows[] = {{true, "FirstCopy"}, {false, "SecondCopy"}};
+   SimGroup* group = new SimGroup();
+   ASSERT_TRUE(group->registerWithSim());
+   Vector<SimObjectPtr<SceneObject>> selection;
+   const bool kept = SceneObject::sDuplicatesSelectable;
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      SceneObject::sDuplicatesSelectable = row.selectable;
+      SceneObject* copy = source->duplicateObject(group, &selection, row.name);
+      ASSERT_NE(copy, nullptr);
+      EXPECT_STREQ(copy->getName(), row.name) << "an unnamed source gives the copy the name asked for";
+      EXPECT_EQ(copy->getScale(), Point3F(2, 3, 4)) << "the fields are copied";
+      EXPECT_TRUE(copy->isFlagSet(SimObject::notSavable));
+      EXPECT_FALSE(copy->isRenderEnabled());
+      EXPECT_EQ(copy->isSelectionEnabled(), row.selectable);
+      EXPECT_NE(copy->dirtyMask() & SceneObject::FlagMask, 0u);
+      EXPECT_EQ(copy->getGroup(), group);
+      ASSERT_FALSE(selection.empty());
+      EXPECT_EQ(selection.last().get(), copy);
+   }
+   SceneObject::sDuplicatesSelectable = kept;
+   EXPECT_EQ(selection.size(), 2u);
+   EXPECT_TRUE(source->isRenderEnabled()) << "the source is left as it was";
+   group->deleteObject();
+}
+
 TEST_F(SceneObjectTest, FieldsAreSavedOnlyWhenTheyDifferFromTheUsual)
 {
    SceneObject* object = make();

@@ -703,6 +703,18 @@ TEST_F(PlanEditing, ATransformMovesWaypointsInsideItsZoneAndTargetsThatFollowThe
               "focus anchored outside");
    // The relative aim's point (50, 20) is inside; its anchor moved half way with the start, to (50, 2.5).
    expectNear(static_cast<MoveAimOrder3*>(orderAt(plan, 1, 0, 0))->offset, Point2F(0, 22.5f), "relative aim");
+
+   // Scaled about (0, 0), a target keeps its direction and its distance grows by the factor (it is
+   // not put at the factor's distance from the centre).
+   plan = makePlan();
+   PlanTransform grow;
+   grow.scaleDistance = true;
+   grow.factor = 2.0f;
+   plan->transform(grow);
+   expectNear(static_cast<IndirectFireOrder*>(orderAt(plan, 1, 0, 1))->point, Point2F(100, 100),
+              "impact scaled");
+   expectNear(static_cast<MoveAimFocusOrder*>(orderAt(plan, 1, 0, 2))->point, Point2F(100, -100),
+              "focus scaled");
 }
 
 TEST_F(PlanEditing, ZoneTestsAndMovesOfPlans)
