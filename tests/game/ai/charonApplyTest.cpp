@@ -257,6 +257,10 @@ TEST_F(ApplyFixture, ATestRunLeavesTheMatchAsItWasAndRecordsOneResultPerRun)
    choose({winner});
    PlanCandidateSet players;
    players.findOrAddUnit(200)->addPlan(walk({Point2F(300, 300), Point2F(300, 400)}).get());
+   // Kills from earlier in the turn are not the run's: the copy's lists start empty.
+   GamePlayer* planned = planner->turnState->findUnit(100);
+   planned->killList.push_back(200);
+   planned->friendlyFireList.push_back(200);
    manager->playbackTime = 1234.0f;
    manager->reseedRandom(99);
    const S32 seedBefore = manager->random().getSeed();
@@ -276,6 +280,7 @@ TEST_F(ApplyFixture, ATestRunLeavesTheMatchAsItWasAndRecordsOneResultPerRun)
    EXPECT_FALSE(entry->tests[0][0].died);
    EXPECT_EQ(entry->tests[0][0].kills, 0);
    EXPECT_EQ(entry->tests[0][0].deaths, 0);
+   EXPECT_EQ(entry->tests[0][0].friendlyFire, 0);
    EXPECT_TRUE(
        log.has(ConsoleLogLevelWarning,
                "UnitPlanCandidates::addTestResult - unit 100 has no room for a result of candidate 0"));

@@ -45,6 +45,46 @@ TEST_F(EntireLevelZone, TouchingRoadLotsJoinIntoOneOutline)
    EXPECT_NEAR(boundsOfPoints(ground()->getWorldOutline()).extent.x, 400.0f, 0.01f);
 }
 
+// The ground keeps only what lies inside the game zone, and of several pieces the largest.
+TEST_F(EntireLevelZone, TheGroundIsClippedToTheGameZoneKeepingItsLargestPiece)
+{
+   zone("mml_roadLot_1", 0, 0, 400, 100);
+   zone("mml_roadLot_2", 400, 0, 400, 100);
+   const struct
+   {
+      const char* name;
+      std::initializer_list<Point2F> gameZone;
+      F32 area, left, right;
+   } cases[] = {
+       {"cut at one end",
+        {Point2F(-100, -100), Point2F(-100, 200), Point2F(300, 200), Point2F(300, -100)},
+        30000.0f,
+        0.0f,
+        300.0f},
+       // A U under the road: its arms cover x 0..150 and 550..800 of it.
+       {"two pieces",
+        {Point2F(-10, -300), Point2F(-10, 200), Point2F(150, 200), Point2F(150, -200), Point2F(550, -200),
+         Point2F(550, 200), Point2F(810, 200), Point2F(810, -300)},
+        25000.0f,
+        550.0f,
+        800.0f},
+   };
+   for (const auto& c : cases)
+   {
+      encounter->deleteTriggersNamed("gameZone");
+      encounter->deleteTriggersNamed("overallCombined");
+      polygon("gameZone", c.gameZone);
+      eval("prep.constructEntireLevelZone(\"mml_roadLot_1\", false);");
+      Vector<GameTrigger*> grounds;
+      encounter->findTriggersWithPrefix("overallCombined", grounds);
+      ASSERT_EQ(grounds.size(), 1u) << c.name;
+      EXPECT_NEAR(grounds[0]->getArea(), c.area, 1.0f) << c.name;
+      const RectF box = boundsOfPoints(grounds[0]->getWorldOutline());
+      EXPECT_NEAR(box.point.x, c.left, 0.01f) << c.name;
+      EXPECT_NEAR(box.point.x + box.extent.x, c.right, 0.01f) << c.name;
+   }
+}
+
 TEST_F(EntireLevelZone, ShortEdgesAreTidiedAway)
 {
    struct Row

@@ -234,6 +234,21 @@ TEST_F(TerrainEditorConsoleTest, AttachingCollectsServerBlocksOnce)
    takeLines();
    EXPECT_EQ(call("getTerrainUnderWorldPoint(4, 4)"), "0");
    EXPECT_TRUE(printed("TerrainEditor.getTerrainUnderWorldPoint(): Invalid argument count!"));
+
+   // A client copy is never edited: named or found in the mission group, it is refused.
+   TerrainBlock* ghost = block("Ghost", makeFile(16, [](U32, U32) { return 5.0f; }), 1.0f, "60 0 0");
+   ASSERT_NE(nullptr, ghost);
+   ghost->addNetFlags(NetObject::IsGhost);
+   eval("MissionGroup.add(Ghost);");
+   for (const char* attach : {"ETerrainEditor.attachTerrain(Ghost);", "ETerrainEditor.attachTerrain();"})
+   {
+      takeLines();
+      eval(attach);
+      EXPECT_TRUE(printed("TerrainEditor::attach: cannot attach to client TerrainBlock")) << attach;
+      EXPECT_EQ(call("getTerrainBlockCount()"), "2") << attach;
+      EXPECT_NE(call("getActiveTerrain()"), std::to_string(ghost->getId())) << attach;
+   }
+   ghost->removeNetFlags(NetObject::IsGhost);
 }
 
 TEST_F(TerrainEditorConsoleTest, MethodsThatNeedATerrainSayWhich)
