@@ -356,10 +356,11 @@ TEST(VolumeTest, AReplacementInAnotherFileSystemThanItsTargetIsRefused)
       stream.writeRawText("lost");
       EXPECT_FALSE(stream.commit());
    }
-   EXPECT_TRUE(console.contains("Cannot put multi:/saved.txt.tmp in place of multi:/saved.txt"));
+   EXPECT_TRUE(console.contains("Cannot put multi:/saved.txt.tmp"));
+   EXPECT_TRUE(console.contains(" in place of multi:/saved.txt"));
    EXPECT_EQ(readThroughFS("multi:/saved.txt"), "kept");
-   EXPECT_FALSE(std::filesystem::exists(older.native("saved.txt.tmp")));
-   EXPECT_FALSE(std::filesystem::exists(older.native("saved.txt")));
+   // Neither the temporary nor the file is left in the older folder.
+   EXPECT_TRUE(std::filesystem::is_empty(older.folder().path()));
 }
 
 // Denied access is checked by a child process that runs as an unprivileged user, so the check
