@@ -91,7 +91,9 @@ F32 applySpeedCurve(Vector<TimeProgramEntry>& program, FloatCurve& curve, F32 st
       TimeProgramEntry entry;
       entry.time = start;
       entry.value = first;
-      program.push_back(entry);
+      // A key already at the start takes the section's first value: two keys of one time would
+      // leave the old value read at the start of a program.
+      KeyedList::insertReplacing(program, entry);
       const F32 steps = std::min((end - first) / step, kMaxCurveSteps);
       F32 playback = start;
       for (S32 i = 1; F32(i) < steps; i++)

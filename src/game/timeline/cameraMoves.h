@@ -10,7 +10,8 @@
 class FloatCurve;
 struct TimeProgramEntry;
 
-/// Moves the program's entries after 'start' aside, enters (start, the curve's first time) and, for
+/// Moves the program's entries after 'start' aside, enters (start, the curve's first time) in place of
+/// an entry at 'start' and, for
 /// every step of curve time below its last key, an entry advanced by step / speed with the curve
 /// time plus 'offset'; the set-aside entries follow, shifted by the new span. Returns the last new
 /// entry's time. The curve is emptied. A step that is not positive writes nothing.

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "game/timeline/cameraLine.h"
+#include "game/timeline/cameraMoves.h"
 #include "game/timeline/floatCurve.h"
 #include "game/timeline/keyedLists.h"
 
@@ -84,30 +85,6 @@ F32 appendEaseRemap(Vector<TimeProgramEntry>& program, FloatCurve& profile, F32 
       profile.reset();
       return a;
    }
-   Vector<TimeProgramEntry> later;
-   U32 kept = 0;
-   for (U32 i = 0; i < program.size(); i++)
-   {
-      if (program[i].time > a)
-         later.push_back(program[i]);
-      else
-         program[kept++] = program[i];
-   }
-   program.setSize(kept);
-   insertKey(program, a, first);
-   F32 elapsed = a;
-   for (U32 k = 1; F32(k) * s < last - first && k <= kMaxEaseRemapKeys; k++)
-   {
-      const F32 x = F32(k) * s;
-      elapsed += s / profile.sample(first + x);
-      insertKey(program, elapsed, first + x);
-   }
-   const F32 end = program.last().time;
-   for (TimeProgramEntry entry : later)
-   {
-      entry.time += end - a;
-      program.push_back(entry);
-   }
-   profile.reset();
-   return end;
+   // The walk the camera line's time programs are written with, over the profile's own times.
+   return applySpeedCurve(program, profile, a, 0.0f, s);
 }

@@ -72,12 +72,13 @@ TEST_F(CameraMoves, ASpeedCurveWritesATimeProgram)
    // 800 ms at four times the speed, then 200 slowing from 4 to 1: 200 + 200 ln 4 / 3.
    EXPECT_NEAR(length, 292.4f, 1.0f);
    EXPECT_TRUE(curve.keys.empty()) << "the curve is consumed";
-   ASSERT_EQ(program.size(), 2u + 1u + 999u);
-   EXPECT_EQ(program[1].time, 0.0f);
-   EXPECT_EQ(program[1].value, 0.0f);
-   EXPECT_FLOAT_EQ(program[2].time, 0.25f);
-   EXPECT_FLOAT_EQ(program[2].value, 11.0f) << "curve time plus the offset";
-   EXPECT_EQ(program[2].sectionId, -2);
+   // The entry at the start gives its place to the section's first; the one at 500 follows it.
+   ASSERT_EQ(program.size(), 1u + 999u + 1u);
+   EXPECT_EQ(program[0].time, 0.0f);
+   EXPECT_EQ(program[0].value, 0.0f);
+   EXPECT_FLOAT_EQ(program[1].time, 0.25f);
+   EXPECT_FLOAT_EQ(program[1].value, 11.0f) << "curve time plus the offset";
+   EXPECT_EQ(program[1].sectionId, -2);
    EXPECT_FLOAT_EQ(program.last().time, 500.0f + length) << "later entries follow the new span";
    EXPECT_EQ(program.last().value, 100.0f);
 

@@ -118,6 +118,18 @@ TEST_F(CameraTime, ASpeedProgramAndACopyIntoTheCameraTime)
    EXPECT_FLOAT_EQ(line().camTimeProgram.last().value, 0.5f) << "outcome 50 of 0..100 maps to 0.5";
 }
 
+TEST_F(CameraTime, ASpeedProgramFromAnEntryAlreadyThereStartsAtItsOwnFirstTime)
+{
+   // The import seeds the program with (0, 0); a section written from playback time 0 takes that
+   // entry's place, so the outcome shown at the start is the section's first time.
+   addDoubledEntries(line().simTimeProgram, {0.0f});
+   eval("camStartTimeProgram(); camAddTimeProgramEntry(2000, 1); camAddTimeProgramEntry(2100, 1);");
+   EXPECT_FLOAT_EQ(std::stof(eval("return camEndTimeProgram(0);")), 95.0f);
+   EXPECT_EQ(line().simTimeProgram.size(), 20u) << "one entry at the start and one per step";
+   EXPECT_EQ(CameraLine::sampleTimeProgram(line().simTimeProgram, 0.0f), 2000.0f);
+   EXPECT_FLOAT_EQ(CameraLine::sampleTimeProgram(line().simTimeProgram, 50.0f), 2050.0f);
+}
+
 TEST_F(CameraTime, TimeFocusSlowsTheUnitsAnimations)
 {
    VL2Test::ConsoleCapture console;
