@@ -10,11 +10,11 @@
 class FloatCurve;
 struct TimeProgramEntry;
 
-/// Moves the program's entries after 'start' aside, enters (start, the curve's first time) in place of
-/// an entry at 'start' and, for
-/// every step of curve time below its last key, an entry advanced by step / speed with the curve
-/// time plus 'offset'; the set-aside entries follow, shifted by the new span. Returns the last new
-/// entry's time. The curve is emptied. A step that is not positive writes nothing.
+/// Moves the program's entries after 'start' aside, enters (start, the curve's first time) in place
+/// of an entry at 'start' and, for every step of curve time below its last key, an entry advanced by
+/// step / speed with the curve time plus 'offset'; the set-aside entries follow, shifted by the new
+/// span. Returns the last new entry's time. The curve is emptied. A step that is not positive writes
+/// nothing.
 F32 applySpeedCurve(Vector<TimeProgramEntry>& program, FloatCurve& curve, F32 start, F32 offset, F32 step);
 
 /// The swing from the camera at 'start' to the camera at 'end' round the view point nearest the
