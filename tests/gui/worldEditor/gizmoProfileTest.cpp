@@ -1,9 +1,11 @@
 // The gizmo profile's script surface: field defaults and their registered types, the flag
-// constants, the mode and alignment names, the per-frame reset and the plane's hash colour.
+// constants, the mode and alignment names, the per-frame reset, the plane's hash colour and the
+// label font.
 
 #include "gui/worldEditor/gizmoProfile.h"
 
 #include "gui/guiTestSupport.h"
+#include "support/testSupport.h"
 
 #include <string>
 
@@ -135,5 +137,21 @@ TEST_F(GizmoProfileTest, TheLabelFontIsLoadedWhenAdded)
    GizmoProfile* profile = makeProfile();
    ASSERT_NE(profile, nullptr);
    EXPECT_NE(profile->font(), nullptr);
+}
+
+TEST_F(GizmoProfileTest, WithoutItsFontTheProfileIsNotAdded)
+{
+   // No platform fonts and an empty cache folder: no Arial 10, and no Arial 14 to fall back to.
+   VL2Test::TempFolder emptyCache;
+   const std::string savedCache = Con::readVariable("$GUI::fontCacheDirectory");
+   const bool savedLoad = Con::readBoolVariable("$Platform::loadFonts", true);
+   Con::writeVariable("$GUI::fontCacheDirectory", emptyCache.path().c_str());
+   Con::writeBoolVariable("$Platform::loadFonts", false);
+   VL2Test::ConsoleCapture capture;
+   GizmoProfile* profile = makeProfile();
+   Con::writeBoolVariable("$Platform::loadFonts", savedLoad);
+   Con::writeVariable("$GUI::fontCacheDirectory", savedCache.c_str());
+   EXPECT_EQ(profile, nullptr);
+   EXPECT_TRUE(capture.contains("GizmoProfile::onAdd - failed to load font!"));
 }
 } // namespace GizmoProfileTests
