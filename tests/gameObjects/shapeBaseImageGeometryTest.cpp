@@ -173,4 +173,38 @@ TEST_F(ShapeBaseImageGeometryTest, TheControllingClientsAimCorrectsTheMuzzleVect
    expectSameVector(shape->muzzleDirection(0), gunTransform().getColumn(1));
    image("Gun")->correctMuzzleVector = true;
 }
+
+// In third person the view starts behind the shape: what the view ray hits behind the shape is no
+// target, so the muzzle aims at the far end of the view, as with nothing hit; in front it is one.
+TEST_F(ShapeBaseImageGeometryTest, AHitBehindTheShapeIsNoAimPoint)
+{
+   shape->requestImageMount(image("Gun"), 0, true, 0);
+   server->setControlObject(shape);
+   client->setFirstPerson(false);
+   MatrixF camera;
+   ASSERT_TRUE(client->computeCameraTransform(100.0f, &camera));
+   passes(2);
+   ASSERT_FALSE(server->isFirstPerson());
+   F32 position = 1.0f;
+   shape->eyeCameraTransform(&position, &camera);
+   const Point3F start = camera.getPosition();
+   const VectorF forward = camera.getColumn(1);
+   const Point3F at = shape->transformRef().getPosition();
+   const Point3F muzzle = gunTransform().getPosition();
+   auto towards = [&](const Point3F& target)
+   {
+      VectorF v = target - muzzle;
+      v.normalize();
+      return v;
+   };
+   // A crate whose near face is just behind the shape's position, between the view's start and it.
+   eval("new StaticShape(AimCrate) { dataBlock = CrateData; };");
+   StaticShape* crate = Sim::lookupObjectOf<StaticShape>("AimCrate");
+   MatrixF place;
+   place.setPosition(Point3F(start.x, at.y - 0.05f + 0.5f, start.z - 0.25f));
+   crate->setTransform(place);
+   inContainer(crate);
+   expectSameVector(shape->muzzleDirection(0), towards(start + forward * 500.0f));
+}
+
 } // namespace

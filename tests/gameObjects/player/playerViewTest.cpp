@@ -305,6 +305,39 @@ TEST_F(PlayerViewTest, ImagesHangFromTheMountOrFromTheEyeInFirstPerson)
    EXPECT_NEAR((eye.getPosition() - Point3F(0, 5.2f, 2.0f)).len(), 0.0f, 1e-4f);
 }
 
+// In first person an eye-mounted image is the eye node times its "eyeMount" node, while its own
+// nodes hang from the eye node times that node's inverse: the "eyeMount" node itself lies on the eye.
+TEST_F(PlayerViewTest, AnEyeMountedImageAndItsNodesHangFromTheEyeNode)
+{
+   defineGuns();
+   Player* ghost = controlledGhost("EyeGun");
+   ASSERT_NE(ghost, nullptr);
+   viewFrom(true);
+   ASSERT_TRUE(ghost->isFirstPersonView());
+   MatrixF eyeNode;
+   ghost->eyeNodeTransform(&eyeNode);
+   const Point3F eye = eyeNode.getPosition();
+   const struct
+   {
+      const char* node;
+      Point3F offset;
+   } rows[] = {
+       {nullptr, Point3F(0.0f, -0.2f, 0.1f)},
+       {"eyeMount", Point3F(0.0f, 0.0f, 0.0f)},
+       {"muzzlePoint", Point3F(0.0f, 1.4f, -0.1f)},
+   };
+   for (const auto& row : rows)
+   {
+      MatrixF out;
+      if (row.node)
+         ghost->imageNodeTransformByName(0, row.node, &out);
+      else
+         ghost->imageTransform(0, &out);
+      EXPECT_NEAR((out.getPosition() - (eye + row.offset)).len(), 0.0f, 1e-4f)
+          << (row.node ? row.node : "image") << ": " << text({out.getPosition()});
+   }
+}
+
 TEST_F(PlayerViewTest, TheFirstPersonViewShowsTheImagesAndTheArmsUnlessTheyAreHidden)
 {
    defineGuns();
