@@ -20,10 +20,6 @@
 
 namespace
 {
-/// Ids that Message objects are registered under.
-const SimObjectId FirstMessageId = 1027;
-const SimObjectId LastMessageId = 1089;
-
 bool isMessage(SimObject* object)
 {
    // Classes are registered once for the process: the find is kept once it succeeds.
@@ -287,10 +283,8 @@ createObject(StatementLocation& location, const ClassAndArguments& madeFrom, con
 
 bool registerMessage(SimObject* object)
 {
-   for (SimObjectId id = FirstMessageId; id <= LastMessageId; id++)
-      if (!Sim::objectById(id))
-         return object->registerWithSimAsId(id);
-   return false;
+   const SimObjectId id = Sim::freeMessageObjectId();
+   return id != Sim::InvalidObjectId && object->registerWithSimAsId(id);
 }
 
 /// The statement holds its object from its start to its registration: the field values between

@@ -55,6 +55,9 @@ enum : SimObjectId
    InvalidObjectId = 0,
    DataBlockObjectIdFirst = 3,
    DataBlockObjectIdLast = 1026,
+   /// Ids that messages registered by a dispatch (or by a script "new") take.
+   MessageObjectIdFirst = 1027,
+   MessageObjectIdLast = 1089,
    DynamicObjectIdFirst = 1091,
    RootGroupId = 0xFFFFFFFF,
 };
@@ -76,6 +79,8 @@ SIM_ROOT_SETS(SIM_DECLARE_ROOT_SET)
 
 /// The registered object with that id; the most recently registered one when ids repeat.
 SimObject* objectById(SimObjectId id);
+/// The lowest message id no object holds, or InvalidObjectId.
+SimObjectId freeMessageObjectId();
 /// objectById, for a caller that found no remembered find of 'id' (SimIdFinds::rememberedObject).
 SimObject* objectByIdNotRemembered(SimObjectId id);
 /// objectById, made in the caller's own find 'kept' when that does not hold (SimIdFinds::keptObject

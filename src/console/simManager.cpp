@@ -276,6 +276,14 @@ SimObject* objectById(SimObjectId id)
    return gSim.idIndex ? gSim.idIndex->find(id) : nullptr;
 }
 
+SimObjectId freeMessageObjectId()
+{
+   for (SimObjectId id = MessageObjectIdFirst; id <= MessageObjectIdLast; id++)
+      if (!objectById(id))
+         return id;
+   return InvalidObjectId;
+}
+
 SimObject* objectByIdNotRemembered(SimObjectId id)
 {
    return gSim.idIndex ? gSim.idIndex->findNotRemembered(id) : nullptr;

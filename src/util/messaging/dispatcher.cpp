@@ -242,10 +242,8 @@ bool dispatchMessageObject(const char* queue, Message* message)
 
 S32 findFreeMessageId()
 {
-   for (S32 id = FirstMessageId; id <= LastMessageId; id++)
-      if (!Sim::objectById(SimObjectId(id)))
-         return id;
-   return -1;
+   const SimObjectId id = Sim::freeMessageObjectId();
+   return id == Sim::InvalidObjectId ? -1 : S32(id);
 }
 } // namespace Dispatcher
 

@@ -6,6 +6,7 @@
 // registry, guarded by a recursive mutex: listeners run on the posting thread with the lock held
 // and may call back into the dispatcher.
 
+#include "console/sim.h"
 #include "core/strings/internTable.h"
 #include "core/util/vector.h"
 #include "platform/types.h"
@@ -43,8 +44,8 @@ private:
 /// Object ids that messages registered by a dispatch (or by a script "new") take.
 enum : S32
 {
-   FirstMessageId = 1027,
-   LastMessageId = 1089,
+   FirstMessageId = S32(Sim::MessageObjectIdFirst),
+   LastMessageId = S32(Sim::MessageObjectIdLast),
 };
 
 void registerMessageQueue(const char* queue);
