@@ -137,7 +137,7 @@ bool GamePlayer::lowObstacleBlocks(ObjectBase* obstacle, const Point2F& from, F3
       if (viewerLow && targetLow)
          return true;
       F32 targetDistance = distanceToObstacle(obstacle, to, from);
-      // The ducking one hides only when it is more than the margin nearer the obstacle.
+      // The ducking one is seen only when it is more than the margin farther from the obstacle.
       F32 low = viewerLow ? viewerDistance : targetDistance;
       F32 high = viewerLow ? targetDistance : viewerDistance;
       return !(low > high + kDuckingMargin);

@@ -331,6 +331,57 @@ TEST_F(Fire, TheNewTargetPenaltyIsNotPaidAgainForTheSameUnitSoonAfter)
    EXPECT_EQ(shooter->tta, 600.0f);
 }
 
+// An AI unit that takes a target judges the duel: it does not stand and fight a target that attends
+// to it, engages on sight and would kill it sooner. Without both switches, or for the active team,
+// the judgement keeps its value.
+TEST_F(Fire, AnAIUnitThatWouldLoseTheDuelDoesNotStandAndFight)
+{
+   gun->newTargetAdd = 300;
+   GamePlayer* unit = addUnit(1, 2, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 1, Point2F(300, 500), 270.0f, gun);
+   const struct
+   {
+      const char* name;
+      S32 targetsTargetId;
+      F32 targetTta;
+      S32 targetEngageOnSight;
+      F32 targetHeading;
+      bool switches;
+      S32 activeTeam;
+      F32 unitTta;
+      bool before;
+      bool after;
+   } cases[] = {
+       {"aims at the unit and kills it sooner", 1, 0.0f, 1, 270.0f, true, 1, 0.0f, true, false},
+       {"would kill it later", 1, 1000.0f, 1, 270.0f, true, 1, 0.0f, false, true},
+       {"does not engage on sight", 1, 0.0f, 0, 270.0f, true, 1, 0.0f, false, true},
+       {"aims at another unit", 7, 0.0f, 1, 270.0f, true, 1, 0.0f, false, true},
+       // Without a target of its own the target would first pay the new-target penalty.
+       {"has no target and faces the unit", 0, 0.0f, 1, 270.0f, true, 1, 1000.0f, true, false},
+       {"has no target and looks away", 0, 0.0f, 1, 90.0f, true, 1, 1000.0f, false, true},
+       {"switches off", 1, 0.0f, 1, 270.0f, false, 1, 0.0f, true, true},
+       {"the unit is of the active team", 1, 0.0f, 1, 270.0f, true, 2, 0.0f, true, true},
+   };
+   const bool stopsWithAdvantage = gAIStopsWithAdvantage, singlePlayer = gcmIsSinglePlayer;
+   for (const auto& c : cases)
+   {
+      gAIStopsWithAdvantage = c.switches;
+      gcmIsSinglePlayer = c.switches;
+      manager->activeTeam = c.activeTeam;
+      target->targetId = c.targetsTargetId;
+      target->tta = c.targetTta;
+      target->engageOnSight = c.targetEngageOnSight;
+      target->rotation = c.targetHeading;
+      unit->tta = c.unitTta;
+      unit->standAndFight = c.before;
+      unit->setTarget(target, true);
+      EXPECT_EQ(unit->standAndFight, c.after) << c.name;
+   }
+   gAIStopsWithAdvantage = stopsWithAdvantage;
+   gcmIsSinglePlayer = singlePlayer;
+   manager->activeTeam = 1;
+}
+
 /// One duel on open ground or across a low wall, stepped by the units' own ticks; every tick's
 /// shots, bullets and deaths go into the log.
 std::string runDuel(TurnState*& stateRef, DedavudeZozoroz* manager, S32 copyEvery, bool realTicks)
