@@ -168,8 +168,9 @@ public:
    /// files it lacks, and a second failure drops the connection with the first failure's text.
    void loadNextDataBlock(bool hadNewFiles);
    /// Server: plays a sound once on the client, at a place when 'transform' is given. A placed sound
-   /// at least its description's maxDistance from the control object is not sent.
-   void sendSoundEvent(SFXProfile* profile, const MatrixF* transform);
+   /// at least its description's maxDistance from the control object is not sent (and counts as
+   /// played). False without a profile or with one that is no datablock, which the wire cannot name.
+   bool sendSoundEvent(SFXProfile* profile, const MatrixF* transform);
    /// Server: sends the mission checksum (nothing on the connection to the server).
    void setMissionCRC(U32 crc);
    U32 dataBlockSequence() const { return mDataBlockSequence; }

@@ -312,23 +312,20 @@ DefineSimMethod(GameConnection, getMissionCRC, S32, (), , 2, 2, "The mission che
 
 // clang-format off
 DefineSimMethod(GameConnection, play2D, bool, (SFXProfile* profile), , 3, 3,
-                "Plays the sound once on the client; false without a profile.")
+                "Plays the sound once on the client; false without a profile or with one that is no "
+                "datablock.")
 {
-   if (!profile)
-      return false;
-   object->sendSoundEvent(profile, nullptr);
-   return true;
+   return object->sendSoundEvent(profile, nullptr);
 }
 
 DefineSimMethod(GameConnection, play3D, bool, (SFXProfile* profile, TransformF location), , 4, 4,
-   "Plays the sound once on the client at \"x y z ax ay az aa\"; false without a profile (true also "
-   "when it was too far away to be sent).")
+   "Plays the sound once on the client at \"x y z ax ay az aa\"; false without a profile or with one "
+   "that is no datablock (true also when it was too far away to be sent).")
 {
    if (!profile)
       return false;
    const MatrixF transform = location.getMatrix();
-   object->sendSoundEvent(profile, &transform);
-   return true;
+   return object->sendSoundEvent(profile, &transform);
 }
 // clang-format on
 

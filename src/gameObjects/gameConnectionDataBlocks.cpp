@@ -221,14 +221,23 @@ void GameConnection::setMissionCRC(U32 crc)
    queueNetEvent(new SetMissionCRCEvent(crc));
 }
 
-void GameConnection::sendSoundEvent(SFXProfile* profile, const MatrixF* transform)
+bool GameConnection::sendSoundEvent(SFXProfile* profile, const MatrixF* transform)
 {
    if (!profile)
-      return;
+      return false;
+   // The wire names a profile by its datablock id: one made with "new" has none the client knows,
+   // and clamped into the range it would play some other sound.
+   const SimObjectId id = profile->getId();
+   if (id < Sim::DataBlockObjectIdFirst || id > Sim::DataBlockObjectIdLast)
+   {
+      Con::errorPrintf("GameConnection::sendSoundEvent - '%s' is no datablock: the client cannot be told of it",
+                       profile->getName() ? profile->getName() : profile->getIdString());
+      return false;
+   }
    if (!transform)
    {
       queueNetEvent(new Sim2DAudioEvent(profile));
-      return;
+      return true;
    }
    if (GameBase* control = mControlObject)
    {
@@ -236,7 +245,8 @@ void GameConnection::sendSoundEvent(SFXProfile* profile, const MatrixF* transfor
       const F32 maxDistance = description ? description->mMaxDistance : 0.0f;
       const Point3F offset = transform->getPosition() - control->transformRef().getPosition();
       if (!(offset.len() < maxDistance))
-         return;
+         return true;
    }
    queueNetEvent(new Sim3DAudioEvent(profile, transform));
+   return true;
 }

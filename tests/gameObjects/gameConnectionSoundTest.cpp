@@ -85,7 +85,7 @@ TEST_F(GameConnectionSoundTest, APlacedSoundCarriesItsOrientationOnlyWithACone)
    EXPECT_TRUE(plainResult == expected);
 }
 
-TEST_F(GameConnectionSoundTest, PlayReturnsFalseOnlyWithoutAProfile)
+TEST_F(GameConnectionSoundTest, PlayReturnsFalseWithoutADatablockProfile)
 {
    GameConnection* client = new GameConnection();
    ASSERT_TRUE(NetTest::connectedLocally(client));
@@ -93,6 +93,14 @@ TEST_F(GameConnectionSoundTest, PlayReturnsFalseOnlyWithoutAProfile)
    EXPECT_EQ(SimTest::callMethod(server, {"play2D", "NoSuchProfile"}), "0");
    EXPECT_EQ(SimTest::callMethod(server, {"play2D", "PlainProfile"}), "1");
    EXPECT_EQ(SimTest::callMethod(server, {"play3D", "NoSuchProfile", "0 0 0 0 0 1 0"}), "0");
+   // A profile made with "new" has an id outside the datablocks': on the wire it would name another.
+   eval("new SFXProfile(MadeProfile) { description = PlainDescription; };");
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(SimTest::callMethod(server, {"play2D", "MadeProfile"}), "0");
+      EXPECT_EQ(SimTest::callMethod(server, {"play3D", "MadeProfile", "0 0 0 0 0 1 0"}), "0");
+      EXPECT_TRUE(console.contains("'MadeProfile' is no datablock: the client cannot be told of it"));
+   }
    // Far beyond maxDistance from the control object: nothing is sent, and the answer is still true.
    GameBase* control = new GameBase();
    ASSERT_TRUE(control->registerWithSim());
