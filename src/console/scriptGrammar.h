@@ -29,8 +29,9 @@ enum ParseResult : S32
 };
 
 /// Parses the text set with ScriptLexer::setScanBuffer. Clears the statement list and
-/// ScriptLexer::syntaxError first; afterwards the statement list holds the top-level declarations,
-/// or nothing when a syntax error was reported (by the parser or by the lexer).
+/// ScriptLexer::syntaxError first; afterwards the statement list holds the top-level declarations
+/// parsed, after a syntax error (by the parser or by the lexer) those before it: callers judge the
+/// parse by ScriptLexer::syntaxError.
 S32 parse();
 
 /// The first top-level declaration of the last parse (chained through 'next'), or null.

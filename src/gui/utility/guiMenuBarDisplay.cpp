@@ -428,12 +428,12 @@ void GuiMenuBar::closeSubmenu()
 void GuiMenuBar::closeMenu()
 {
    SimObjectHold hold(this);
-   Choice choice;
-   closeSubmenuInto(choice);
+   Choice submenuChoice;
+   closeSubmenuInto(submenuChoice);
    const S32 row = mTextList ? mTextList->getSelectedCell().y : -1;
    if (!getRoot())
    {
-      reportChoice(choice);
+      reportChoice(submenuChoice);
       return;
    }
    if (mBackground)
@@ -443,12 +443,17 @@ void GuiMenuBar::closeMenu()
       mTextList = nullptr;
       dropBackground(background);
    }
-   if (!choice.made && row != -1 && mMouseDownMenu)
+   // A row chosen in the main list (by key) is reported too, after the submenu's item.
+   Choice choice;
+   if (row != -1 && mMouseDownMenu)
       choice = choose(mMouseDownMenu, visibleItemAt(mMouseDownMenu->firstMenuItem, row));
    mMouseDownMenu = nullptr;
    requestRedraw();
-   // Everything is closed before the script hears of the choice.
-   reportChoice(choice);
+   // Everything is closed before the script hears of the choices.
+   SimObjectPtr<GuiMenuBar> self(this);
+   reportChoice(submenuChoice);
+   if (self)
+      reportChoice(choice);
 }
 
 void GuiMenuBar::closeWithoutChoice()

@@ -16,6 +16,8 @@
 
 // The host's entry points, called with the argument records the host builds (texts as UTF-16).
 extern "C" void fnGuiMenuBar_addMenu(EngineMethodRecordOf<GuiMenuBar, void(const char*, S32)>::type);
+extern "C" void set_cbGuiMenuBar_onMenuItemSelect(void (*)(GuiMenuBar*, const char*, const char*, const char*,
+                                                           const char*));
 extern "C" void fnGuiMenuBar_addMenuItem(
     EngineMethodRecordOf<GuiMenuBar, void(const char*, const char*, S32, const char*, S32)>::type);
 
@@ -351,6 +353,52 @@ TEST_F(GuiMenuBarTest, SubmenusOpenBesideTheirRowAndReportTheParentMenu)
    EXPECT_EQ(log(), "item 3 Edit 31 Snap; ");
    EXPECT_FALSE(bar->isOpen());
    EXPECT_EQ(bar->submenuTextList(), nullptr);
+}
+
+namespace
+{
+std::string sHostChoices;
+
+/// Records the item and deletes the bar.
+void deletingHostChoice(GuiMenuBar* bar, const char*, const char*, const char* itemId, const char* itemText)
+{
+   sHostChoices += std::string(itemId) + " " + itemText + "; ";
+   bar->deleteObject();
+}
+} // namespace
+
+// A row chosen in the main list by key stays chosen while a submenu opens under the mouse: closing
+// reports the submenu's item first and then the main list's row.
+TEST_F(GuiMenuBarTest, ASubmenuChoiceAndTheMainListsRowAreBothReported)
+{
+   GuiMenuBar* bar = show(editMenu);
+   clickAt(titleCentre(bar, "Edit"));
+   GuiMenuTextListCtrl* list = bar->textList();
+   ASSERT_NE(list, nullptr);
+   list->setSelectedCell(Point2I(0, 0));
+   const Point2I options = rowCentre(list, 3);
+   moveTo(options.x, options.y);
+   ASSERT_NE(bar->submenuTextList(), nullptr);
+   EXPECT_EQ(list->getSelectedCell().y, 0) << "hovering a row does not select it";
+   log();
+   clickAt(rowCentre(bar->submenuTextList(), 0));
+   EXPECT_EQ(log(), "item 3 Edit 30 Grid; item 3 Edit 20 Undo; ");
+   EXPECT_FALSE(bar->isOpen());
+
+   // A host that deletes the bar on the first report hears of nothing more.
+   clickAt(titleCentre(bar, "Edit"));
+   list = bar->textList();
+   ASSERT_NE(list, nullptr);
+   list->setSelectedCell(Point2I(0, 0));
+   moveTo(options.x, options.y);
+   ASSERT_NE(bar->submenuTextList(), nullptr);
+   SimObjectPtr<GuiMenuBar> held(bar);
+   sHostChoices.clear();
+   set_cbGuiMenuBar_onMenuItemSelect(deletingHostChoice);
+   clickAt(rowCentre(bar->submenuTextList(), 1));
+   set_cbGuiMenuBar_onMenuItemSelect(nullptr);
+   EXPECT_EQ(sHostChoices, "31 Snap; ");
+   EXPECT_FALSE(held);
 }
 
 TEST_F(GuiMenuBarTest, ListsTurnAtTheCanvasEdges)
