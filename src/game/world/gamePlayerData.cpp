@@ -539,8 +539,13 @@ bool GamePlayerData::readRecord(Stream& stream, S32 version)
          stream.readF32(member<F32>(this, value.offset));
          break;
       case KindBool:
-         stream.readByte(member<bool>(this, value.offset));
+      {
+         // A flag whose byte is missing keeps the value it had.
+         bool flag = false;
+         if (stream.readByte(flag))
+            member<bool>(this, value.offset) = flag;
          break;
+      }
       case KindString:
          member<StringTableEntry>(this, value.offset) = stream.readInternedString();
          break;

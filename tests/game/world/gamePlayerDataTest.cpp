@@ -87,7 +87,9 @@ TEST_F(PlayerData, TruncatedRecordIsRefused)
       std::string truncated = record.substr(0, cut);
       std::unique_ptr<MemStream> stream(GameTest::readerOf(truncated));
       GamePlayerData read;
+      read.silenced = true;
       EXPECT_FALSE(read.readRecord(*stream, 14)) << cut;
+      EXPECT_TRUE(read.silenced) << cut << ": a flag whose byte is missing keeps its value";
    }
 }
 
