@@ -36,6 +36,7 @@ void CharonIterationThread::run()
          break;
    }
    mPlanner->mutex->release();
+   mPlanner->threadStepping.store(false);
    // Posted to the main thread; this thread waits until it has run.
    const char* argv[] = {stopped ? "onAIThreadStopped" : "getAITurnFinishedThreadedSteps"};
    Con::executeFunction(1, argv);
@@ -63,14 +64,37 @@ bool turnHoldsPlansOf(const TurnState* copy, const DedavudeZozoroz* manager)
 }
 } // namespace
 
+namespace
+{
+/// Waits for a body to return, running the console calls it waits on meanwhile.
+void waitForBody(Thread* thread)
+{
+   while (thread->isAlive())
+   {
+      if (Sim::runCrossThreadCalls() == 0)
+         Platform::sleep(1);
+   }
+   thread->join();
+}
+} // namespace
+
 void Charon::startThreadSteps()
 {
    if (finished || !thread)
       return;
-   // A body from an earlier turn has ended (its end was reported); join it before the next start.
-   thread->join();
+   // Joining a body that still steps would hold this thread while the body waits on it for its
+   // progress calls.
+   if (threadStepping.load())
+   {
+      Con::errorPrintf("charonDoThreadSteps - the AI thread is running, call refused");
+      return;
+   }
+   // A body from an earlier pass has left its loop: it ends once its report has run.
+   waitForBody(thread);
    copyHoldsLivePlans = turnHoldsPlansOf(turnState.get(), DedavudeZozoroz::instance());
-   thread->start(nullptr);
+   threadStepping.store(true);
+   if (!thread->start(nullptr))
+      threadStepping.store(false);
 }
 
 void Charon::stopThreadTerminally()
@@ -80,12 +104,7 @@ void Charon::stopThreadTerminally()
       S32 expected = 0;
       stopRequested.compare_exchange_strong(expected, 1);
       // The body may be waiting on a script call only this thread can run: run those while waiting.
-      while (thread->isAlive())
-      {
-         if (Sim::runCrossThreadCalls() == 0)
-            Platform::sleep(1);
-      }
-      thread->join();
+      waitForBody(thread);
       delete thread;
       thread = nullptr;
    }

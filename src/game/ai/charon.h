@@ -129,6 +129,9 @@ public:
    void applyWinningPlans();
    void loadAIPlansInCurrentTurn();
 
+   /// Starts the worker unless the pass is finished. Refused, with "charonDoThreadSteps - the AI
+   /// thread is running, call refused", while an earlier body still steps; a body that has left its
+   /// loop is waited for, running its cross-thread console calls meanwhile.
    void startThreadSteps();
    /// Stops the worker for good: after it the planner has no worker and startThreadSteps does
    /// nothing. Waits for a running body to end, running cross-thread console calls meanwhile.
@@ -194,6 +197,8 @@ public:
    CharonIterationThread* thread = nullptr;
    Mutex* mutex = nullptr;
    std::atomic<S32> stopRequested{0};
+   /// True from a start until the body has left its stepping loop.
+   std::atomic<bool> threadStepping{false};
    bool atEndOfThreadableSteps = false;
    bool finishedEarly = false;
    /// Rate only the last look-ahead step.

@@ -406,3 +406,17 @@ TEST_F(AIThreadFixture, APendingSideStatusReleaseFreesTheTeamOnTheLoadedTurn)
    EXPECT_EQ(manager->getTurnState()->findUnit(100)->sideStatus, 0);
 }
 } // namespace
+
+// A second start while the worker still steps is refused: waiting for that body would hold the
+// main thread, which runs the calls the body waits on.
+TEST_F(AIThreadFixture, AStartWhileTheWorkerStepsIsRefusedAndThePassGoesOn)
+{
+   startThreaded();
+   LevelCapture log;
+   callFunction({"charonDoThreadSteps"});
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "charonDoThreadSteps - the AI thread is running, call refused"));
+   ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   EXPECT_EQ(global("$finishedCalls"), 1);
+   EXPECT_EQ(global("$stoppedCalls"), 0);
+   EXPECT_EQ(planner->stepNumber, 7);
+}
