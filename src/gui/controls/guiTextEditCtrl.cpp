@@ -6,6 +6,7 @@
 #include "console/simEngineExports.h"
 #include "console/simEvents.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/strings/internTable.h"
 #include "gfx/gFont.h"
 #include "gfx/gfxDevice.h"
@@ -18,6 +19,7 @@
 #include "platform/platformTime.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTrack.h"
+#include "sfx/sfxTypes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,30 +82,17 @@ GuiTextEditCtrl::GuiTextEditCtrl()
 {
    mPasswordMask = gInternTable->intern("*", true);
    mActive = true;
-   if (SFXTrack* track = Sim::lookupObjectOf<SFXTrack>("InputDeniedSound"))
-      mDeniedSound.assign(track);
+   WatchedSlot::hold<SFXTrack>(this, mDeniedSound, Sim::lookupObjectOf<SFXTrack>("InputDeniedSound"));
    if (Transition* transition = Sim::lookupObjectOf<Transition>("testTextEditTrans"))
       setTransition(transition);
 }
 
 GuiTextEditCtrl::~GuiTextEditCtrl() = default;
 
-bool GuiTextEditCtrl::setDeniedSoundField(void* object, void*, const char*, const char* value)
+void GuiTextEditCtrl::onWatchedObjectDeleted(SimObject* object)
 {
-   GuiTextEditCtrl* control = static_cast<GuiTextEditCtrl*>(object);
-   if (!value || !*value)
-      control->mDeniedSound.assign(nullptr);
-   else if (SFXTrack* track = Sim::lookupObjectOf<SFXTrack>(value))
-      control->mDeniedSound.assign(track);
-   return false;
-}
-
-const char* GuiTextEditCtrl::getDeniedSoundField(void* object, void*, const char*)
-{
-   SFXTrack* track = static_cast<GuiTextEditCtrl*>(object)->mDeniedSound.get();
-   if (!track)
-      return "";
-   return track->getName() ? track->getName() : Con::cstringToReturnBuffer(track->getIdString());
+   WatchedSlot::forget(mDeniedSound, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 void GuiTextEditCtrl::initPersistFields()
@@ -119,8 +108,8 @@ void GuiTextEditCtrl::initPersistFields()
    registerField("tabComplete", TypeBool, Offset(mTabComplete, GuiTextEditCtrl),
                  "If true, when the 'tab' key is pressed, it will act as if the Enter key was pressed on the "
                  "control.\n");
-   registerFieldWithAccessors("deniedSound", TypeString, Offset(mDeniedSoundText, GuiTextEditCtrl),
-                              setDeniedSoundField, getDeniedSoundField,
+   registerFieldWithAccessors("deniedSound", TypeSFXTrackName, Offset(mDeniedSound, GuiTextEditCtrl),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
                               "If the attempted text cannot be entered, this sound effect will be played.\n");
    registerField("sinkAllKeyEvents", TypeBool, Offset(mSinkAllKeyEvents, GuiTextEditCtrl),
                  "If true, every key event will act as if the Enter key was pressed.\n");
@@ -310,7 +299,7 @@ void GuiTextEditCtrl::swapWithUndo()
 
 void GuiTextEditCtrl::playDeniedSound()
 {
-   if (SFXTrack* track = mDeniedSound.get())
+   if (SFXTrack* track = mDeniedSound)
       if (SFXSystem* system = SFXSystem::getSingleton())
          system->playOneShot(track);
 }

@@ -78,6 +78,7 @@ public:
    void setFirstResponder() override;
    void onLoseFirstResponder() override;
    bool onKeyDown(const GuiInputEvent& event) override;
+   void onWatchedObjectDeleted(SimObject* object) override;
 
 protected:
    /// The command and the bound variable after an edit.
@@ -108,8 +109,8 @@ protected:
    StringBuffer mTextBuffer;
    String mValidateCommand;
    String mEscapeCommand;
-   SimObjectRefSlot<SFXTrack> mDeniedSound;
-   StringTableEntry mDeniedSoundText = nullptr;
+   /// Watched: reads null once the track is deleted.
+   SFXTrack* mDeniedSound = nullptr;
    S32 mNumFramesElapsed = 0;
    U32 mTimeLastCursorFlipped = 0;
    bool mCursorOn = false;
@@ -137,6 +138,4 @@ protected:
    std::vector<std::vector<UTF16>> mHistory;
 
 private:
-   static bool setDeniedSoundField(void* object, void* address, const char* index, const char* value);
-   static const char* getDeniedSoundField(void* object, void* address, const char* value);
 };

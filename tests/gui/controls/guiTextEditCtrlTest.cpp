@@ -4,6 +4,8 @@
 
 #include "gui/controls/guiTextEditCtrl.h"
 
+#include "console/consoleTypes.h"
+#include "core/strings/internTable.h"
 #include "gfx/gFont.h"
 #include "gui/core/guiControlProfile.h"
 #include "gui/guiInputTestSupport.h"
@@ -640,6 +642,29 @@ TEST_F(GuiTextEditTest, TypingIntoAFullFieldPlaysTheGamesDeniedSoundOnce)
    eval("Field.maxLength = 3;");
    run("t:c");
    EXPECT_EQ(GuiTest::playedOnceNames().size(), 1u);
+
+   auto deniedText = [this]()
+   {
+      eval("$got = Field.deniedSound;");
+      return std::string(Con::readVariable("$got"));
+   };
+   // The inspector picks its sound-track row by the field's type.
+   const ConsoleField* denied = field()->findField(gInternTable->intern("deniedSound"));
+   ASSERT_NE(denied, nullptr);
+   ConsoleBaseType* type = ConsoleBaseType::lookupById(denied->type);
+   ASSERT_NE(type, nullptr);
+   EXPECT_STREQ(type->typeName(), "TypeSFXTrackName");
+   EXPECT_EQ(deniedText(), "InputDeniedSound");
+   eval("Field.deniedSound = \"\";");
+   EXPECT_EQ(deniedText(), "");
+   eval("Field.deniedSound = InputDeniedSound;");
+   EXPECT_EQ(deniedText(), "InputDeniedSound");
+
+   // A deleted track leaves the field empty and a refused key silent.
+   eval("InputDeniedSound.delete();");
+   EXPECT_EQ(deniedText(), "");
+   run("t:c");
+   EXPECT_TRUE(GuiTest::playedOnceNames().empty());
    dropScreen();
 }
 
