@@ -7,6 +7,7 @@
 #include "console/simEngineExports.h"
 #include "console/simEvents.h"
 #include "console/simObjectTypes.h"
+#include "console/watchedSlot.h"
 #include "core/strings/internTable.h"
 #include "core/strings/unicode.h"
 #include "gfx/gFont.h"
@@ -20,6 +21,7 @@
 #include "platform/input/inputEvent.h"
 #include "platform/platformClipboard.h"
 #include "sfx/sfxTrack.h"
+#include "sfx/sfxTypes.h"
 #include "windowManager/platformCursorController.h"
 #include "windowManager/platformWindow.h"
 
@@ -74,8 +76,7 @@ GuiMLTextCtrl::GuiMLTextCtrl()
    mActive = true;
    mLineRunsTail = &mLineRuns;
    mPendingRunsTail = &mPendingRuns;
-   if (SFXTrack* track = Sim::lookupObjectOf<SFXTrack>("InputDeniedSound"))
-      mDeniedSound.assign(track);
+   WatchedSlot::hold<SFXTrack>(this, mDeniedSound, Sim::lookupObjectOf<SFXTrack>("InputDeniedSound"));
 }
 
 GuiMLTextCtrl::~GuiMLTextCtrl()
@@ -83,22 +84,10 @@ GuiMLTextCtrl::~GuiMLTextCtrl()
    releaseResources();
 }
 
-bool GuiMLTextCtrl::setDeniedSoundField(void* object, void*, const char*, const char* value)
+void GuiMLTextCtrl::onWatchedObjectDeleted(SimObject* object)
 {
-   GuiMLTextCtrl* control = static_cast<GuiMLTextCtrl*>(object);
-   if (!value || !*value)
-      control->mDeniedSound.assign(nullptr);
-   else if (SFXTrack* track = Sim::lookupObjectOf<SFXTrack>(value))
-      control->mDeniedSound.assign(track);
-   return false;
-}
-
-const char* GuiMLTextCtrl::getDeniedSoundField(void* object, void*, const char*)
-{
-   SFXTrack* track = static_cast<GuiMLTextCtrl*>(object)->mDeniedSound.get();
-   if (!track)
-      return "";
-   return track->getName() ? track->getName() : Con::cstringToReturnBuffer(track->getIdString());
+   WatchedSlot::forget(mDeniedSound, object);
+   Parent::onWatchedObjectDeleted(object);
 }
 
 void GuiMLTextCtrl::initPersistFields()
@@ -111,8 +100,8 @@ void GuiMLTextCtrl::initPersistFields()
                  "If true, the control will allow characters to have unique colors.");
    registerField("maxChars", TypeS32, Offset(mMaxChars, GuiMLTextCtrl),
                  "Maximum number of characters that the control will display.");
-   registerFieldWithAccessors("deniedSound", TypeString, Offset(mDeniedSoundText, GuiMLTextCtrl),
-                              setDeniedSoundField, getDeniedSoundField,
+   registerFieldWithAccessors("deniedSound", TypeSFXTrackName, Offset(mDeniedSound, GuiMLTextCtrl),
+                              &WatchedSlot::setField<SFXTrack>, &defaultFieldGetFn,
                               "If the text will not fit in the control, the deniedSound is played.");
    registerField("text", TypeCaseString, Offset(mInitialText, GuiMLTextCtrl),
                  "Text to display in this control.");

@@ -11,7 +11,6 @@
 // it reaches a control. The control itself loads bitmaps only from the game's volumes and keeps at
 // most kMaxLayoutFonts fonts in one layout.
 
-#include "console/simObjectRef.h"
 #include "core/resource.h"
 #include "core/strings/stringBuffer.h"
 #include "core/util/dataChunker.h"
@@ -171,6 +170,7 @@ public:
    // --- GuiControl ------------------------------------------------------------------------------------
    bool onAdd() override;
    void inspectPostApply() override;
+   void onWatchedObjectDeleted(SimObject* object) override;
    void restoreCursor(class GuiCursor*& cursor, bool& show, const GuiInputEvent& lastEvent) override;
    bool resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onParentResized(const RectI& oldParentRect, const RectI& newParentRect) override;
@@ -271,8 +271,8 @@ protected:
    S32 mLineSpacing = 2;
    bool mAllowColorChars = false;
    bool mUseURLMouseCursor = false;
-   SimObjectRefSlot<SFXTrack> mDeniedSound;
-   StringTableEntry mDeniedSoundText = nullptr;
+   /// Watched: reads null once the track is deleted.
+   SFXTrack* mDeniedSound = nullptr;
    TextRun* mHoveredRun = nullptr;
    S32 mMaxLine = -1;
    bool mUseSpecialColour = false;
@@ -284,8 +284,4 @@ protected:
    bool mWarnedFonts = false;
    bool mWarnedBitmap = false;
    bool mInLayout = false;
-
-private:
-   static bool setDeniedSoundField(void* object, void* address, const char* index, const char* value);
-   static const char* getDeniedSoundField(void* object, void* address, const char* value);
 };

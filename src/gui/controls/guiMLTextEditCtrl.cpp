@@ -61,7 +61,7 @@ void GuiMLTextEditCtrl::consoleInit()
 
 void GuiMLTextEditCtrl::playDeniedSound()
 {
-   if (SFXTrack* track = mDeniedSound.get())
+   if (SFXTrack* track = mDeniedSound)
       if (SFXSystem* system = SFXSystem::getSingleton())
          system->playOneShot(track);
 }

@@ -136,6 +136,4 @@ protected:
    bool mSinkAllKeyEvents = false;
    /// Committed lines, oldest first; as many slots as the history size when the control was added.
    std::vector<std::vector<UTF16>> mHistory;
-
-private:
 };

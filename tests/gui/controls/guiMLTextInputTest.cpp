@@ -6,7 +6,9 @@
 #include "gui/controls/guiMLTextEditCtrl.h"
 
 #include "console/consoleTestSupport.h"
+#include "console/consoleTypes.h"
 #include "console/scriptObjectTestSupport.h"
+#include "core/strings/internTable.h"
 #include "gfx/gFont.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/guiInputTestSupport.h"
@@ -456,6 +458,19 @@ TEST_F(GuiMLTextInputTest, TypingIntoAFullEditPlaysTheDeniedSoundOnce)
    Platform::setClipboard("");
    tap(SDL_SCANCODE_V, SDL_SCANCODE_LCTRL);
    EXPECT_EQ(GuiTest::playedOnceNames().size(), 1u);
+
+   // A sound-track field, for the inspector's row; a deleted track leaves it empty and the edit silent.
+   const ConsoleField* denied = edit->findField(gInternTable->intern("deniedSound"));
+   ASSERT_NE(denied, nullptr);
+   ConsoleBaseType* type = ConsoleBaseType::lookupById(denied->type);
+   ASSERT_NE(type, nullptr);
+   EXPECT_STREQ(type->typeName(), "TypeSFXTrackName");
+   eval("$got = ML.deniedSound;");
+   EXPECT_STREQ(Con::readVariable("$got"), "InputDeniedSound");
+   eval("InputDeniedSound.delete(); $got = ML.deniedSound;");
+   EXPECT_STREQ(Con::readVariable("$got"), "");
+   tap(SDL_SCANCODE_X);
+   EXPECT_TRUE(GuiTest::playedOnceNames().empty());
    eval("Canvas.setContent(\"\"); Screen.delete();");
 }
 
