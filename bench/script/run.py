@@ -117,6 +117,7 @@ QUICK = {
     "b59_craft": [("%day < 220000;", "%day < 1700;"), ("day = 0, 219999 do", "day = 0, 1699 do")],
     "b60_menus": [("%round < 800;", "%round < 8;"), ("round = 0, 799 do", "round = 0, 7 do")],
     "b61_orders": [("%round < 300;", "%round < 3;"), ("round = 0, 299 do", "round = 0, 2 do")],
+    "b62_turns": [("%round < 3000;", "%round < 30;"), ("round = 0, 2999 do", "round = 0, 29 do")],
 }
 
 

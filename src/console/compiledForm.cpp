@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ScriptMachine
@@ -606,7 +607,8 @@ private:
          }
          if (!size || mBroken)
          {
-            mRefusalIp = ip;
+            // A call's object's field is named by its SELECT_OBJECT (the words before are the call's).
+            mRefusalIp = mCalledChains.count(ip) ? ip + 4 : ip;
             return false;
          }
          ip += size;
@@ -1008,7 +1010,9 @@ private:
       Instruction made{PushInt};
       // The rest of a field's or an element's object's field.
       if (mChained.count(ip))
-         return mPutPending ? translatePendingPut(ip) : translateSelection(ip);
+         return mCalledChains.count(ip) ? translateCalledObject(ip)
+                : mPutPending           ? translatePendingPut(ip)
+                                        : translateSelection(ip);
       switch (opcode)
       {
       case OP_PUSH_FLOAT_CONST:
@@ -3441,6 +3445,25 @@ private:
          }
          made.conversion = ToJoin;
          break;
+      case OP_SELECT_OBJECT:
+      {
+         // `f(...).x`, `%set.getObject(%i).x` in a function: the result waits in a local of the
+         // translation's own, whose object the words from ip + 2 select as a chain's do (the call's
+         // last words stand where a selection's do).
+         if (!whole || mOpenCalls.size() != 1 || mJoin.active || mIndexWork ||
+             !follows(ip + 7, OP_SELECT_FIELD))
+            return 0;
+         const std::string name = std::string(CalledObjectName) + std::to_string(ip) + "]";
+         if (!localNamed(gInternTable->intern(name.c_str()), -1, &made.local) || made.local >= 64)
+            return 0;
+         made.conversion = ToLocal;
+         made.creates = true;
+         mChained[ip + 2] = made.local;
+         mCalledChains.insert(ip + 2);
+         mChainLocals |= U64(1) << made.local;
+         size = 2;
+         break;
+      }
       case OP_STRING_REWIND:
          // `$a[f(...)]` in a function: the result waits in a local of the translation's own, whose
          // text indexes the element as any local's does.
@@ -3652,6 +3675,9 @@ private:
    static constexpr const char* ArraysName = "%[local arrays]";
    /// The local of a translation's own that an element's text goes through on its way.
    static constexpr const char* CopiedElementName = "%[copied element]";
+   /// The start of the name of the local a function's `f(...).x` keeps the call's result in (the
+   /// call's place and "]" follow): one no script can write.
+   static constexpr const char* CalledObjectName = "%[called object ";
 
    /// Whether the call at 'ip', whose result the STRING_REWIND after it ends an index with, is the
    /// whole index of the global element a function began just before it (translateElement).
@@ -3730,8 +3756,10 @@ private:
       // A chained selection (see translateChainStart) has the same words' places: SELECT_FIELD b,
       // LOAD_FIELD_STRING, SELECT_OBJECT, SELECT_FIELD f.
       // An element's (see translateElementObject): LOAD_VAR_STRING where the field's load stands.
+      // A call's (see translateCall): the call's last words where the load stands.
       if (mChained.count(ip))
-         return (follows(ip + 3, OP_LOAD_FIELD_STRING) || follows(ip + 3, OP_LOAD_VAR_STRING)) &&
+         return (mCalledChains.count(ip) || follows(ip + 3, OP_LOAD_FIELD_STRING) ||
+                 follows(ip + 3, OP_LOAD_VAR_STRING)) &&
                 follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
       return mReader.opcodeAt(ip) == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING) &&
              follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
@@ -3773,6 +3801,21 @@ private:
       mChained[selection] = made.local;
       add(made, ip);
       return selection - ip;
+   }
+
+   /// The field of the object named by the result of the call just translated (`f(...).x`, see
+   /// translateCall), the words from 'ip' taken as a chain's: its first instruction is marked
+   /// onCalledObject.
+   U32 translateCalledObject(U32 ip)
+   {
+      const size_t first = mCode.code.size();
+      if (!first || mPutPending || mCode.code[first - 1].kind != Invoke ||
+          mCode.code[first - 1].local != mChained[ip])
+         return 0;
+      const U32 size = translateSelection(ip);
+      if (size && mCode.code.size() > first)
+         mCode.code[first].onCalledObject = true;
+      return size;
    }
 
    /// Makes 'made' (a field chosen by fieldOf, indexed or not) a FieldCopy of its text into a local of
@@ -4966,6 +5009,8 @@ private:
    /// Functions: the selections that go on a chain of fields (`%a.b.c`) by the local its first
    /// field's text was copied into (translateChainStart), and those locals.
    std::unordered_map<U32, U16> mChained;
+   /// The places of mChained that start at a call's words (`f(...).x`).
+   std::unordered_set<U32> mCalledChains;
    U64 mChainLocals = 0;
    /// The arguments of the calls being gathered, innermost last, and their BEGIN_CALL_ARGS words.
    std::vector<std::vector<Argument>> mOpenCalls;

@@ -1051,6 +1051,10 @@ struct Instruction
    /// where each of those resolves to natives that only read (quietCallsBefore). Any other
    /// instruction so hands over at 'statementIp' where it has no 'callStart' (foundNoObjectIp).
    bool startsAgainAfterQuietCalls = false;
+   /// Functions: the first instruction on the object named by the result of the call right before
+   /// it (`f(...).x`), kept in a local of its own: a hand-over there goes on after that call, with
+   /// its result, where the call is the first work of its statement (foundNoObjectIp).
+   bool onCalledObject = false;
    U32 statementFirst = 0;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made
    /// one) whose object no path on from it takes before the local is set again: a delete made

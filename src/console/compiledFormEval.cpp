@@ -643,6 +643,14 @@ bool quietCallsBefore(const Function& function, const Instruction& instruction)
 /// plain hands over: at its statement's start where the calls before it there only read.
 U32 foundNoObjectIp(const Function& function, const Instruction& at)
 {
+   // On the object a call's result names: after that call, where it starts its statement (the
+   // statement's words before it are not made again).
+   if (at.onCalledObject)
+   {
+      const Instruction& call = (&at)[-1];
+      return call.kind == Invoke && call.conversion == ToLocal && call.local == at.local ? handOverIp(call)
+                                                                                         : 0;
+   }
    if (!handOverIp(at) && at.startsAgainAfterQuietCalls && quietCallsBefore(function, at))
       return at.statementIp;
    return handOverIp(at);
@@ -4445,8 +4453,10 @@ __attribute__((noinline)) bool readyForDeletion(const Function* function, const 
    return true;
 }
 
+/// With 'called', the innermost frame goes on at 'ip' after a call whose result that local holds.
 __attribute__((noinline, cold)) Result handOver(const Function* function, const Dictionary::Entry* frame,
-                                                U32 ip, const Record* records, U32 depth)
+                                                U32 ip, const Record* records, U32 depth,
+                                                const Dictionary::Entry* called = nullptr)
 {
    sHandOvers++;
    std::vector<HandedFrame> frames(depth + 1);
@@ -4511,10 +4521,20 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
    std::string result;
    bool numberHeld = false;
    S32 number = 0;
+   if (called)
+   {
+      // The call's result as its text (a whole number the run kept without one written out).
+      char whole[ScriptNumbers::TextSize];
+      if (called->type == Dictionary::Entry::TypeInternalInt)
+         ScriptNumbers::formatInt(whole, S32(called->ival));
+      result = called->type == Dictionary::Entry::TypeInternalInt ? whole
+               : called->textBuffer                               ? called->textBuffer
+                                                                  : "";
+   }
    for (U32 k = depth + 1; k-- > 0;)
    {
       HandedFrame& handed = frames[k];
-      if (k < depth)
+      if (k < depth || called)
       {
          handed.called = result.c_str();
          handed.calledHeld = numberHeld;
@@ -6354,7 +6374,8 @@ FoundNoObject:
    // A run with effects hands its frames over to the interpreter, which goes on from the start
    // of this statement.
    *lastNamed = nullptr;
-   return handOver(function, frame, foundNoObjectIp(*function, *at), records, depth);
+   return handOver(function, frame, foundNoObjectIp(*function, *at), records, depth,
+                   at->onCalledObject ? frame + at->local : nullptr);
 // A field's object missing or not plain, or the calls too deep, where the run can stop: it has
 // left no effect, and the interpreter makes the first call from its start.
 Stop:

@@ -1983,6 +1983,39 @@ TEST_F(ScriptNumericCallsTest, MethodsInLoopConditionsOnFoundObjectsMatchTheInte
    eval("$tcQ.set.delete(); $tcA.delete(); $tcB.delete(); $tcQ.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, FieldsOfCallResultsMatchTheInterpreter)
+{
+   // `%v = %set.getObject(%i).v;`, `return crFirst(%set).v;`: a field of the object a call's result
+   // names, found as the run goes, where the call is the first work of its statement; one that
+   // names no object or has no dynamic fields hands over after the call, with its result, and the
+   // call is not made again (a getObject out of range warns once).
+   const char* functions =
+       "function crFirst(%set) { return %set.getObject(0); }\n"
+       "function crTop(%set) { $crSteps++;\n return crFirst(%set).v; }\n"
+       "function crSum(%set) { %s = 0; for (%i = 0; %i < %set.getCount(); %i++) {\n"
+       " %v = %set.getObject(%i).v;\n %s = %s * 10 + %v; }\n %w = %set.getObject(0).v;\n"
+       " return %w * 1000 + %s; }\n"
+       "function crStep(%set) { %t = 0; for (%i = 0; %i < %set.getCount(); %i++) { $crSteps++;\n"
+       " %v = %set.getObject(%i).v;\n if (%v > 3)\n %t = %t * 3 + %i; }\n return %t; }\n";
+   const char* setup = "$crSteps = 0; %a = new ScriptObject() { v = 3; }; %b = new ScriptObject() { v = 4; };"
+                       "%set = new SimSet(); %set.add(%a); %set.add(%b);";
+   const char* uses =
+       "for (%k = 0; %k < 4; %k++) echo(crSum(%set) SPC crStep(%set) SPC crTop(%set) SPC $crSteps);"
+       "%set.delete(); %a.delete(); %b.delete();";
+   const HandOverCase cases[] = {
+       {"objects with fields", "", false},
+       {"an empty set", "%set.clear();", true},
+       {"a member without dynamic fields", "%set.add(CrClosed);", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 12, cases,
+                           "return new ScriptObject(CrClosed) { v = 9; };");
+   // Warmed, each runs whole without handing over.
+   eval(functions);
+   eval((std::string(setup) + "$crSet = %set; $crA = %a; $crB = %b;").c_str());
+   expectWarmedRuns("return crSum($crSet) SPC crStep($crSet) SPC crTop($crSet);", 3);
+   eval("$crSet.delete(); $crA.delete(); $crB.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundByNameRunWhole)
 {
    // `%o = nameToID(%n); %o.m()`: the object a native call's result names, its methods called as

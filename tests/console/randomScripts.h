@@ -1482,11 +1482,17 @@ private:
       const std::string first = field(), second = field();
       text += "function rp_span(%a, %b)\n{\n   return mAbs(%a." + first + " - %b." + first + ") + mAbs(%a." +
               second + " - %b." + second + ") * 2;\n}\n\n";
+      // A field of the object a call's result names (`%set.getObject(%i).f`), past the set's end
+      // too (a warning, and no object), and of a script function's result.
       text += "function rp_near(%u, %set)\n{\n   %best = 0;\n   %far = -1;\n   %c = %set.getCount();\n"
               "   for (%i = 0; %i < %c; %i++)\n   {\n      %o = %set.getObject(%i);\n      %u." +
+              field() + " += 1;\n      %f = %set.getObject(%i" + (c.maybe(20) ? " + 1" : "") + ")." +
               field() +
-              " += 1;\n      %d = rp_span(%u, %o);\n      if (%d > %far)\n      {\n         %best = %o;\n"
-              "         %far = %d;\n      }\n   }\n   return %far SPC %best;\n}\n\n";
+              ";\n      %d = rp_span(%u, %o);\n      %d += %f % 3;\n      if (%d > %far)\n      {\n         "
+              "%best = %o;\n"
+              "         %far = %d;\n      }\n   }\n   %g = rp_last(%set)." +
+              field() + ";\n   return %far SPC %best SPC %g;\n}\n\n";
+      text += "function rp_last(%set)\n{\n   return %set.getObject(%set.getCount() - 1);\n}\n\n";
       return text;
    }
 
