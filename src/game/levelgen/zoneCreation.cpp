@@ -256,6 +256,9 @@ ConsoleMethod(ScriptEncounter, removeTriggerByPrefix, void, 3, 3, "")
 ConsoleMethod(ScriptEncounter, createTriggerOnEdgeOfOtherTrigger, void, 10, 10, "")
 {
    SimFloatEnvironmentScope floats;
+   // The edge strips report a missing encounter as the lookups do, without their own name.
+   if (!LevelGen::loadedEncounter(*object))
+      return;
    GameTrigger* zone =
        exactZone(object, "createTriggerOnEdgeOfOtherTrigger", "couldn't find trigger with name ", argv[2]);
    if (!zone)
@@ -281,6 +284,8 @@ ConsoleMethod(ScriptEncounter, createTriggerOnEdgeOfOtherTrigger, void, 10, 10, 
 ConsoleMethod(ScriptEncounter, createTriggerSetOnRoadEdges, void, 7, 7, "")
 {
    SimFloatEnvironmentScope floats;
+   if (!LevelGen::loadedEncounter(*object))
+      return;
    GameTrigger* zone =
        exactZone(object, "createTriggerSetOnRoadEdges", "couldn't find trigger with name ", argv[2]);
    if (!zone)

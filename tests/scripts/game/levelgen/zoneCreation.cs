@@ -12,6 +12,8 @@ check(!%e.hasTriggerWithPrefix("lot"), "nothing found without an encounter");
 check(%e.getNTriggersWithPrefix("lot") == 0, "no count without an encounter");
 check(%e.pointInTrigger(0, 0, "lot"), "a point lies in a zone of no encounter");
 %e.duplicateTrigger("lot", "copy");
+%e.createTriggerOnEdgeOfOtherTrigger("lot", 0, 0, 0, 1, 10, 0, "strip");
+%e.createTriggerSetOnRoadEdges("lot", 0, 10, 10, "road");
 %e.importDeploymentsFromOtherEnc(%e, 1, "lot", 0, "police");
 // The global forms read the match manager's encounter, which has no lots.
 check(getPosRelativeToTriggerCenter(0, 0, "lot") $= "", "no lot in the current encounter");
