@@ -1306,6 +1306,15 @@ private:
       // call in a later argument may store into the global), kept as a nested call's result is. A
       // function's number work on a global there is as anywhere.
       const bool numberLoad = use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT;
+      // A function's join that begins with a global's text (`$prefix @ %n`).
+      if (mMode == Whole && !made.creates && use == OP_LOAD_VAR_STRING &&
+          (follows(ip + 4, OP_STRING_ADVANCE) || follows(ip + 4, OP_STRING_ADVANCE_CHAR)))
+      {
+         Instruction part{JoinPart};
+         if (globalPart(ip, &part))
+            if (const U32 size = beginJoin(ip, part, 4))
+               return size;
+      }
       if (!mOpenCalls.empty() && !(mMode == Whole && numberLoad && !made.creates))
       {
          if (made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) || mElementBase)
@@ -2547,9 +2556,12 @@ private:
       case OP_SELECT_VAR:
          if (!follows(ip + 3, OP_LOAD_VAR_STRING))
             return 0;
-         // A global's text is the interpreter's.
          if (!selectionAt(ip, &part))
          {
+            // A function reads a plain global's text as the interpreter does; a region's is the
+            // interpreter's.
+            if (mMode == Whole && globalPart(ip, &part))
+               return addJoinPart(ip, part, ip + 4);
             mJoin.refused = true;
             return 0;
          }
@@ -2568,6 +2580,20 @@ private:
       default:
          return 0;
       }
+   }
+
+   /// A function's join part of the plain global the selection at 'ip' names, into 'part'; false for
+   /// a local or an element's name.
+   bool globalPart(U32 ip, Instruction* part) const
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (!name || name[0] != '$')
+         return false;
+      part->valueForm = ValueGlobal;
+      part->sourceBase = name;
+      part->plainSourceName = namesNoElement(name);
+      part->local = 0;
+      return true;
    }
 
    /// 'part' of the join under way, at 'ip', whose joining words start at 'at' (the STRING_REWIND

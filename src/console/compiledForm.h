@@ -726,6 +726,9 @@ enum FieldValue : U8
    ValueLocal,
    /// A JoinPart's part that the call before it put at the join's end (ToJoin).
    ValueCalled,
+   /// Functions: a JoinPart's part that is a plain global's text ('sourceBase' names it, read as
+   /// the interpreter's selection finds it).
+   ValueGlobal,
 };
 
 /// The interned names of an array field's elements of the whole indexes from 0 (`%p.f[2]` is the

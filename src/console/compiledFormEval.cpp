@@ -2547,6 +2547,15 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
    return variable;
 }
 
+/// The global 'name' as globalNamed finds it, through the place's last find 'find'.
+Dictionary::Entry* globalNamedBy(StringTableEntry name, GlobalFind& find, bool create = false)
+{
+   Dictionary::Entry* variable = findGlobal(name, create, find);
+   if (!variable && Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", name);
+   return variable;
+}
+
 /// The bare element of a global array a whole index selects, when its page is there (it may be
 /// missing or lent); null otherwise.
 [[gnu::always_inline]] inline GlobalArrays::Element* bareElement(GlobalArrays* globals, StringTableEntry base,
@@ -2950,6 +2959,14 @@ __attribute__((noinline)) const char* joinPart(const Instruction& at, const Dict
    case ValueText:
       sJoined.add(at.text, U32(std::strlen(at.text)));
       break;
+   case ValueGlobal:
+   {
+      char buffer[ScriptNumbers::TextSize];
+      const Dictionary::Entry* global = globalNamedBy(at.sourceBase, at.globalFind);
+      const char* text = global ? loadedText(global, buffer) : "";
+      sJoined.add(text, U32(std::strlen(text)));
+      break;
+   }
    case ValueInt:
       sJoined.length += ScriptNumbers::formatInt(sJoined.room(ScriptNumbers::TextSize), S32(whole));
       break;
@@ -3067,10 +3084,7 @@ __attribute__((noinline)) Result elementResult(const Instruction& at, const Dict
 /// instruction's last find.
 Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
-   Dictionary::Entry* variable = findGlobal(at.globalBase, create, at.globalFind);
-   if (!variable && Con::warnUndefinedVariables)
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", at.globalBase);
-   return variable;
+   return globalNamedBy(at.globalBase, at.globalFind, create);
 }
 /// A region's plain global: found as the interpreter's selection finds it, without its warning (a
 /// region hands back before the read of a missing one, and the interpreter warns).

@@ -768,10 +768,18 @@ TEST_F(ScriptNumericCallsTest, TextsJoinedInFunctionsMatchTheInterpreter)
         "$ncLogSize = 0; echo(ncLog(\"ore\", 3) SPC ncLog(\"x\", -1.5) SPC ncLog(2, \"\"));"
         "echo($ncLog[0] SPC $ncLog[1] SPC $ncLog[2] SPC $ncGrid[3, \"ore\"] SPC $ncGrid[\"\", 2] SPC"
         " $ncLast[\"x\"] SPC $ncLast[2] SPC $ncLast[0]); return $ncLog1;"},
-       // A part the internal code does not take (a global's text): the function stays with the
-       // interpreter.
-       {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }", "echo(ncGlobalPart(\"v\"));",
-        false},
+       // Plain globals' texts as parts: first, between and last, numbers and texts, one never set
+       // (warned of while the warnings are on), in a call's argument and stored into a global.
+       {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }"
+        "function ncGlobalParts(%a) { %d = $ncPartN @ %a TAB $ncPartT; $ncPartT = $ncPartT @ \"+\" @ "
+        "$ncPartN; return strlen(\"w\" @ $ncPartT) SPC %d; }",
+        "echo(ncGlobalPart(\"v\")); $ncPartN = 1.5; $ncPartT = \"t\"; echo(ncGlobalParts(\"x\"));"
+        "$ncPartN = -7; echo(ncGlobalParts(\"\") SPC $ncPartT); $Con::warnUndefinedVariables = 1;"
+        "echo(ncGlobalPart(\"w\")); $Con::warnUndefinedVariables = 0; return ncGlobalParts(3);"},
+       // A global's part read before and after a call of the join changes it.
+       {"function ncBumpPart() { $ncPartN = $ncPartN + 10; return \"b\"; }"
+        "function ncPartsAroundCall() { return $ncPartN @ ncBumpPart() @ $ncPartN; }",
+        "$ncPartN = 2; echo(ncPartsAroundCall()); return ncPartsAroundCall();"},
    });
 }
 

@@ -836,6 +836,30 @@ private:
       std::string target = numberVariable(place, true);
       if (c.maybe(15))
          return line(textLocal() + " = " + (c.maybe(50) ? textLiteral() : textLocal()) + ";");
+      // A join whose parts are plain globals' texts (one never set among them) beside literals and
+      // locals, stored into a local or a global, or handed to a call.
+      if (c.maybe(6))
+      {
+         static const std::vector<std::string> joiners = {" SPC ", " @ ", " TAB "};
+         const auto part = [&]()
+         {
+            return c.maybe(50) ? (c.maybe(15) ? std::string("$rp_unset") : global())
+                   : c.maybe(50) ? textLiteral()
+                                 : textLocal();
+         };
+         std::string joined = global() + c.pick(joiners) + part();
+         if (c.maybe(50))
+            joined = part() + c.pick(joiners) + joined;
+         switch (c.below(3))
+         {
+         case 0:
+            return line(textLocal() + " = " + joined + ";");
+         case 1:
+            return line("$rp_t" + std::to_string(c.below(2)) + " = " + joined + ";");
+         default:
+            return line(numberLocal() + " = strlen(" + joined + ");");
+         }
+      }
       // A text stored into a global element at an index the words compute: a literal's, a text
       // local's or another element's (a number, a text, a fraction or a missing local's empty
       // text makes the index).
