@@ -379,6 +379,7 @@ DefineSimConsoleMethod(SimObject, getFieldValue, const char*, ( const char* fiel
    FieldReference field(fieldName, index);
    return object->lookupFieldValue(intern(field.name), field.indexText());
 }
+MarkReadingMethod(SimObject, getFieldValue);
 
 DefineSimConsoleMethod(SimObject, setFieldValue, bool, ( const char* fieldName, const char* value, S32 index ),
                        ( -1 ), 4, 5, "Set the value of the given field on this object.")

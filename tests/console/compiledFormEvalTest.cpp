@@ -634,7 +634,18 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
         " return %w SPC (%d > -1000) SPC (getSimTime() - %s) SPC (getSecsSince05() > getSecsSince18()) SPC"
         " (getSecsSince12() > 0) SPC getWordCount(getCurrentDate()) SPC %p; }",
         "echo(ncClocks(5)); return ncClocks(3);"},
+       // Fields read by names made as the run goes: dynamic, an array field's element by its
+       // index, a static one, one never set, and one the caller changes between reads.
+       {"new ScriptObject(NcFieldsRead) { class = \"NcFieldsClass\"; item0 = \"open\"; item1 = 7; "
+        "grid[2] = \"g2\"; };"
+        "function ncFieldNamed(%o, %k) { %t = %o.getFieldValue(\"item\" @ %k); "
+        "return strlen(%t) SPC %t SPC %o.getFieldValue(\"grid\", %k + 1) SPC %o.getFieldValue(\"class\"); }",
+        "echo(ncFieldNamed(NcFieldsRead, 0) @ \"|\" @ ncFieldNamed(NcFieldsRead, 1) @ \"|\" @ "
+        "ncFieldNamed(NcFieldsRead, 5)); NcFieldsRead.item1 = \"later\"; NcFieldsRead.grid3 = 3.5;"
+        "echo(ncFieldNamed(NcFieldsRead.getId(), 1)); NcFieldsRead.item1 = 7; NcFieldsRead.grid3 = \"\";"
+        "return ncFieldNamed(\"NcFieldsRead\", 0);"},
    });
+   eval("NcFieldsRead.delete();");
    expectSameOutcome({
        // A native function that may run script, one called with a wrong count of arguments (the
        // interpreter warns) and one whose void result is used stay with the interpreter.
