@@ -837,25 +837,27 @@ private:
       if (c.maybe(15))
          return line(textLocal() + " = " + (c.maybe(50) ? textLiteral() : textLocal()) + ";");
       // A join whose parts are plain globals' texts (one never set among them) beside literals and
-      // locals, stored into a local or a global, or handed to a call.
+      // locals, stored into a local or a global no part reads (a text that doubles in a loop would
+      // outgrow the string stack), or handed to a call.
       if (c.maybe(6))
       {
          static const std::vector<std::string> joiners = {" SPC ", " @ ", " TAB "};
-         const auto part = [&]()
+         // One local part at most: a local that takes the join grows by a part on each turn.
+         const auto part = [&](bool local)
          {
-            return c.maybe(50) ? (c.maybe(15) ? std::string("$rp_unset") : global())
-                   : c.maybe(50) ? textLiteral()
-                                 : textLocal();
+            if (c.maybe(50))
+               return c.maybe(15) ? std::string("$rp_unset") : global();
+            return local && c.maybe(50) ? textLocal() : textLiteral();
          };
-         std::string joined = global() + c.pick(joiners) + part();
+         std::string joined = global() + c.pick(joiners) + part(false);
          if (c.maybe(50))
-            joined = part() + c.pick(joiners) + joined;
+            joined = part(true) + c.pick(joiners) + joined;
          switch (c.below(3))
          {
          case 0:
             return line(textLocal() + " = " + joined + ";");
          case 1:
-            return line("$rp_t" + std::to_string(c.below(2)) + " = " + joined + ";");
+            return line("$rp_j" + std::to_string(c.below(2)) + " = " + joined + ";");
          default:
             return line(numberLocal() + " = strlen(" + joined + ");");
          }
