@@ -1036,6 +1036,8 @@ private:
       case OP_CALL_RESOLVE:
          return translateCall(ip, opcode);
       case OP_LOAD_IDENT:
+         if (const U32 size = translateNamedMethodObject(ip))
+            return size;
          // A function's elements are of global arrays (it has no indexed bases), outside calls.
          return mOpenCalls.empty() ? translateElement(ip)
                 : mMode == Region  ? translateElementArgument(ip)
@@ -3828,6 +3830,43 @@ private:
       return end && mReader.opcodeAt(call) == OP_CALL && mReader.word(call + 5) == CallMethod;
    }
 
+   /// A name as a call's argument, the LOAD_IDENT at 'ip' with its PUSH_ARG: for a function's method
+   /// call on the object it names (`Options.setFieldValue(%k, %v)`), copied into a local of its own,
+   /// whose object the call finds as it does a local's (methodObjectTaken). The words taken, 0 for
+   /// any other.
+   U32 translateNamedMethodObject(U32 ip)
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (!name || name[0] == '$' || name[0] == '%' || mElementBase || !follows(ip + 3, OP_PUSH_ARG))
+         return 0;
+      // Another argument given by a name (`isObject(Options)`) is that constant text.
+      if (!readsMethodObject())
+      {
+         Argument argument;
+         argument.form = Argument::Text;
+         argument.text = name;
+         if (!addArgument(argument))
+            return 0;
+         addNothing(ip);
+         return 4;
+      }
+      U16 slot;
+      if (!localNamed(gInternTable->intern((std::string("%.") + name).c_str()), -1, &slot) || slot >= 64)
+         return 0;
+      Instruction made{TextCopy};
+      made.text = name;
+      made.local = slot;
+      made.creates = true;
+      mChainLocals |= U64(1) << slot;
+      Argument argument;
+      argument.form = Argument::Local;
+      argument.local = slot;
+      if (!addArgument(argument))
+         return 0;
+      add(made, ip);
+      return 4;
+   }
+
    /// A method call's object read from a field at 'ip' (its words to 'end'): its text copied into a
    /// local of its own as it is read, whose object the call finds as it does a local's
    /// (methodObjectTaken). The FieldArgument of other calls' arguments stays as it is.
@@ -4585,7 +4624,8 @@ private:
          return true;
       // The same of a global element by a local or a whole constant (translateElementObject), whose
       // function waits while a missing element warns.
-      if (kind == TextCopy && instruction.sourceBase && (mChainLocals >> instruction.local & 1))
+      if (kind == TextCopy && (instruction.sourceBase || instruction.text) &&
+          (mChainLocals >> instruction.local & 1))
          return true;
       if (storesLocal(kind))
          return false;

@@ -2023,6 +2023,33 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundByNameRunWhole)
    eval("NfNamedA.delete(); NfNamedB.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsGivenByNameMatchTheInterpreter)
+{
+   // `Name.m()`: the object a name gives, found at each call as the interpreter finds it (a script
+   // method and a native one), a name that names nothing (the interpreter's error), a name tested
+   // with isObject; the object deleted, made again under the name and renamed between runs.
+   eval("function NgA::twice(%this, %k) { return %this.v * 2 + %k; }"
+        "function ngNamed(%k) { if (!isObject(NgNamed)) return \"gone\"; %t = NgNamed.twice(%k);"
+        " return %t SPC NgNamed.getFieldValue(\"v\"); }"
+        "function ngMissing() { %i = NgNoSuchName.getId(); return \"[\" @ %i @ \"]\"; }"
+        "new ScriptObject(NgNamed) { class = \"NgA\"; v = 3; };");
+   const char* calls = "return ngNamed(1) SPC ngNamed(2) SPC ngMissing();";
+   const Outcome plain = run(calls, false);
+   EXPECT_EQ(plain.result, "7 3 8 3 []");
+   for (int k = 0; k < 2; k++)
+   {
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.result, plain.result);
+      EXPECT_EQ(fast.lines, plain.lines);
+      EXPECT_EQ(fast.runs, 3u);
+   }
+   eval("NgNamed.delete();");
+   expectSameOutcome({
+       {"", "echo(ngNamed(1)); %m = new ScriptObject(NgNamed) { class = \"NgA\"; v = 5; }; echo(ngNamed(2));"
+            "%m.setName(\"NgOther\"); echo(ngNamed(3)); %m.delete(); return ngNamed(4);"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
 {
    // `%o.call(%name, ...)` with the name in a parameter, a field or a constant, on a parameter's

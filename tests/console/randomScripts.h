@@ -825,6 +825,16 @@ private:
          if (place.walkingSet)
             return line("echo(\"walk\" SPC $rp_set.getCount());");
          return c.maybe(50) ? add(object) : line("$rp_set.remove(" + object + ");");
+      case 4:
+         // A named object's methods and fields by name, whether an object holds the name or not.
+         if (c.maybe(40))
+         {
+            const std::string name = "RPUnit" + std::to_string(c.below(2));
+            return line("if (isObject(" + name + "))") +
+                   line("   echo(\"named\" SPC " + name + ".getClassName() SPC " + name + ".getFieldValue(\"" +
+                        field() + "\"));");
+         }
+         [[fallthrough]];
       default:
          return line("echo(\"members\" SPC $rp_set.getCount() SPC $rp_set.isMember(" + object + "));");
       }
