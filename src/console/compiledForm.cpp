@@ -3192,6 +3192,8 @@ private:
          addNothing(ip);
          return 3;
       }
+      if (const U32 size = translateBranchArgument(ip, argument.text))
+         return size;
       if (next == OP_STRING_ADVANCE || next == OP_STRING_ADVANCE_CHAR)
       {
          Instruction part{JoinPart};
@@ -4200,6 +4202,42 @@ private:
       past.target = ip + size;
       add(past, at);
       mBranchesMerged[merge]++;
+      return at + 2 - ip;
+   }
+
+   /// A branch of `f(%c ? "a" : "b")` in a function, the constant 'text' loaded at 'ip', then a JUMP to
+   /// the PUSH_ARG where the branches meet, or that PUSH_ARG itself for the last branch: each branch
+   /// keeps its constant as the call's argument (TextArgument), which the first adds; the last
+   /// takes the PUSH_ARG once every jump to it is such a branch. The words taken, 0 for others.
+   U32 translateBranchArgument(U32 ip, const char* text)
+   {
+      const U32 at = ip + 2;
+      if (mMode != Whole || mOpenCalls.empty() || mElementBase || at >= mEnd)
+         return 0;
+      const bool earlier = follows(at, OP_JUMP);
+      const U32 merge = earlier ? mReader.word(at + 1) : at;
+      if (merge < at || merge >= mEnd || !mTargets[merge - mStart] || mReader.opcodeAt(merge) != OP_PUSH_ARG)
+         return 0;
+      U32& branches = mBranchesMerged[merge];
+      if (!earlier && (!branches || branches != mJumpsTo[merge]))
+         return 0;
+      Argument argument;
+      argument.form = Argument::Called;
+      if (!branches && !addArgument(argument))
+         return 0;
+      Instruction made{TextArgument};
+      made.text = text;
+      add(made, ip);
+      if (!earlier)
+      {
+         // The jumps of the earlier branches land after the argument.
+         addNothing(merge);
+         return merge + 1 - ip;
+      }
+      Instruction past{Jump};
+      past.target = merge;
+      add(past, at);
+      branches++;
       return at + 2 - ip;
    }
 

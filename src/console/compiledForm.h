@@ -444,6 +444,10 @@ inline bool isJump(U32 opcode)
    /* Functions: SELECT_VAR of a plain global ('globalBase'), LOAD_VAR_STRING, PUSH_ARG in a call's          \
       arguments: the global's text kept as a nested call's result is, read where the interpreter reads it */ \
    X(GlobalArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                      \
+   /* Functions: LOAD_STRING_CONST ('text') of a branch of a `?:` in a call's arguments (`f(%c ? "a" :        \
+      "b")`), then the JUMP to the PUSH_ARG where the branches meet, or that PUSH_ARG for the last: the       \
+      constant kept as a nested call's result is */                                                          \
+   X(TextArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                        \
    /* Functions: LOAD_IDENT of a global array ('globalBase'), STRING_ADVANCE, the index (a local or a whole  \
       constant, as 'indexForm' says), STRING_REWIND, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG: the    \
       element's text (`before(%k, $keys[%j])`) kept as GlobalArgument keeps a global's */                    \

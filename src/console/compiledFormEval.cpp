@@ -6099,6 +6099,9 @@ GlobalArgument:
    variable = globalVariable(*at, false);
    keepCalled(variable ? localResult(variable) : Result::ofText(""));
    NEXT_INSTRUCTION;
+TextArgument:
+   keepCalled(Result::ofText(at->text));
+   NEXT_INSTRUCTION;
 GlobalElementArgument:
    if constexpr (mode == Whole)
    {

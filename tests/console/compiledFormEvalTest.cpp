@@ -1469,6 +1469,25 @@ TEST_F(ScriptNumericCallsTest, ChoicesStoredIntoFieldsKeepEachBranchsValue)
        7, {"full", "part", "big", "deep", "word", "seen"});
 }
 
+TEST_F(ScriptNumericCallsTest, ChoicesOfConstantsPassedAsArgumentsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // `f(%c ? "a" : "b")`: texts, whole numbers, fractions and the empty text, nested choices,
+       // beside arguments before and after, two in one call, to natives and a native method, the
+       // condition a number or a text test.
+       {"function ncChosen(%k, %t) { %r = strreplace(%t $= \"x\" ? \"is x\" : \"not x\", %k ? \"x\" : \"s\","
+        " \"-\"); return %r SPC strlen(%k > 1 ? \"long text\" : \"\"); }"
+        "function ncChosenField(%k, %o) { %a = %o.getFieldValue(%k % 2 ? \"odd\" : \"even\");"
+        " %b = getWord(\"a b c\", %k > 1 ? 2 : \"1\"); return %a @ %b; }"
+        "function ncChosenDeep(%k) { %x = getSubStr(\"abcdef\", 1, %k < 0 ? \"-2\" : 3); return strlen(%k > 2 ?"
+        " \"three\" : (%k > 1 ? \"two\" : (%k ? 1.5 : \"\"))) SPC %x; }"
+        "new ScriptObject(NcChosenOne) { odd = \"o\"; even = \"e\"; };",
+        "for (%k = -1; %k < 4; %k++) echo(ncChosen(%k, \"x\") SPC ncChosen(%k, \"\") SPC"
+        " ncChosenField(%k, NcChosenOne) SPC ncChosenDeep(%k)); return ncChosen(2.5, \"x\");"},
+   });
+   eval("NcChosenOne.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoFieldsMatchTheInterpreter)
 {
    eval("function ncFrHalf(%x) { return %x / 2; }"

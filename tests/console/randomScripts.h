@@ -498,6 +498,12 @@ private:
       {
          static const std::vector<std::string> calls = {"strupr",    "strlwr", "firstWord",
                                                         "restWords", "trim",   "ltrim"};
+         // Now and then the argument is a choice of constants (nested choices too).
+         if (c.maybe(25))
+            return c.pick(calls) + "(" + condition(place, depth - 1) + " ? " + textLiteral() + " : " +
+                   (c.maybe(30) ? "(" + condition(place, 0) + " ? " + intLiteral() + " : " + textLiteral() + ")"
+                                : textLiteral()) +
+                   ")";
          return c.pick(calls) + "(" + textExpression(place, depth - 1) + ")";
       }
       case 6:
