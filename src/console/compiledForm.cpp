@@ -2375,13 +2375,13 @@ private:
    }
 
    /// The word after the call whose BEGIN_CALL_ARGS is at 'ip' (CALL_RESOLVE or CALL closes it,
-   /// the calls in its arguments closed before); 0 when a jump lands inside or the code ends first.
-   /// With 'open' 1, 'ip' is the word after the BEGIN_CALL_ARGS.
-   U32 callEnd(U32 ip, U32 open = 0) const
+   /// the calls in its arguments closed before); 0 when a jump lands inside (unless 'jumpsInside')
+   /// or the code ends first. With 'open' 1, 'ip' is the word after the BEGIN_CALL_ARGS.
+   U32 callEnd(U32 ip, U32 open = 0, bool jumpsInside = false) const
    {
       for (U32 at = ip; at < mEnd;)
       {
-         const U32 opcode = opcodeFollowing(at);
+         const U32 opcode = jumpsInside ? mReader.opcodeAt(at) : opcodeFollowing(at);
          const U32 size = opcode == OP_INVALID ? 0 : fixedSize(opcode);
          if (!size)
             return 0;
@@ -3826,8 +3826,9 @@ private:
    {
       if (mMode != Whole || mOpenCalls.empty() || !mOpenCalls.back().empty())
          return false;
-      // The BEGIN_CALL_ARGS may be a jump's target (a loop's body starting with the call).
-      const U32 end = callEnd(mCallBegins.back() + 1, 1);
+      // The BEGIN_CALL_ARGS may be a jump's target (a loop's body starting with the call), and so
+      // may words of its arguments (`%o.f(%c ? 1 : 2)`).
+      const U32 end = callEnd(mCallBegins.back() + 1, 1, true);
       const U32 call = end - fixedSize(OP_CALL);
       return end && mReader.opcodeAt(call) == OP_CALL && mReader.word(call + 5) == CallMethod;
    }
@@ -4670,6 +4671,11 @@ private:
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
           kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare)
          return true;
+      // A constant kept as a call's argument, and a join's part but a global's (a missing one warns)
+      // or the last of a join stored.
+      if (kind == TextArgument || (kind == JoinPart && instruction.valueForm != ValueGlobal &&
+                                   (!instruction.joinEnds || instruction.conversion == ToArgument)))
+         return true;
       const bool readsField = kind == FieldFloat || kind == FieldInt || kind == FieldIntConstBinary ||
                               kind == FieldTextCompareJump || kind == FieldTextCompare ||
                               kind == FieldTextSwitch || kind == FieldArgument;
@@ -4812,8 +4818,8 @@ private:
             at.callStart = alike && !landsInside ? statement : 0;
          alikeAfter[i] = alike && runsAgainAlike(at);
          alikeAfterQuiet[i] =
-             alikeQuiet && (runsAgainAlike(at) ||
-                            (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat)));
+             alikeQuiet && (runsAgainAlike(at) || (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat ||
+                                                                        at.conversion == ToArgument)));
       }
    }
 

@@ -1063,9 +1063,9 @@ struct Instruction
    /// one) whose object no path on from it takes before the local is set again: a delete made
    /// there leaves the frame's slot of the object unread.
    bool lastUseOfObject = false;
-   /// Functions: a call whose native callee may be the delete method (one its resolution found);
-   /// the run readies the deletion first (readyForDeletion).
-   bool deletes = false;
+   /// Functions: a call whose native callee may be one whose call the run checks first (the delete
+   /// method, setFieldValue: one its resolution found; readyForCheckedNative).
+   bool checked = false;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.

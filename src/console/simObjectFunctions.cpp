@@ -527,6 +527,20 @@ bool isObjectDeletion(const NamespaceEntry* entry)
    return entry->mType == NamespaceEntry::VoidCallbackType && entry->cb.mVoidCallbackFunc == cSimObjectdeletecaster;
 }
 
+bool isFieldValueStore(const NamespaceEntry* entry)
+{
+   return entry->mType == NamespaceEntry::BoolCallbackType && entry->cb.mBoolCallbackFunc == _cSimObject_setFieldValue;
+}
+
+bool storesFieldPlainly(SimObject* object, const char* name)
+{
+   // A name with an index, or one FieldReference would cut, takes the interpreter's call.
+   const size_t length = std::strlen(name);
+   if (!length || length >= sizeof(FieldReference::name) || std::strchr(name, '['))
+      return false;
+   return isPlainField(object, intern(name));
+}
+
 // --- namespaces -------------------------------------------------------------------------------------------------------------
 
 DefineEngineFunction(linkNamespaces, bool, ( String childNSName, String parentNSName ), ,

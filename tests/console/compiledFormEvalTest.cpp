@@ -2060,13 +2060,49 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsGivenByNameMatchTheInterpreter)
       const Outcome fast = run(calls, true);
       EXPECT_EQ(fast.result, plain.result);
       EXPECT_EQ(fast.lines, plain.lines);
-      EXPECT_EQ(fast.runs, 3u);
    }
+   // Once the runs have met the object's class, each runs whole to its end but the one whose name
+   // names nothing, which the interpreter goes on with.
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   EXPECT_EQ(run(calls, true).runs, 3u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers + 1);
    eval("NgNamed.delete();");
    expectSameOutcome({
        {"", "echo(ngNamed(1)); %m = new ScriptObject(NgNamed) { class = \"NgA\"; v = 5; }; echo(ngNamed(2));"
             "%m.setName(\"NgOther\"); echo(ngNamed(3)); %m.delete(); return ngNamed(4);"},
    });
+}
+
+TEST_F(ScriptNumericCallsTest, FieldsStoredByNamesMadeAsTheRunGoesMatchTheInterpreter)
+{
+   // `%o.setFieldValue(%name, %value);` made by the run: names joined as it goes, on a parameter's
+   // object, one a name gives and one found by nameToID, values of reading calls made before it in
+   // its statement and of a choice; where the store would not be plain the interpreter makes it
+   // from the statement's start: an indexed name, a static field (class, which links the object's
+   // namespace), an object whose changes are logged to a script function.
+   eval("$gLogChangesToMap = 1; function logMapChange(%n, %f, %v) { echo(\"logged\" SPC %n SPC %f SPC %v); }"
+        "function NsLinked::tag(%this) { return \"linked\"; }"
+        "function nsStore(%o, %k, %v) { %o.setFieldValue(\"item\" @ %k, %v); NsNamed.setFieldValue(firstWord(%v),"
+        " getWord(%v, 1)); %now = NsNamed.getFieldValue(%k); NsNamed.setFieldValue(%k, %now ? 0 : 1);"
+        " %f = nameToID(\"NsNamed\"); %f.setFieldValue(\"last\", %k); return %o.getFieldValue(\"item\" @ %k); }");
+   expectSameOutcome({
+       {"",
+        "new ScriptObject(NsNamed) { f = 1; }; new ScriptObject(NsPlain);"
+        "echo(nsStore(NsPlain, 1, \"a 1\") SPC nsStore(NsPlain, \"b\", \"item1 2\") SPC nsStore(NsPlain, 2, \"f\"));"
+        "echo(NsPlain.item1 SPC NsPlain.itemb SPC NsPlain.item2 SPC NsNamed.a SPC NsNamed.f SPC NsNamed.b SPC"
+        " NsNamed.last SPC NsNamed.item1); echo(nsStore(NsPlain, \"[2]\", \"grid[1] g\") SPC NsPlain.item[2] SPC"
+        " NsNamed.grid1); echo(nsStore(NsPlain, 3, \"class NsLinked\") SPC NsNamed.tag()); NsNamed.logChanges = 1;"
+        " echo(nsStore(NsPlain, 4, \"x 5\")); NsNamed.logChanges = 0; NsNamed.class = \"\";"
+        " %r = nsStore(NsPlain, 5, \"y 6\") SPC NsNamed.y; NsNamed.delete(); NsPlain.delete(); return %r;"},
+   });
+   // Plain stores: the run makes them all itself.
+   eval("new ScriptObject(NsNamed); new ScriptObject(NsPlain); nsStore(NsPlain, 6, \"p 0\");");
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   const Outcome plain = run("return nsStore(NsPlain, 7, \"p 1\") SPC NsNamed.p SPC NsNamed.getFieldValue(7);", true);
+   EXPECT_EQ(plain.result, "p 1 1 1");
+   EXPECT_EQ(plain.runs, 1u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("NsNamed.delete(); NsPlain.delete(); $gLogChangesToMap = 0;");
 }
 
 TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)

@@ -832,6 +832,17 @@ private:
             return line("echo(\"walk\" SPC $rp_set.getCount());");
          return c.maybe(50) ? add(object) : line("$rp_set.remove(" + object + ");");
       case 4:
+         // A field stored by a name made as the program goes (an indexed name too), on a local's
+         // object or a named one.
+         if (c.maybe(30))
+         {
+            const std::string name = c.maybe(50) ? object : "RPUnit" + std::to_string(c.below(2));
+            const std::string fieldName = c.maybe(20)   ? "\"f1[" + std::to_string(c.below(3)) + "]\""
+                                          : c.maybe(50) ? "\"f\" @ " + std::to_string(c.below(3))
+                                                        : "\"" + field() + "\"";
+            return line("if (isObject(" + name + "))") +
+                   line("   " + name + ".setFieldValue(" + fieldName + ", " + anyExpression(place, 1) + ");");
+         }
          // A named object's methods and fields by name, whether an object holds the name or not.
          if (c.maybe(40))
          {
