@@ -2559,7 +2559,8 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
 }
 
 /// The global 'name' as globalNamed finds it, through the place's last find 'find'.
-Dictionary::Entry* globalNamedBy(StringTableEntry name, GlobalFind& find, bool create = false)
+[[gnu::always_inline]] inline Dictionary::Entry* globalNamedBy(StringTableEntry name, GlobalFind& find,
+                                                               bool create = false)
 {
    Dictionary::Entry* variable = findGlobal(name, create, find);
    if (!variable && Con::warnUndefinedVariables)
