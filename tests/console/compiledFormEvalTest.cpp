@@ -2079,27 +2079,28 @@ TEST_F(ScriptNumericCallsTest, FieldsStoredByNamesMadeAsTheRunGoesMatchTheInterp
    // object, one a name gives and one found by nameToID, values of reading calls made before it in
    // its statement and of a choice; where the store would not be plain the interpreter makes it
    // from the statement's start: an indexed name, a static field (class, which links the object's
-   // namespace), an object whose changes are logged to a script function.
+   // namespace), an object whose changes are logged to a script function. The fields' names are
+   // the test's own: the first spelling of a name is the one every later use prints.
    eval("$gLogChangesToMap = 1; function logMapChange(%n, %f, %v) { echo(\"logged\" SPC %n SPC %f SPC %v); }"
         "function NsLinked::tag(%this) { return \"linked\"; }"
         "function nsStore(%o, %k, %v) { %o.setFieldValue(\"item\" @ %k, %v); NsNamed.setFieldValue(firstWord(%v),"
         " getWord(%v, 1)); %now = NsNamed.getFieldValue(%k); NsNamed.setFieldValue(%k, %now ? 0 : 1);"
-        " %f = nameToID(\"NsNamed\"); %f.setFieldValue(\"last\", %k); return %o.getFieldValue(\"item\" @ %k); }");
+        " %f = nameToID(\"NsNamed\"); %f.setFieldValue(\"nslast\", %k); return %o.getFieldValue(\"item\" @ %k); }");
    expectSameOutcome({
        {"",
-        "new ScriptObject(NsNamed) { f = 1; }; new ScriptObject(NsPlain);"
-        "echo(nsStore(NsPlain, 1, \"a 1\") SPC nsStore(NsPlain, \"b\", \"item1 2\") SPC nsStore(NsPlain, 2, \"f\"));"
-        "echo(NsPlain.item1 SPC NsPlain.itemb SPC NsPlain.item2 SPC NsNamed.a SPC NsNamed.f SPC NsNamed.b SPC"
-        " NsNamed.last SPC NsNamed.item1); echo(nsStore(NsPlain, \"[2]\", \"grid[1] g\") SPC NsPlain.item[2] SPC"
-        " NsNamed.grid1); echo(nsStore(NsPlain, 3, \"class NsLinked\") SPC NsNamed.tag()); NsNamed.logChanges = 1;"
-        " echo(nsStore(NsPlain, 4, \"x 5\")); NsNamed.logChanges = 0; NsNamed.class = \"\";"
-        " %r = nsStore(NsPlain, 5, \"y 6\") SPC NsNamed.y; NsNamed.delete(); NsPlain.delete(); return %r;"},
+        "new ScriptObject(NsNamed) { nsf = 1; }; new ScriptObject(NsPlain);"
+        "echo(nsStore(NsPlain, 1, \"nsa 1\") SPC nsStore(NsPlain, \"nsb\", \"item1 2\") SPC nsStore(NsPlain, 2, \"nsf\"));"
+        "echo(NsPlain.item1 SPC NsPlain.itemnsb SPC NsPlain.item2 SPC NsNamed.nsa SPC NsNamed.nsf SPC NsNamed.nsb SPC"
+        " NsNamed.nslast SPC NsNamed.item1); echo(nsStore(NsPlain, \"[2]\", \"nsgrid[1] g\") SPC NsPlain.item[2] SPC"
+        " NsNamed.nsgrid1); echo(nsStore(NsPlain, 3, \"class NsLinked\") SPC NsNamed.tag()); NsNamed.logChanges = 1;"
+        " echo(nsStore(NsPlain, 4, \"nsx 5\")); NsNamed.logChanges = 0; NsNamed.class = \"\";"
+        " %r = nsStore(NsPlain, 5, \"nsy 6\") SPC NsNamed.nsy; NsNamed.delete(); NsPlain.delete(); return %r;"},
    });
    // Plain stores: the run makes them all itself.
-   eval("new ScriptObject(NsNamed); new ScriptObject(NsPlain); nsStore(NsPlain, 6, \"p 0\");");
+   eval("new ScriptObject(NsNamed); new ScriptObject(NsPlain); nsStore(NsPlain, 6, \"nsp 0\");");
    const U32 handOvers = ScriptMachine::sHandOvers;
-   const Outcome plain = run("return nsStore(NsPlain, 7, \"p 1\") SPC NsNamed.p SPC NsNamed.getFieldValue(7);", true);
-   EXPECT_EQ(plain.result, "p 1 1 1");
+   const Outcome plain = run("return nsStore(NsPlain, 7, \"nsp 1\") SPC NsNamed.nsp SPC NsNamed.getFieldValue(7);", true);
+   EXPECT_EQ(plain.result, "nsp 1 1 1");
    EXPECT_EQ(plain.runs, 1u);
    EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
    eval("NsNamed.delete(); NsPlain.delete(); $gLogChangesToMap = 0;");
