@@ -1040,6 +1040,8 @@ private:
       case OP_CALL_RESOLVE:
          return translateCall(ip, opcode);
       case OP_LOAD_IDENT:
+         if (const U32 size = translateNamedMethodObject(ip))
+            return size;
          // A function's elements are of global arrays (it has no indexed bases), outside calls.
          return mOpenCalls.empty() ? translateElement(ip)
                 : mMode == Region  ? translateElementArgument(ip)
@@ -1310,6 +1312,15 @@ private:
       // call in a later argument may store into the global), kept as a nested call's result is. A
       // function's number work on a global there is as anywhere.
       const bool numberLoad = use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT;
+      // A function's join that begins with a global's text (`$prefix @ %n`).
+      if (mMode == Whole && !made.creates && use == OP_LOAD_VAR_STRING &&
+          (follows(ip + 4, OP_STRING_ADVANCE) || follows(ip + 4, OP_STRING_ADVANCE_CHAR)))
+      {
+         Instruction part{JoinPart};
+         if (globalPart(ip, &part))
+            if (const U32 size = beginJoin(ip, part, 4))
+               return size;
+      }
       if (!mOpenCalls.empty() && !(mMode == Whole && numberLoad && !made.creates))
       {
          if (made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) || mElementBase)
@@ -2368,13 +2379,13 @@ private:
    }
 
    /// The word after the call whose BEGIN_CALL_ARGS is at 'ip' (CALL_RESOLVE or CALL closes it,
-   /// the calls in its arguments closed before); 0 when a jump lands inside or the code ends first.
-   /// With 'open' 1, 'ip' is the word after the BEGIN_CALL_ARGS.
-   U32 callEnd(U32 ip, U32 open = 0) const
+   /// the calls in its arguments closed before); 0 when a jump lands inside (unless 'jumpsInside')
+   /// or the code ends first. With 'open' 1, 'ip' is the word after the BEGIN_CALL_ARGS.
+   U32 callEnd(U32 ip, U32 open = 0, bool jumpsInside = false) const
    {
       for (U32 at = ip; at < mEnd;)
       {
-         const U32 opcode = opcodeFollowing(at);
+         const U32 opcode = jumpsInside ? mReader.opcodeAt(at) : opcodeFollowing(at);
          const U32 size = opcode == OP_INVALID ? 0 : fixedSize(opcode);
          if (!size)
             return 0;
@@ -2551,9 +2562,12 @@ private:
       case OP_SELECT_VAR:
          if (!follows(ip + 3, OP_LOAD_VAR_STRING))
             return 0;
-         // A global's text is the interpreter's.
          if (!selectionAt(ip, &part))
          {
+            // A function reads a plain global's text as the interpreter does; a region's is the
+            // interpreter's.
+            if (mMode == Whole && globalPart(ip, &part))
+               return addJoinPart(ip, part, ip + 4);
             mJoin.refused = true;
             return 0;
          }
@@ -2572,6 +2586,20 @@ private:
       default:
          return 0;
       }
+   }
+
+   /// A function's join part of the plain global the selection at 'ip' names, into 'part'; false for
+   /// a local or an element's name.
+   bool globalPart(U32 ip, Instruction* part) const
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (!name || name[0] != '$')
+         return false;
+      part->valueForm = ValueGlobal;
+      part->sourceBase = name;
+      part->plainSourceName = namesNoElement(name);
+      part->local = 0;
+      return true;
    }
 
    /// 'part' of the join under way, at 'ip', whose joining words start at 'at' (the STRING_REWIND
@@ -3168,6 +3196,8 @@ private:
          addNothing(ip);
          return 3;
       }
+      if (const U32 size = translateBranchArgument(ip, argument.text))
+         return size;
       if (next == OP_STRING_ADVANCE || next == OP_STRING_ADVANCE_CHAR)
       {
          Instruction part{JoinPart};
@@ -3839,10 +3869,48 @@ private:
    {
       if (mMode != Whole || mOpenCalls.empty() || !mOpenCalls.back().empty())
          return false;
-      // The BEGIN_CALL_ARGS may be a jump's target (a loop's body starting with the call).
-      const U32 end = callEnd(mCallBegins.back() + 1, 1);
+      // The BEGIN_CALL_ARGS may be a jump's target (a loop's body starting with the call), and so
+      // may words of its arguments (`%o.f(%c ? 1 : 2)`).
+      const U32 end = callEnd(mCallBegins.back() + 1, 1, true);
       const U32 call = end - fixedSize(OP_CALL);
       return end && mReader.opcodeAt(call) == OP_CALL && mReader.word(call + 5) == CallMethod;
+   }
+
+   /// A name as a call's argument, the LOAD_IDENT at 'ip' with its PUSH_ARG: for a function's method
+   /// call on the object it names (`Options.setFieldValue(%k, %v)`), copied into a local of its own,
+   /// whose object the call finds as it does a local's (methodObjectTaken). The words taken, 0 for
+   /// any other.
+   U32 translateNamedMethodObject(U32 ip)
+   {
+      const StringTableEntry name = mReader.identAt(ip + 1);
+      if (!name || name[0] == '$' || name[0] == '%' || mElementBase || !follows(ip + 3, OP_PUSH_ARG))
+         return 0;
+      // Another argument given by a name (`isObject(Options)`) is that constant text.
+      if (!readsMethodObject())
+      {
+         Argument argument;
+         argument.form = Argument::Text;
+         argument.text = name;
+         if (!addArgument(argument))
+            return 0;
+         addNothing(ip);
+         return 4;
+      }
+      U16 slot;
+      if (!localNamed(gInternTable->intern((std::string("%.") + name).c_str()), -1, &slot) || slot >= 64)
+         return 0;
+      Instruction made{TextCopy};
+      made.text = name;
+      made.local = slot;
+      made.creates = true;
+      mChainLocals |= U64(1) << slot;
+      Argument argument;
+      argument.form = Argument::Local;
+      argument.local = slot;
+      if (!addArgument(argument))
+         return 0;
+      add(made, ip);
+      return 4;
    }
 
    /// A method call's object read from a field at 'ip' (its words to 'end'): its text copied into a
@@ -4178,6 +4246,42 @@ private:
       past.target = ip + size;
       add(past, at);
       mBranchesMerged[merge]++;
+      return at + 2 - ip;
+   }
+
+   /// A branch of `f(%c ? "a" : "b")` in a function, the constant 'text' loaded at 'ip', then a JUMP to
+   /// the PUSH_ARG where the branches meet, or that PUSH_ARG itself for the last branch: each branch
+   /// keeps its constant as the call's argument (TextArgument), which the first adds; the last
+   /// takes the PUSH_ARG once every jump to it is such a branch. The words taken, 0 for others.
+   U32 translateBranchArgument(U32 ip, const char* text)
+   {
+      const U32 at = ip + 2;
+      if (mMode != Whole || mOpenCalls.empty() || mElementBase || at >= mEnd)
+         return 0;
+      const bool earlier = follows(at, OP_JUMP);
+      const U32 merge = earlier ? mReader.word(at + 1) : at;
+      if (merge < at || merge >= mEnd || !mTargets[merge - mStart] || mReader.opcodeAt(merge) != OP_PUSH_ARG)
+         return 0;
+      U32& branches = mBranchesMerged[merge];
+      if (!earlier && (!branches || branches != mJumpsTo[merge]))
+         return 0;
+      Argument argument;
+      argument.form = Argument::Called;
+      if (!branches && !addArgument(argument))
+         return 0;
+      Instruction made{TextArgument};
+      made.text = text;
+      add(made, ip);
+      if (!earlier)
+      {
+         // The jumps of the earlier branches land after the argument.
+         addNothing(merge);
+         return merge + 1 - ip;
+      }
+      Instruction past{Jump};
+      past.target = merge;
+      add(past, at);
+      branches++;
       return at + 2 - ip;
    }
 
@@ -4602,12 +4706,18 @@ private:
          return true;
       // The same of a global element by a local or a whole constant (translateElementObject), whose
       // function waits while a missing element warns.
-      if (kind == TextCopy && instruction.sourceBase && (mChainLocals >> instruction.local & 1))
+      if (kind == TextCopy && (instruction.sourceBase || instruction.text) &&
+          (mChainLocals >> instruction.local & 1))
          return true;
       if (storesLocal(kind))
          return false;
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
           kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare)
+         return true;
+      // A constant kept as a call's argument, and a join's part but a global's (a missing one warns)
+      // or the last of a join stored.
+      if (kind == TextArgument || (kind == JoinPart && instruction.valueForm != ValueGlobal &&
+                                   (!instruction.joinEnds || instruction.conversion == ToArgument)))
          return true;
       const bool readsField = kind == FieldFloat || kind == FieldInt || kind == FieldIntConstBinary ||
                               kind == FieldTextCompareJump || kind == FieldTextCompare ||
@@ -4751,8 +4861,8 @@ private:
             at.callStart = alike && !landsInside ? statement : 0;
          alikeAfter[i] = alike && runsAgainAlike(at);
          alikeAfterQuiet[i] =
-             alikeQuiet && (runsAgainAlike(at) ||
-                            (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat)));
+             alikeQuiet && (runsAgainAlike(at) || (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat ||
+                                                                        at.conversion == ToArgument)));
       }
    }
 

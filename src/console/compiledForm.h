@@ -444,6 +444,10 @@ inline bool isJump(U32 opcode)
    /* Functions: SELECT_VAR of a plain global ('globalBase'), LOAD_VAR_STRING, PUSH_ARG in a call's          \
       arguments: the global's text kept as a nested call's result is, read where the interpreter reads it */ \
    X(GlobalArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                      \
+   /* Functions: LOAD_STRING_CONST ('text') of a branch of a `?:` in a call's arguments (`f(%c ? "a" :        \
+      "b")`), then the JUMP to the PUSH_ARG where the branches meet, or that PUSH_ARG for the last: the       \
+      constant kept as a nested call's result is */                                                          \
+   X(TextArgument, Single, Whole, EFFECT(0, 0, 0, 0))                                                        \
    /* Functions: LOAD_IDENT of a global array ('globalBase'), STRING_ADVANCE, the index (a local or a whole  \
       constant, as 'indexForm' says), STRING_REWIND, SELECT_VAR_BY_STRING, LOAD_VAR_STRING, PUSH_ARG: the    \
       element's text (`before(%k, $keys[%j])`) kept as GlobalArgument keeps a global's */                    \
@@ -726,6 +730,9 @@ enum FieldValue : U8
    ValueLocal,
    /// A JoinPart's part that the call before it put at the join's end (ToJoin).
    ValueCalled,
+   /// Functions: a JoinPart's part that is a plain global's text ('sourceBase' names it, read as
+   /// the interpreter's selection finds it).
+   ValueGlobal,
 };
 
 /// The interned names of an array field's elements of the whole indexes from 0 (`%p.f[2]` is the
@@ -1060,9 +1067,9 @@ struct Instruction
    /// one) whose object no path on from it takes before the local is set again: a delete made
    /// there leaves the frame's slot of the object unread.
    bool lastUseOfObject = false;
-   /// Functions: a call whose native callee may be the delete method (one its resolution found);
-   /// the run readies the deletion first (readyForDeletion).
-   bool deletes = false;
+   /// Functions: a call whose native callee may be one whose call the run checks first (the delete
+   /// method, setFieldValue: one its resolution found; readyForCheckedNative).
+   bool checked = false;
    U16 local = 0;
    U16 firstLocal = 0;
    /// The handler that runs the instruction: its kind, and its operation for the kinds that have one.

@@ -457,31 +457,47 @@ bool runsInWholeRuns(const NamespaceEntry* entry, U32 argc, Conversion conversio
    }
 }
 
-/// Whether a whole run may make the native call 'call' of 'entry' with 'argc' texts: as
-/// runsInWholeRuns, or a delete whose result is dropped, made where the run can hand over at its
-/// statement's start (where the deletion would run script, see deleteInRun) and after which the
-/// frame takes the object no more.
 /// The delete method's entry, once a resolution has met it: runs compare a native callee with it.
 const NamespaceEntry* sObjectDeletion = nullptr;
+/// The setFieldValue method's entry, once a resolution has met it.
+const NamespaceEntry* sFieldValueStore = nullptr;
 
-bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call)
+/// Whether runs check a call of the native 'entry' as it is made (readyForCheckedNative).
+inline bool isCheckedNative(const NamespaceEntry* entry)
+{
+   return entry == sObjectDeletion || entry == sFieldValueStore;
+}
+
+/// Whether a whole run may make the native call 'call' of 'entry' with 'argc' texts: as
+/// runsInWholeRuns, or a delete or a setFieldValue whose result is dropped, made where the run can
+/// hand over at its statement's start (where the deletion would run script, see deleteInRun, or
+/// the store would not be plain) and, for a delete, after which the frame takes the object no more.
+
+bool quietCallsBefore(const Function& function, const Instruction& instruction);
+
+bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call, const Function& function)
 {
    if (entry == sObjectDeletion || isObjectDeletion(entry))
    {
       sObjectDeletion = entry;
       return argc == 2 && call.conversion == ToNone && call.startsAgain && call.lastUseOfObject;
    }
+   // A field stored by its name, without an index, where the run can hand over at its statement's
+   // start (where the store would not be plain), after reading calls of the statement too.
+   if (entry == sFieldValueStore || isFieldValueStore(entry))
+   {
+      sFieldValueStore = entry;
+      return argc == 4 && call.conversion == ToNone &&
+             (call.startsAgain || (call.startsAgainAfterQuietCalls && quietCallsBefore(function, call)));
+   }
    return runsInWholeRuns(entry, argc, call.conversion);
 }
 
-/// A field the run reads or stores on 'object' runs no native code that could run script or print:
-/// not a static field (it may have a setter, a validator and a modification callback), dynamic
-/// fields allowed, and no change logging (which calls a script function). Kept inline: the loops'
-/// field instructions check it on every run.
+/// A field the run reads or stores on 'object' runs no native code that could run script or print
+/// (isPlainField). Kept inline: the loops' field instructions check it on every run.
 [[gnu::always_inline]] inline bool fieldIsPlain(SimObject* object, StringTableEntry field)
 {
-   return object->isFlagSet(SimObject::dynamicFieldAccess) && !object->isFlagSet(SimObject::logChanges) &&
-          !(object->isFlagSet(SimObject::staticFieldAccess) && object->findField(field));
+   return isPlainField(object, field);
 }
 
 /// The text of argv[i], written into 'buffer' (ScriptNumbers::TextSize bytes) when it is a whole
@@ -787,7 +803,7 @@ public:
          {
             kept.call->findsMethod = kept.findsMethod;
             kept.call->picksCallee = kept.picksCallee;
-            kept.call->deletes = kept.deletes;
+            kept.call->checked = kept.checked;
          }
       if (usable)
       {
@@ -967,7 +983,7 @@ private:
          return nullptr;
       }
       // A method's object is the parameter's, found as the verdict finds it.
-      if (site.kind != CallParent && takesNative(entry, U32(site.arguments.size()) + 1, call))
+      if (site.kind != CallParent && takesNative(entry, U32(site.arguments.size()) + 1, call, *visit.function))
       {
          *native = entry;
          return nullptr;
@@ -1099,7 +1115,7 @@ private:
             sCalleeStamp++;
          instruction.callee = callee;
          instruction.native = native;
-         instruction.deletes = native && native == sObjectDeletion;
+         instruction.checked = native && isCheckedNative(native);
          instruction.arguments = site.arguments.data();
          instruction.resolvedIn = stamp;
          if (!native)
@@ -1185,9 +1201,9 @@ private:
       if (std::none_of(mFoundCalls.begin(), mFoundCalls.end(),
                        [&instruction](const FoundCall& kept) { return kept.call == &instruction; }))
          mFoundCalls.push_back(
-             FoundCall{&instruction, instruction.findsMethod, instruction.picksCallee, instruction.deletes});
+             FoundCall{&instruction, instruction.findsMethod, instruction.picksCallee, instruction.checked});
       instruction.findsMethod = instruction.picksCallee = true;
-      instruction.deletes = false;
+      instruction.checked = false;
       instruction.arguments = arguments.data();
       instruction.objectsToFind = 0;
       instruction.callerFrameSize = U16(function->localCount);
@@ -1219,9 +1235,9 @@ private:
          // every call on such an object: the run is refused, as one on a parameter's is.
          if (!entry)
             return refuse("a method missing from a class met", function, &instruction, name);
-         if (!byName && takesNative(entry, U32(site.arguments.size()) + 1, instruction))
+         if (!byName && takesNative(entry, U32(site.arguments.size()) + 1, instruction, *function))
          {
-            instruction.deletes = instruction.deletes || entry == sObjectDeletion;
+            instruction.checked = instruction.checked || isCheckedNative(entry);
             kept.native = entry;
             mLeavesNoEffect = false;
             continue;
@@ -1301,7 +1317,7 @@ private:
    struct FoundCall
    {
       Instruction* call;
-      bool findsMethod, picksCallee, deletes;
+      bool findsMethod, picksCallee, checked;
    };
    std::vector<FoundCall> mFoundCalls;
    bool mLeavesNoEffect = true;
@@ -2059,6 +2075,31 @@ __attribute__((noinline)) void bindCalled(Dictionary::Entry* entry, const Called
 /// arguments and runs no script): each argument's text as the interpreter hands it over, a number's
 /// written as its text, any other the text itself. 'ints' and 'floats' point at the stack tops. A
 /// method runs on 'object', the current object while it runs, as the interpreter makes it.
+/// The text a native call made by a run takes for 'argument' (ints and floats at the stack tops),
+/// written into 'buffer' (ScriptNumbers::TextSize bytes) when it is held nowhere else.
+inline const char* nativeArgumentText(const Argument& argument, const Dictionary::Entry* frame, const S64* ints,
+                                      const F64* floats, char* buffer)
+{
+   switch (argument.form)
+   {
+   case Argument::Float:
+      ScriptNumbers::formatFloat(buffer, floats[-S32(argument.depth)], 9);
+      return buffer;
+   case Argument::Int:
+      ScriptNumbers::formatInt(buffer, S32(ints[-S32(argument.depth)]));
+      return buffer;
+   case Argument::Local:
+      return loadedText(frame + argument.local, buffer);
+   case Argument::Whole:
+      ScriptNumbers::formatInt(buffer, argument.whole);
+      return buffer;
+   case Argument::Called:
+      return sCalled[sCalledTop - 1 - argument.depth].textIn(buffer);
+   default:
+      return argument.text;
+   }
+}
+
 __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, const Site& site,
                                                        const Dictionary::Entry* frame, const S64* ints,
                                                        const F64* floats, SimObject* object)
@@ -2068,37 +2109,7 @@ __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, 
    const char* argv[MaxArguments + 1];
    argv[0] = site.name;
    for (U32 i = 0; i < count; i++)
-   {
-      const Argument& argument = site.arguments[i];
-      char* const buffer = numbers[i];
-      switch (argument.form)
-      {
-      case Argument::Float:
-         ScriptNumbers::formatFloat(buffer, floats[-S32(argument.depth)], 9);
-         argv[i + 1] = buffer;
-         break;
-      case Argument::Int:
-         ScriptNumbers::formatInt(buffer, S32(ints[-S32(argument.depth)]));
-         argv[i + 1] = buffer;
-         break;
-      case Argument::Local:
-         argv[i + 1] = loadedText(frame + argument.local, buffer);
-         break;
-      case Argument::Whole:
-         ScriptNumbers::formatInt(buffer, argument.whole);
-         argv[i + 1] = buffer;
-         break;
-      case Argument::Called:
-      {
-         const CalledArgument& kept = sCalled[sCalledTop - 1 - argument.depth];
-         argv[i + 1] = kept.textIn(buffer);
-         break;
-      }
-      default:
-         argv[i + 1] = argument.text;
-         break;
-      }
-   }
+      argv[i + 1] = nativeArgumentText(site.arguments[i], frame, ints, floats, numbers[i]);
    if (!object)
       return callNative(*call.native, nullptr, S32(count + 1), argv);
    SimObject* const savedThis = gEvalState.thisObject;
@@ -2555,6 +2566,16 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
    return variable;
 }
 
+/// The global 'name' as globalNamed finds it, through the place's last find 'find'.
+[[gnu::always_inline]] inline Dictionary::Entry* globalNamedBy(StringTableEntry name, GlobalFind& find,
+                                                               bool create = false)
+{
+   Dictionary::Entry* variable = findGlobal(name, create, find);
+   if (!variable && Con::warnUndefinedVariables)
+      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", name);
+   return variable;
+}
+
 /// The bare element of a global array a whole index selects, when its page is there (it may be
 /// missing or lent); null otherwise.
 [[gnu::always_inline]] inline GlobalArrays::Element* bareElement(GlobalArrays* globals, StringTableEntry base,
@@ -2958,6 +2979,14 @@ __attribute__((noinline)) const char* joinPart(const Instruction& at, const Dict
    case ValueText:
       sJoined.add(at.text, U32(std::strlen(at.text)));
       break;
+   case ValueGlobal:
+   {
+      char buffer[ScriptNumbers::TextSize];
+      const Dictionary::Entry* global = globalNamedBy(at.sourceBase, at.globalFind);
+      const char* text = global ? loadedText(global, buffer) : "";
+      sJoined.add(text, U32(std::strlen(text)));
+      break;
+   }
    case ValueInt:
       sJoined.length += ScriptNumbers::formatInt(sJoined.room(ScriptNumbers::TextSize), S32(whole));
       break;
@@ -3075,10 +3104,7 @@ __attribute__((noinline)) Result elementResult(const Instruction& at, const Dict
 /// instruction's last find.
 Dictionary::Entry* globalVariable(const Instruction& at, bool create)
 {
-   Dictionary::Entry* variable = findGlobal(at.globalBase, create, at.globalFind);
-   if (!variable && Con::warnUndefinedVariables)
-      Con::warnPrintfOfKind(ConsoleLogKindScript, "Variable referenced before assignment: %s", at.globalBase);
-   return variable;
+   return globalNamedBy(at.globalBase, at.globalFind, create);
 }
 /// A region's plain global: found as the interpreter's selection finds it, without its warning (a
 /// region hands back before the read of a missing one, and the interpreter warns).
@@ -4429,15 +4455,24 @@ inline bool keepsObject(const Function* function, SimObject* const* objects, con
 /// towards the nesting limit and has the object its method calls were made on as the current one;
 /// those objects and the frames' blocks are held until the last is over, as the interpreter's calls
 /// hold theirs. Returns the first frame's result.
-/// Readies the delete 'call' of 'function', in the frame at 'frame' below the run's frames in
-/// 'records' (to 'depth'), of 'object': clears the frame's slot of it, and the caller makes the
-/// call as any native one. False, with nothing done, where the interpreter makes it from its
+/// Readies the checked native 'call' of 'function' (isCheckedNative), in the frame at 'frame' below
+/// the run's frames in 'records' (to 'depth'), on 'object', its number arguments at the stack tops
+/// 'ints' and 'floats'; the caller then makes the call as any native one. A delete clears the
+/// frame's slot of the object. False, with nothing done, where the interpreter makes it from its
 /// statement's start: where the deletion would run script (ScriptObject::removesQuietly), or where
-/// another slot of a live frame keeps the object, which field instructions would take unchecked.
-__attribute__((noinline)) bool readyForDeletion(const Function* function, const Dictionary::Entry* frame,
-                                                const Instruction& call, SimObject* object,
-                                                const Record* records, U32 depth)
+/// another slot of a live frame keeps the object, which field instructions would take unchecked;
+/// where setFieldValue's store would not be plain (storesFieldPlainly).
+__attribute__((noinline)) bool readyForCheckedNative(const Function* function, const Dictionary::Entry* frame,
+                                                     const Instruction& call, SimObject* object,
+                                                     const Record* records, U32 depth, const S64* ints,
+                                                     const F64* floats)
 {
+   if (call.native == sFieldValueStore)
+   {
+      char buffer[ScriptNumbers::TextSize];
+      return storesFieldPlainly(
+          object, nativeArgumentText(function->sites[call.site].arguments[1], frame, ints, floats, buffer));
+   }
    if (call.native != sObjectDeletion)
       return true;
    if (!ScriptObject::removesQuietly(object))
@@ -5477,8 +5512,8 @@ Invoke:
          // object is the one beside its parameter.
          const Site& site = function->sites[at->site];
          SimObject* const object = site.kind == CallMethod ? FRAME_OBJECTS[site.arguments[0].local] : nullptr;
-         if (__builtin_expect(at->deletes, 0) &&
-             !readyForDeletion(function, frame, *at, object, records, depth))
+         if (__builtin_expect(at->checked, 0) &&
+             !readyForCheckedNative(function, frame, *at, object, records, depth, ints + itop, floats + ftop))
             goto CallFromStatementStart;
          const NativeResult made = callWholeNative(*at, site, frame, ints + itop, floats + ftop, object);
          ftop -= at->floatArguments;
@@ -6104,6 +6139,9 @@ KeyedApplyDrop:
 GlobalArgument:
    variable = globalVariable(*at, false);
    keepCalled(variable ? localResult(variable) : Result::ofText(""));
+   NEXT_INSTRUCTION;
+TextArgument:
+   keepCalled(Result::ofText(at->text));
    NEXT_INSTRUCTION;
 GlobalElementArgument:
    if constexpr (mode == Whole)

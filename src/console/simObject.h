@@ -365,6 +365,19 @@ private:
 /// progress form a stack that the freeing of a deleted object looks through. Main thread only.
 /// Whether 'entry' is SimObject's script method delete.
 bool isObjectDeletion(const NamespaceEntry* entry);
+/// Whether 'entry' is SimObject's script method setFieldValue.
+bool isFieldValueStore(const NamespaceEntry* entry);
+/// Whether the field 'field' of 'object' is read and stored as a dynamic field alone, running no
+/// native code that could run script or print: not a static field (it may have a setter, a
+/// validator and a modification callback), dynamic fields allowed, and no change logging (which
+/// calls a script function).
+inline bool isPlainField(const SimObject* object, StringTableEntry field)
+{
+   return object->isFlagSet(SimObject::dynamicFieldAccess) && !object->isFlagSet(SimObject::logChanges) &&
+          !(object->isFlagSet(SimObject::staticFieldAccess) && object->findField(field));
+}
+/// Whether setFieldValue of the field 'name' (without an index) on 'object' is such a plain store.
+bool storesFieldPlainly(SimObject* object, const char* name);
 
 class SimObjectStepGuard
 {

@@ -379,6 +379,7 @@ DefineSimConsoleMethod(SimObject, getFieldValue, const char*, ( const char* fiel
    FieldReference field(fieldName, index);
    return object->lookupFieldValue(intern(field.name), field.indexText());
 }
+MarkReadingMethod(SimObject, getFieldValue);
 
 DefineSimConsoleMethod(SimObject, setFieldValue, bool, ( const char* fieldName, const char* value, S32 index ),
                        ( -1 ), 4, 5, "Set the value of the given field on this object.")
@@ -524,6 +525,20 @@ ConsoleMethod(SimObject, delete, void, 2, 2, "")
 bool isObjectDeletion(const NamespaceEntry* entry)
 {
    return entry->mType == NamespaceEntry::VoidCallbackType && entry->cb.mVoidCallbackFunc == cSimObjectdeletecaster;
+}
+
+bool isFieldValueStore(const NamespaceEntry* entry)
+{
+   return entry->mType == NamespaceEntry::BoolCallbackType && entry->cb.mBoolCallbackFunc == _cSimObject_setFieldValue;
+}
+
+bool storesFieldPlainly(SimObject* object, const char* name)
+{
+   // A name with an index, or one FieldReference would cut, takes the interpreter's call.
+   const size_t length = std::strlen(name);
+   if (!length || length >= sizeof(FieldReference::name) || std::strchr(name, '['))
+      return false;
+   return isPlainField(object, intern(name));
 }
 
 // --- namespaces -------------------------------------------------------------------------------------------------------------

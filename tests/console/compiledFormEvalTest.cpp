@@ -634,7 +634,18 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
         " return %w SPC (%d > -1000) SPC (getSimTime() - %s) SPC (getSecsSince05() > getSecsSince18()) SPC"
         " (getSecsSince12() > 0) SPC getWordCount(getCurrentDate()) SPC %p; }",
         "echo(ncClocks(5)); return ncClocks(3);"},
+       // Fields read by names made as the run goes: dynamic, an array field's element by its
+       // index, a static one, one never set, and one the caller changes between reads.
+       {"new ScriptObject(NcFieldsRead) { class = \"NcFieldsClass\"; item0 = \"open\"; item1 = 7; "
+        "grid[2] = \"g2\"; };"
+        "function ncFieldNamed(%o, %k) { %t = %o.getFieldValue(\"item\" @ %k); "
+        "return strlen(%t) SPC %t SPC %o.getFieldValue(\"grid\", %k + 1) SPC %o.getFieldValue(\"class\"); }",
+        "echo(ncFieldNamed(NcFieldsRead, 0) @ \"|\" @ ncFieldNamed(NcFieldsRead, 1) @ \"|\" @ "
+        "ncFieldNamed(NcFieldsRead, 5)); NcFieldsRead.item1 = \"later\"; NcFieldsRead.grid3 = 3.5;"
+        "echo(ncFieldNamed(NcFieldsRead.getId(), 1)); NcFieldsRead.item1 = 7; NcFieldsRead.grid3 = \"\";"
+        "return ncFieldNamed(\"NcFieldsRead\", 0);"},
    });
+   eval("NcFieldsRead.delete();");
    expectSameOutcome({
        // A native function that may run script, one called with a wrong count of arguments (the
        // interpreter warns) and one whose void result is used stay with the interpreter.
@@ -768,10 +779,18 @@ TEST_F(ScriptNumericCallsTest, TextsJoinedInFunctionsMatchTheInterpreter)
         "$ncLogSize = 0; echo(ncLog(\"ore\", 3) SPC ncLog(\"x\", -1.5) SPC ncLog(2, \"\"));"
         "echo($ncLog[0] SPC $ncLog[1] SPC $ncLog[2] SPC $ncGrid[3, \"ore\"] SPC $ncGrid[\"\", 2] SPC"
         " $ncLast[\"x\"] SPC $ncLast[2] SPC $ncLast[0]); return $ncLog1;"},
-       // A part the internal code does not take (a global's text): the function stays with the
-       // interpreter.
-       {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }", "echo(ncGlobalPart(\"v\"));",
-        false},
+       // Plain globals' texts as parts: first, between and last, numbers and texts, one never set
+       // (warned of while the warnings are on), in a call's argument and stored into a global.
+       {"function ncGlobalPart(%a) { %d = %a SPC $ncMissing; return %d; }"
+        "function ncGlobalParts(%a) { %d = $ncPartN @ %a TAB $ncPartT; $ncPartT = $ncPartT @ \"+\" @ "
+        "$ncPartN; return strlen(\"w\" @ $ncPartT) SPC %d; }",
+        "echo(ncGlobalPart(\"v\")); $ncPartN = 1.5; $ncPartT = \"t\"; echo(ncGlobalParts(\"x\"));"
+        "$ncPartN = -7; echo(ncGlobalParts(\"\") SPC $ncPartT); $Con::warnUndefinedVariables = 1;"
+        "echo(ncGlobalPart(\"w\")); $Con::warnUndefinedVariables = 0; return ncGlobalParts(3);"},
+       // A global's part read before and after a call of the join changes it.
+       {"function ncBumpPart() { $ncPartN = $ncPartN + 10; return \"b\"; }"
+        "function ncPartsAroundCall() { return $ncPartN @ ncBumpPart() @ $ncPartN; }",
+        "$ncPartN = 2; echo(ncPartsAroundCall()); return ncPartsAroundCall();"},
    });
 }
 
@@ -1450,6 +1469,25 @@ TEST_F(ScriptNumericCallsTest, ChoicesStoredIntoFieldsKeepEachBranchsValue)
        7, {"full", "part", "big", "deep", "word", "seen"});
 }
 
+TEST_F(ScriptNumericCallsTest, ChoicesOfConstantsPassedAsArgumentsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // `f(%c ? "a" : "b")`: texts, whole numbers, fractions and the empty text, nested choices,
+       // beside arguments before and after, two in one call, to natives and a native method, the
+       // condition a number or a text test.
+       {"function ncChosen(%k, %t) { %r = strreplace(%t $= \"x\" ? \"is x\" : \"not x\", %k ? \"x\" : \"s\","
+        " \"-\"); return %r SPC strlen(%k > 1 ? \"long text\" : \"\"); }"
+        "function ncChosenField(%k, %o) { %a = %o.getFieldValue(%k % 2 ? \"odd\" : \"even\");"
+        " %b = getWord(\"a b c\", %k > 1 ? 2 : \"1\"); return %a @ %b; }"
+        "function ncChosenDeep(%k) { %x = getSubStr(\"abcdef\", 1, %k < 0 ? \"-2\" : 3); return strlen(%k > 2 ?"
+        " \"three\" : (%k > 1 ? \"two\" : (%k ? 1.5 : \"\"))) SPC %x; }"
+        "new ScriptObject(NcChosenOne) { odd = \"o\"; even = \"e\"; };",
+        "for (%k = -1; %k < 4; %k++) echo(ncChosen(%k, \"x\") SPC ncChosen(%k, \"\") SPC"
+        " ncChosenField(%k, NcChosenOne) SPC ncChosenDeep(%k)); return ncChosen(2.5, \"x\");"},
+   });
+   eval("NcChosenOne.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoFieldsMatchTheInterpreter)
 {
    eval("function ncFrHalf(%x) { return %x / 2; }"
@@ -2035,6 +2073,70 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundByNameRunWhole)
    EXPECT_EQ(run(calls, true).runs, 3u);
    EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
    eval("NfNamedA.delete(); NfNamedB.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOfObjectsGivenByNameMatchTheInterpreter)
+{
+   // `Name.m()`: the object a name gives, found at each call as the interpreter finds it (a script
+   // method and a native one), a name that names nothing (the interpreter's error), a name tested
+   // with isObject; the object deleted, made again under the name and renamed between runs.
+   eval("function NgA::twice(%this, %k) { return %this.v * 2 + %k; }"
+        "function ngNamed(%k) { if (!isObject(NgNamed)) return \"gone\"; %t = NgNamed.twice(%k);"
+        " return %t SPC NgNamed.getFieldValue(\"v\"); }"
+        "function ngMissing() { %i = NgNoSuchName.getId(); return \"[\" @ %i @ \"]\"; }"
+        "new ScriptObject(NgNamed) { class = \"NgA\"; v = 3; };");
+   const char* calls = "return ngNamed(1) SPC ngNamed(2) SPC ngMissing();";
+   const Outcome plain = run(calls, false);
+   EXPECT_EQ(plain.result, "7 3 8 3 []");
+   for (int k = 0; k < 2; k++)
+   {
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.result, plain.result);
+      EXPECT_EQ(fast.lines, plain.lines);
+   }
+   // Once the runs have met the object's class, each runs whole to its end but the one whose name
+   // names nothing, which the interpreter goes on with.
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   EXPECT_EQ(run(calls, true).runs, 3u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers + 1);
+   eval("NgNamed.delete();");
+   expectSameOutcome({
+       {"", "echo(ngNamed(1)); %m = new ScriptObject(NgNamed) { class = \"NgA\"; v = 5; }; echo(ngNamed(2));"
+            "%m.setName(\"NgOther\"); echo(ngNamed(3)); %m.delete(); return ngNamed(4);"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, FieldsStoredByNamesMadeAsTheRunGoesMatchTheInterpreter)
+{
+   // `%o.setFieldValue(%name, %value);` made by the run: names joined as it goes, on a parameter's
+   // object, one a name gives and one found by nameToID, values of reading calls made before it in
+   // its statement and of a choice; where the store would not be plain the interpreter makes it
+   // from the statement's start: an indexed name, a static field (class, which links the object's
+   // namespace), an object whose changes are logged to a script function. The fields' names are
+   // the test's own: the first spelling of a name is the one every later use prints.
+   eval("$gLogChangesToMap = 1; function logMapChange(%n, %f, %v) { echo(\"logged\" SPC %n SPC %f SPC %v); }"
+        "function NsLinked::tag(%this) { return \"linked\"; }"
+        "function nsStore(%o, %k, %v) { %o.setFieldValue(\"item\" @ %k, %v); NsNamed.setFieldValue(firstWord(%v),"
+        " getWord(%v, 1)); %now = NsNamed.getFieldValue(%k); NsNamed.setFieldValue(%k, %now ? 0 : 1);"
+        " %f = nameToID(\"NsNamed\"); %f.setFieldValue(\"nslast\", %k); return %o.getFieldValue(\"item\" @ %k); }");
+   expectSameOutcome({
+       {"",
+        "new ScriptObject(NsNamed) { nsf = 1; }; new ScriptObject(NsPlain);"
+        "echo(nsStore(NsPlain, 1, \"nsa 1\") SPC nsStore(NsPlain, \"nsb\", \"item1 2\") SPC nsStore(NsPlain, 2, \"nsf\"));"
+        "echo(NsPlain.item1 SPC NsPlain.itemnsb SPC NsPlain.item2 SPC NsNamed.nsa SPC NsNamed.nsf SPC NsNamed.nsb SPC"
+        " NsNamed.nslast SPC NsNamed.item1); echo(nsStore(NsPlain, \"[2]\", \"nsgrid[1] g\") SPC NsPlain.item[2] SPC"
+        " NsNamed.nsgrid1); echo(nsStore(NsPlain, 3, \"class NsLinked\") SPC NsNamed.tag()); NsNamed.logChanges = 1;"
+        " echo(nsStore(NsPlain, 4, \"nsx 5\")); NsNamed.logChanges = 0; NsNamed.class = \"\";"
+        " %r = nsStore(NsPlain, 5, \"nsy 6\") SPC NsNamed.nsy; NsNamed.delete(); NsPlain.delete(); return %r;"},
+   });
+   // Plain stores: the run makes them all itself.
+   eval("new ScriptObject(NsNamed); new ScriptObject(NsPlain); nsStore(NsPlain, 6, \"nsp 0\");");
+   const U32 handOvers = ScriptMachine::sHandOvers;
+   const Outcome plain = run("return nsStore(NsPlain, 7, \"nsp 1\") SPC NsNamed.nsp SPC NsNamed.getFieldValue(7);", true);
+   EXPECT_EQ(plain.result, "nsp 1 1 1");
+   EXPECT_EQ(plain.runs, 1u);
+   EXPECT_EQ(ScriptMachine::sHandOvers, handOvers);
+   eval("NsNamed.delete(); NsPlain.delete(); $gLogChangesToMap = 0;");
 }
 
 TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)

@@ -498,6 +498,12 @@ private:
       {
          static const std::vector<std::string> calls = {"strupr",    "strlwr", "firstWord",
                                                         "restWords", "trim",   "ltrim"};
+         // Now and then the argument is a choice of constants (nested choices too).
+         if (c.maybe(25))
+            return c.pick(calls) + "(" + condition(place, depth - 1) + " ? " + textLiteral() + " : " +
+                   (c.maybe(30) ? "(" + condition(place, 0) + " ? " + intLiteral() + " : " + textLiteral() + ")"
+                                : textLiteral()) +
+                   ")";
          return c.pick(calls) + "(" + textExpression(place, depth - 1) + ")";
       }
       case 6:
@@ -825,6 +831,27 @@ private:
          if (place.walkingSet)
             return line("echo(\"walk\" SPC $rp_set.getCount());");
          return c.maybe(50) ? add(object) : line("$rp_set.remove(" + object + ");");
+      case 4:
+         // A field stored by a name made as the program goes (an indexed name too), on a local's
+         // object or a named one.
+         if (c.maybe(30))
+         {
+            const std::string name = c.maybe(50) ? object : "RPUnit" + std::to_string(c.below(2));
+            const std::string fieldName = c.maybe(20)   ? "\"f1[" + std::to_string(c.below(3)) + "]\""
+                                          : c.maybe(50) ? "\"f\" @ " + std::to_string(c.below(3))
+                                                        : "\"" + field() + "\"";
+            return line("if (isObject(" + name + "))") +
+                   line("   " + name + ".setFieldValue(" + fieldName + ", " + anyExpression(place, 1) + ");");
+         }
+         // A named object's methods and fields by name, whether an object holds the name or not.
+         if (c.maybe(40))
+         {
+            const std::string name = "RPUnit" + std::to_string(c.below(2));
+            return line("if (isObject(" + name + "))") +
+                   line("   echo(\"named\" SPC " + name + ".getClassName() SPC " + name + ".getFieldValue(\"" +
+                        field() + "\"));");
+         }
+         [[fallthrough]];
       default:
          return line("echo(\"members\" SPC $rp_set.getCount() SPC $rp_set.isMember(" + object + "));");
       }
@@ -836,6 +863,32 @@ private:
       std::string target = numberVariable(place, true);
       if (c.maybe(15))
          return line(textLocal() + " = " + (c.maybe(50) ? textLiteral() : textLocal()) + ";");
+      // A join whose parts are plain globals' texts (one never set among them) beside literals and
+      // locals, stored into a local or a global no part reads (a text that doubles in a loop would
+      // outgrow the string stack), or handed to a call.
+      if (c.maybe(6))
+      {
+         static const std::vector<std::string> joiners = {" SPC ", " @ ", " TAB "};
+         // One local part at most: a local that takes the join grows by a part on each turn.
+         const auto part = [&](bool local)
+         {
+            if (c.maybe(50))
+               return c.maybe(15) ? std::string("$rp_unset") : global();
+            return local && c.maybe(50) ? textLocal() : textLiteral();
+         };
+         std::string joined = global() + c.pick(joiners) + part(false);
+         if (c.maybe(50))
+            joined = part(true) + c.pick(joiners) + joined;
+         switch (c.below(3))
+         {
+         case 0:
+            return line(textLocal() + " = " + joined + ";");
+         case 1:
+            return line("$rp_j" + std::to_string(c.below(2)) + " = " + joined + ";");
+         default:
+            return line(numberLocal() + " = strlen(" + joined + ");");
+         }
+      }
       // A text stored into a global element at an index the words compute: a literal's, a text
       // local's or another element's (a number, a text, a fraction or a missing local's empty
       // text makes the index).
