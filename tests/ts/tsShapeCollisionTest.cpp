@@ -499,7 +499,7 @@ std::unique_ptr<TSShape> makeCollisionKinds()
    addObject(s, "ColCapsuleLong", 0, box(Point3F(-3, -1, -1), Point3F(3, 1, 1)));
    addObject(s, "ColSphere", 0, box(Point3F(-1, -2, -3), Point3F(1, 2, 3)));
    addObject(s, "ColMesh", 0, box(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
-   addObject(s, "Hull", 0, box(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   addObject(s, "Hull", 1, box(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
    addObject(s, "Flat", 0, box(Point3F(-1, -1, 0), Point3F(1, 1, 0)));
    s.subShapeNodeStart.push_back(0);
    s.subShapeNodeCount.push_back(2);
@@ -536,6 +536,8 @@ TEST(TSShapeCollisionTest, PhysicsPrimitivesByObjectName)
    // The capsule's own z axis lies along the bounds' longest axis.
    expectPoint(all->transforms[1].mulV(Point3F(0, 0, 1)), Point3F(0, 0, 1), 1e-5f, "z capsule");
    expectPoint(all->transforms[3].mulV(Point3F(0, 0, 1)), Point3F(1, 0, 0), 1e-5f, "x capsule");
+   // A hull keeps its vertices scaled, so its node's offset is scaled too: (0, 0, 5) x 2.
+   expectPoint(all->transforms[6].getPosition(), Point3F(0, 0, 10), 1e-5f, "hull at its scaled node");
 
    // One collision per object, with the node named after the object and the detail number.
    Vector<std::pair<S32, PhysicsCollision*>> each;
@@ -544,6 +546,13 @@ TEST(TSShapeCollisionTest, PhysicsPrimitivesByObjectName)
    EXPECT_EQ(each[0].first, 1);
    EXPECT_EQ(each[1].first, -1);
    EXPECT_NE(each[0].second, each[1].second);
+   // A node that spells the detail number's "-" as "_" is found as well.
+   shape->nodes[1].nameIndex = addShapeName(*shape, "ColBox_1");
+   each.clear();
+   shape->buildColShapes(false, Point3F(1, 1, 1), &each);
+   ASSERT_EQ(each.size(), 7u);
+   EXPECT_EQ(each[0].first, 1) << "ColBox_1";
+   EXPECT_EQ(each[1].first, -1);
 
    // The visible mesh: the triangles of detail 0 (here the collision detail itself).
    RecordingCollision* visible =

@@ -231,6 +231,34 @@ TEST_F(PlanningCameraMatchTest, WallEdgesFollowTheZoomOnlyWhenScaled)
    EXPECT_NEAR(manager->wallEdgeWidth(), 2.0f + 800.0f / 3896.0f * (0.5f - 2.0f), 1e-4f);
 }
 
+TEST_F(PlanningCameraMatchTest, TheWallEdgeWidthReachesTheEdgeMaterialsAtHalf)
+{
+   // Stage 0 always takes half the width; stages 1 and 2 only where their ALM layers are on.
+   run("new Material(DefaultWallLowEdgeMaterial_Fade2) { useALM[1] = true; lineWidth[2] = 7; };"
+       "new Material(DefaultWallNormalEdgeMaterial) { useALM[2] = true; lineWidth[1] = 9; };");
+   manager->setWallEdgeWidth(3.0f);
+   struct Row
+   {
+      const char* field;
+      const char* width;
+   };
+   const Row rows[] = {
+       {"DefaultWallLowEdgeMaterial_Fade2.lineWidth[0]", "1.5"},
+       {"DefaultWallLowEdgeMaterial_Fade2.lineWidth[1]", "1.5"},
+       {"DefaultWallLowEdgeMaterial_Fade2.lineWidth[2]", "7"},
+       {"DefaultWallNormalEdgeMaterial.lineWidth[0]", "1.5"},
+       {"DefaultWallNormalEdgeMaterial.lineWidth[1]", "9"},
+       {"DefaultWallNormalEdgeMaterial.lineWidth[2]", "1.5"},
+   };
+   for (const Row& row : rows)
+      EXPECT_EQ(eval(std::string(row.field) + ";"), row.width) << row.field;
+
+   // The same width again leaves the materials as they are.
+   run("DefaultWallNormalEdgeMaterial.lineWidth[0] = 4;");
+   manager->setWallEdgeWidth(3.0f);
+   EXPECT_EQ(eval("DefaultWallNormalEdgeMaterial.lineWidth[0];"), "4");
+   run("DefaultWallLowEdgeMaterial_Fade2.delete(); DefaultWallNormalEdgeMaterial.delete();");
+}
 TEST_F(PlanningCameraMatchTest, FramingTakesTheActiveTeamFirstAndSkipsTheDead)
 {
    gameZone->setRect(RectF(0, 0, 4000, 4000));
