@@ -652,8 +652,9 @@ U32 foundNoObjectIp(const Function& function, const Instruction& at)
 /// the interpreter wherever it meets one missing or not plain (see handOver): every field
 /// instruction of the functions it reaches that finds its object has a line start to go on at, and
 /// every call that may reach such an instruction (of a function that has one or makes such a call;
-/// any method call whose callee goes with its object) goes on after it.
-bool handsOverWhereItFinds(const Function& root)
+/// any method call whose callee goes with its object) goes on after it. Where it cannot, '*where'
+/// and '*in' give the first such instruction and its function.
+bool handsOverWhereItFinds(const Function& root, const Instruction** where, const Function** in)
 {
    const std::vector<const Function*>& reached = root.closureFunctions;
    std::vector<bool> finds(reached.size(), false);
@@ -686,7 +687,11 @@ bool handsOverWhereItFinds(const Function& root)
          // made, at its statement's start (resolveFoundMethod).
          if (finds[k] && handsOver(instruction) && !foundNoObjectIp(*reached[k], instruction) &&
              !(instruction.findsMethod && makesOnlyReadingCalls(*reached[k], instruction)))
+         {
+            *where = &instruction;
+            *in = reached[k];
             return false;
+         }
    return true;
 }
 
@@ -770,8 +775,10 @@ public:
       Function& root = *mRoot;
       const bool findsObjects = root.closureFindsObjects || mFindsObjects;
       const bool leavesNoEffect = root.closureLeavesNoEffect && mLeavesNoEffect;
-      if (findsObjects && !leavesNoEffect && !handsOverWhereItFinds(root))
-         usable = refuse("objects found as it runs where it could not hand over", mRoot);
+      const Instruction* stuck = nullptr;
+      const Function* stuckIn = nullptr;
+      if (findsObjects && !leavesNoEffect && !handsOverWhereItFinds(root, &stuck, &stuckIn))
+         usable = refuse("objects found as it runs where it could not hand over", stuckIn, stuck);
       // A refused resolution leaves the method calls it took as finding their objects as they were:
       // the verdicts of other runs through them hold.
       for (const FoundCall& kept : mFoundCalls)

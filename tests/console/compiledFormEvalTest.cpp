@@ -3284,6 +3284,12 @@ TEST_F(ScriptNumericCallsTest, RunRefusalsAreReportedOncePerFunctionAndReason)
         "nrOuter(\"\");",
         "Compiled form: nrOuter not run whole: a method called on a parameter that names no object (getId) "
         "in nrInner, "},
+       // A call whose callee finds objects, after a text its statement joins: the call's place.
+       {"function nrRead(%n) { return %n.v; }"
+        "function nrJoined(%o) { %o.c = 1; return \"a\" @ nrRead(%o.next); }",
+        "%o = new ScriptObject() { v = 1; }; %o.next = %o; nrJoined(%o); %o.delete();",
+        "Compiled form: nrJoined not run whole: objects found as it runs where it could not hand over, "
+        "word "},
    };
    for (const RunRefusalCase& refusalCase : cases)
    {
