@@ -4496,6 +4496,15 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
       }
       if (k == depth)
          break;
+      // A call after other work of its statement: the numbers that work left stay above the
+      // frame's tops, where the run left them, for the caller's words after the call.
+      if (records[k].call->keepsNumbers)
+      {
+         handed.intsKept = records[k].intTop - intTops[k];
+         handed.floatsKept = records[k].floatTop - floatTops[k];
+         handed.constantKept = records[k].call->pendingConstant;
+         handed.keptConstant = records[k].call->pendingValue;
+      }
       // Each callee is asked for a number where its caller's words after the call would ask.
       frames[k + 1].numberWanted = callResultWanted(handed.block, handed.ip, handed.numberWanted);
       intTops[k + 1] = records[k].intTop;
