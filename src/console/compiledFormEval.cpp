@@ -640,9 +640,15 @@ bool quietCallsBefore(const Function& function, const Instruction& instruction)
 }
 
 /// Where a run that finds the object of the field instruction 'at' of 'function' missing or not
-/// plain hands over: at its statement's start where the calls before it there only read.
+/// plain hands over: at its statement's start where the calls before it there only read. A call
+/// finds the objects of the fields that index the element its result goes into before it is made:
+/// it hands over where its statement starts again, the call not made.
 U32 foundNoObjectIp(const Function& function, const Instruction& at)
 {
+   if (at.kind == Invoke)
+      return at.startsAgain || (at.startsAgainAfterQuietCalls && quietCallsBefore(function, at))
+                 ? at.statementIp
+                 : 0;
    if (!handOverIp(at) && at.startsAgainAfterQuietCalls && quietCallsBefore(function, at))
       return at.statementIp;
    return handOverIp(at);
@@ -650,10 +656,11 @@ U32 foundNoObjectIp(const Function& function, const Instruction& at)
 
 /// Whether a run of 'root' with effects that finds objects as it goes can hand its frames over to
 /// the interpreter wherever it meets one missing or not plain (see handOver): every field
-/// instruction of the functions it reaches that finds its object has a line start to go on at, and
-/// every call that may reach such an instruction (of a function that has one or makes such a call;
-/// any method call whose callee goes with its object) goes on after it. Where it cannot, '*where'
-/// and '*in' give the first such instruction and its function.
+/// instruction of the functions it reaches that finds its object has a line start to go on at (a
+/// call that finds those of its element's index fields, one where it is made again), and every
+/// call that may reach such an instruction (of a function that has one or makes such a call; any
+/// method call whose callee goes with its object) goes on after it. Where it cannot, '*where' and
+/// '*in' give the first such instruction and its function.
 bool handsOverWhereItFinds(const Function& root, const Instruction** where, const Function** in)
 {
    const std::vector<const Function*>& reached = root.closureFunctions;
@@ -667,12 +674,13 @@ bool handsOverWhereItFinds(const Function& root, const Instruction** where, cons
       const auto callee = std::find(reached.begin(), reached.end(), call.callee);
       return callee != reached.end() && finds[size_t(callee - reached.begin())];
    };
-   // A make hands over where it would not be quiet.
+   const auto findsItself = [](const Instruction& instruction)
+   { return instruction.address == sFindObject[0] || instruction.address == sFindObject[1]; };
+   // A make hands over where it would not be quiet; a call after it where its callee does.
+   const auto handsOverAfter = [&](const Instruction& instruction)
+   { return instruction.kind == MakeObject || reachesFinds(instruction); };
    const auto handsOver = [&](const Instruction& instruction)
-   {
-      return instruction.address == sFindObject[0] || instruction.address == sFindObject[1] ||
-             instruction.kind == MakeObject || reachesFinds(instruction);
-   };
+   { return findsItself(instruction) || handsOverAfter(instruction); };
    for (bool grew = true; grew;)
    {
       grew = false;
@@ -685,7 +693,9 @@ bool handsOverWhereItFinds(const Function& root, const Instruction** where, cons
       for (const Instruction& instruction : reached[k]->code)
          // A found method call whose callees are natives that read hands over only before it is
          // made, at its statement's start (resolveFoundMethod).
-         if (finds[k] && handsOver(instruction) && !foundNoObjectIp(*reached[k], instruction) &&
+         if (finds[k] &&
+             ((findsItself(instruction) && !foundNoObjectIp(*reached[k], instruction)) ||
+              (handsOverAfter(instruction) && !handOverIp(instruction))) &&
              !(instruction.findsMethod && makesOnlyReadingCalls(*reached[k], instruction)))
          {
             *where = &instruction;

@@ -1731,10 +1731,15 @@ TEST_F(ScriptNumericCallsTest, RunsWithEffectsHandTheirFramesToTheInterpreterWhe
        "function hoLoop(%o, %n) { %o.count++; for (%i = 0; %n.v > %i; %i++) %o.count++; return %i; }"
        "function hoLoops(%o) { return hoLoop(%o, %o.next); }"
        "function hoSet(%o, %n) { %j = 1; %o.count++; %k = %n.v + (%j += 2); return %j * 100 + %k; }"
-       "function hoSets(%o) { return hoSet(%o, %o.next); }";
+       "function hoSets(%o) { return hoSet(%o, %o.next); }"
+       // A call's result stored into an element indexed by a found object's fields: a hand-over
+       // where the object is missing makes the call (once) from its statement's start.
+       "function hoCalls(%o) { %o.calls++; return %o.calls; }"
+       "function hoIndexed(%o) { %o.count++; %n = %o.next; $hoGrid[%n.v, 1] = hoCalls(%o);"
+       " return %o.calls; }";
    const char* uses = "echo(hoWalk(%o) SPC hoDeep(%o, 3) SPC hoAgain(%o) SPC hoStore(%o) SPC hoMid(%o) SPC "
                       "hoStep(%o) SPC hoMethod(%o) SPC hoFirst(%o) SPC hoLate(%o) SPC hoCond(%o) SPC "
-                      "hoLoops(%o) SPC hoSets(%o) SPC "
+                      "hoLoops(%o) SPC hoSets(%o) SPC hoIndexed(%o) SPC hoIndexed(%o) SPC "
                       "%o.count SPC "
                       "%o.last SPC %o.got SPC %a.count);"
                       "%a.delete(); %o.delete();";
