@@ -1813,6 +1813,12 @@ __attribute__((noinline, cold)) CallOutcome takeHandedResult(CodeBlock* block, I
    const HandedFrame& handed = lastHandedFrame();
    if (!handed.called)
       return CallGoesOn;
+   // The numbers the statement's words before the call left are there, above the frame's tops;
+   // a constant the run took into an instruction after the call is not.
+   gIntStackTop += handed.intsKept;
+   gFloatStackTop += handed.floatsKept;
+   if (handed.constantKept)
+      gIntStack[++gIntStackTop] = handed.keptConstant;
    CallRequest call{block,   block->code,        nullptr, thisNamespace, functionName,
                     noCalls, state.numberWanted, true,    false};
    gNumberResultHeld = handed.calledHeld;

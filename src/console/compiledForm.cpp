@@ -251,17 +251,22 @@ bool ends(const Instruction& instruction)
    return endsPath(instruction.kind, instruction.conversion);
 }
 
-/// The stack depths every instruction of 'code' starts with, relative to its start: they must agree
+/// The numbers on the integer and float stacks as an instruction starts (-1 ints: not reached).
+struct StackDepth
+{
+   S32 ints = -1;
+   S32 floats = 0;
+};
+
+/// The stack depths every instruction of 'code' starts with, relative to its start (into
+/// 'entered' where given): they must agree
 /// wherever paths meet, never go below the start, and no path may run past the last instruction.
 /// Code that does otherwise (damaged) is left to the interpreter's checks. False when the depths do
 /// not agree; else the deepest depths reached.
-bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* floatDepth)
+bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* floatDepth,
+                   std::vector<StackDepth>* entered = nullptr)
 {
-   struct Depth
-   {
-      S32 ints = -1;
-      S32 floats = 0;
-   };
+   using Depth = StackDepth;
    std::vector<Depth> depths(code.size());
    depths[0] = Depth{0, 0};
    std::vector<U32> pending{0};
@@ -310,6 +315,8 @@ bool measureDepths(const std::vector<Instruction>& code, U32* intDepth, U32* flo
    }
    *intDepth = U32(maxInts);
    *floatDepth = U32(maxFloats);
+   if (entered)
+      *entered = std::move(depths);
    return true;
 }
 
@@ -4744,14 +4751,93 @@ private:
       return 0;
    }
 
+   /// The numbers the interpreter's words from the statement start 'from' to a call's first word
+   /// 'to' leave on its stacks ('*ints', '*floats'), where they leave nothing else for the words
+   /// after the call (the CALL word at 'callIp'): no text joined, no argument of a call under way,
+   /// no jump landing among them or on the call, and a jump among them only past the call (an
+   /// `&&` or `||` before it falls through to it). False otherwise.
+   bool numbersBeforeCall(U32 from, U32 to, U32 callIp, S32* ints, S32* floats) const
+   {
+      *ints = *floats = 0;
+      U32 frames = 0;
+      for (U32 ip = from; ip < to;)
+      {
+         const U32 opcode = mReader.opcodeAt(ip);
+         const U32 size = wordSize(opcode);
+         if (!size || ip + size > to || mTargets[ip + size - mStart])
+            return false;
+         const bool numberWork = opcode >= OP_FLOAT_EQ && opcode <= OP_FLOAT_NEG;
+         switch (opcode)
+         {
+         case OP_BEGIN_CALL_ARGS:
+            frames++;
+            break;
+         case OP_CALL:
+         case OP_CALL_RESOLVE:
+            if (!frames--)
+               return false;
+            break;
+         case OP_PUSH_ARG:
+         case OP_FLOAT_TO_STRING:
+         case OP_INT_TO_STRING:
+            if (!frames)
+               return false;
+            break;
+         case OP_JUMP_IF_FLOAT_FALSE:
+         case OP_JUMP_IF_INT_FALSE:
+         case OP_JUMP_IF_FLOAT_TRUE:
+         case OP_JUMP_IF_INT_TRUE:
+         case OP_JUMP_IF_FALSE_KEEP:
+         case OP_JUMP_IF_TRUE_KEEP:
+            if (frames || mReader.word(ip + 1) <= callIp)
+               return false;
+            break;
+         case OP_PUSH_INT_CONST:
+         case OP_PUSH_FLOAT_CONST:
+         case OP_LOAD_STRING_CONST:
+         case OP_LOAD_IDENT:
+         case OP_SELECT_VAR:
+         case OP_LOAD_VAR_INT:
+         case OP_LOAD_VAR_FLOAT:
+         case OP_LOAD_VAR_STRING:
+         case OP_SELECT_OBJECT:
+         case OP_SELECT_FIELD:
+         case OP_LOAD_FIELD_INT:
+         case OP_LOAD_FIELD_FLOAT:
+         case OP_LOAD_FIELD_STRING:
+         case OP_STRING_TO_INT:
+         case OP_STRING_TO_FLOAT:
+         case OP_FLOAT_TO_INT:
+         case OP_INT_TO_FLOAT:
+            break;
+         default:
+            if (!numberWork)
+               return false;
+         }
+         const StackEffect effect = stackEffect(opcode);
+         *ints += S32(effect.intsLeft) - S32(effect.intsTaken);
+         *floats += S32(effect.floatsLeft) - S32(effect.floatsTaken);
+         if (*ints < 0 || *floats < 0)
+            return false;
+         ip += size;
+      }
+      return !frames;
+   }
+
    /// Where a run may hand its frames over to the interpreter (Instruction::callStart):
    /// at the line start of an instruction's statement when every instruction of the statement on
    /// the paths to it runs again alike and no jump from outside them lands among them, and after a call
    /// that is the first thing its statement does (the interpreter has nothing of the statement on
-   /// its stacks then but the call's result).
+   /// its stacks then but the call's result). So too after a call the words before which in its
+   /// statement leave only numbers on the stacks, the same the run holds there
+   /// (Instruction::keepsNumbers).
    void markHandOvers()
    {
       std::vector<Instruction>& code = mCode.code;
+      std::vector<StackDepth> entered;
+      U32 intDepth = 0, floatDepth = 0;
+      if (!ScriptMachine::measureDepths(code, &intDepth, &floatDepth, &entered))
+         entered.assign(code.size(), StackDepth{});
       std::vector<U32> starts;
       for (U32 i = 0; i < mBlock->lineBreakPairCount; i++)
       {
@@ -4850,9 +4936,21 @@ private:
             at.statementFirst = first;
          }
          if (at.kind == Invoke)
-            at.callStart = at.callStart && std::binary_search(starts.begin(), starts.end(), at.callStart)
-                               ? mCode.sites[at.site].callIp + 6
-                               : 0;
+         {
+            // After other work of its statement, the numbers that work left must be the run's own
+            // there, but for an integer constant an instruction after the call took in, the last
+            // pushed (Instruction::pendingConstant), which a hand-over pushes itself.
+            const U32 callIp = mCode.sites[at.site].callIp;
+            S32 ints = 0, floats = 0;
+            const bool opensStatement =
+                at.callStart && std::binary_search(starts.begin(), starts.end(), at.callStart);
+            at.keepsNumbers = at.callStart && !opensStatement && next > 0 && !landsInside &&
+                              entered[first].ints == 0 && entered[first].floats == 0 &&
+                              numbersBeforeCall(statement, at.callStart, callIp, &ints, &floats) &&
+                              entered[i].ints - S32(at.intArguments) + at.pendingConstant == ints &&
+                              entered[i].floats - S32(at.floatArguments) == floats;
+            at.callStart = opensStatement || at.keepsNumbers ? callIp + 6 : 0;
+         }
          // A make goes on at its statement's first word (its id slot's PUSH_INT_CONST): nothing of the
          // statement is on the interpreter's stacks there.
          else if (at.kind == MakeObject)

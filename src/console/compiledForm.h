@@ -208,6 +208,13 @@ struct HandedFrame
    S32 calledNumber = 0;
    bool calledHeld = false;
    bool numberWanted = false;
+   /// The numbers the words of the statement before the call left on the stacks above the frame's
+   /// tops (Instruction::keepsNumbers), there as the interpreter goes on, and an integer constant
+   /// pushed after them where 'constantKept'.
+   U32 intsKept = 0;
+   U32 floatsKept = 0;
+   bool constantKept = false;
+   S64 keptConstant = 0;
 };
 
 /// Runs the rest of the function of 'frame' on the interpreter, from the stack tops gIntStackTop
@@ -1013,8 +1020,9 @@ struct Instruction
    /// Regions: the first instruction of a join that makes calls, which leaves when any instruction
    /// of the join would as the run starts.
    bool callingJoin = false;
-   /// Regions: the instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took
-   /// in: a leave before that instruction's end pushes the constant ('pendingValue') first.
+   /// The instruction comes after a PUSH_INT_CONST that a later FloatToIntConstBinary took in: a
+   /// leave (regions) or a hand-over after a call (functions, 'keepsNumbers') before that
+   /// instruction's end pushes the constant ('pendingValue') first.
    bool pendingConstant = false;
    /// Regions: the instruction is part of a call's arguments (or is the call): it leaves at the
    /// call's first word ('ip'), taking off the values pushed since ('callInts', 'callFloats').
@@ -1063,6 +1071,11 @@ struct Instruction
    /// its result, where the call is the first work of its statement (foundNoObjectIp).
    bool onCalledObject = false;
    U32 statementFirst = 0;
+   /// Functions: a call after other work of its statement whose words leave only numbers on the
+   /// interpreter's stacks, the ones the run holds below the call's arguments (and a constant
+   /// pushed last, 'pendingConstant'): a hand-over after it gives the interpreter its frame with
+   /// those numbers on the stacks (see handOver).
+   bool keepsNumbers = false;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made
    /// one) whose object no path on from it takes before the local is set again: a delete made
    /// there leaves the frame's slot of the object unread.

@@ -656,7 +656,9 @@ bool quietCallsBefore(const Function& function, const Instruction& instruction)
 }
 
 /// Where a run that finds the object of the field instruction 'at' of 'function' missing or not
-/// plain hands over: at its statement's start where the calls before it there only read.
+/// plain hands over: at its statement's start where the calls before it there only read. A call
+/// finds the objects of the fields that index the element its result goes into before it is made:
+/// it hands over where its statement starts again, the call not made.
 U32 foundNoObjectIp(const Function& function, const Instruction& at)
 {
    // On the object a call's result names: after that call, where it starts its statement (the
@@ -667,6 +669,10 @@ U32 foundNoObjectIp(const Function& function, const Instruction& at)
       return call.kind == Invoke && call.conversion == ToLocal && call.local == at.local ? handOverIp(call)
                                                                                          : 0;
    }
+   if (at.kind == Invoke)
+      return at.startsAgain || (at.startsAgainAfterQuietCalls && quietCallsBefore(function, at))
+                 ? at.statementIp
+                 : 0;
    if (!handOverIp(at) && at.startsAgainAfterQuietCalls && quietCallsBefore(function, at))
       return at.statementIp;
    return handOverIp(at);
@@ -674,10 +680,12 @@ U32 foundNoObjectIp(const Function& function, const Instruction& at)
 
 /// Whether a run of 'root' with effects that finds objects as it goes can hand its frames over to
 /// the interpreter wherever it meets one missing or not plain (see handOver): every field
-/// instruction of the functions it reaches that finds its object has a line start to go on at, and
-/// every call that may reach such an instruction (of a function that has one or makes such a call;
-/// any method call whose callee goes with its object) goes on after it.
-bool handsOverWhereItFinds(const Function& root)
+/// instruction of the functions it reaches that finds its object has a line start to go on at (a
+/// call that finds those of its element's index fields, one where it is made again), and every
+/// call that may reach such an instruction (of a function that has one or makes such a call; any
+/// method call whose callee goes with its object) goes on after it. Where it cannot, '*where' and
+/// '*in' give the first such instruction and its function.
+bool handsOverWhereItFinds(const Function& root, const Instruction** where, const Function** in)
 {
    const std::vector<const Function*>& reached = root.closureFunctions;
    std::vector<bool> finds(reached.size(), false);
@@ -690,12 +698,13 @@ bool handsOverWhereItFinds(const Function& root)
       const auto callee = std::find(reached.begin(), reached.end(), call.callee);
       return callee != reached.end() && finds[size_t(callee - reached.begin())];
    };
-   // A make hands over where it would not be quiet.
+   const auto findsItself = [](const Instruction& instruction)
+   { return instruction.address == sFindObject[0] || instruction.address == sFindObject[1]; };
+   // A make hands over where it would not be quiet; a call after it where its callee does.
+   const auto handsOverAfter = [&](const Instruction& instruction)
+   { return instruction.kind == MakeObject || reachesFinds(instruction); };
    const auto handsOver = [&](const Instruction& instruction)
-   {
-      return instruction.address == sFindObject[0] || instruction.address == sFindObject[1] ||
-             instruction.kind == MakeObject || reachesFinds(instruction);
-   };
+   { return findsItself(instruction) || handsOverAfter(instruction); };
    for (bool grew = true; grew;)
    {
       grew = false;
@@ -708,9 +717,15 @@ bool handsOverWhereItFinds(const Function& root)
       for (const Instruction& instruction : reached[k]->code)
          // A found method call whose callees are natives that read hands over only before it is
          // made, at its statement's start (resolveFoundMethod).
-         if (finds[k] && handsOver(instruction) && !foundNoObjectIp(*reached[k], instruction) &&
+         if (finds[k] &&
+             ((findsItself(instruction) && !foundNoObjectIp(*reached[k], instruction)) ||
+              (handsOverAfter(instruction) && !handOverIp(instruction))) &&
              !(instruction.findsMethod && makesOnlyReadingCalls(*reached[k], instruction)))
+         {
+            *where = &instruction;
+            *in = reached[k];
             return false;
+         }
    return true;
 }
 
@@ -794,8 +809,10 @@ public:
       Function& root = *mRoot;
       const bool findsObjects = root.closureFindsObjects || mFindsObjects;
       const bool leavesNoEffect = root.closureLeavesNoEffect && mLeavesNoEffect;
-      if (findsObjects && !leavesNoEffect && !handsOverWhereItFinds(root))
-         usable = refuse("objects found as it runs where it could not hand over", mRoot);
+      const Instruction* stuck = nullptr;
+      const Function* stuckIn = nullptr;
+      if (findsObjects && !leavesNoEffect && !handsOverWhereItFinds(root, &stuck, &stuckIn))
+         usable = refuse("objects found as it runs where it could not hand over", stuckIn, stuck);
       // A refused resolution leaves the method calls it took as finding their objects as they were:
       // the verdicts of other runs through them hold.
       for (const FoundCall& kept : mFoundCalls)
@@ -4534,6 +4551,15 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
       }
       if (k == depth)
          break;
+      // A call after other work of its statement: the numbers that work left stay above the
+      // frame's tops, where the run left them, for the caller's words after the call.
+      if (records[k].call->keepsNumbers)
+      {
+         handed.intsKept = records[k].intTop - intTops[k];
+         handed.floatsKept = records[k].floatTop - floatTops[k];
+         handed.constantKept = records[k].call->pendingConstant;
+         handed.keptConstant = records[k].call->pendingValue;
+      }
       // Each callee is asked for a number where its caller's words after the call would ask.
       frames[k + 1].numberWanted = callResultWanted(handed.block, handed.ip, handed.numberWanted);
       intTops[k + 1] = records[k].intTop;

@@ -208,6 +208,23 @@ protected:
       bool handsOver;
    };
 
+   /// The states of %o.next (and %o.other) the runs of an object %o of class HoThing with a plain
+   /// object %a in both fields meet, with the object HoClosed sClosedObject makes: whether a run
+   /// with effects that reaches their fields hands its frames over.
+   static constexpr HandOverCase sMissingObjectCases[] = {
+       {"plain objects", "", false},
+       {"a number that is no object", "%o.next = 987654;", true},
+       {"a deleted object's id", "%gone = new ScriptObject(); %o.next = %gone.getId(); %gone.delete();",
+        true},
+       {"an object of another class", "%o.next = new ArrayObject() { v = 3; };", false},
+       {"an object without dynamic fields", "%o.next = HoClosed;", true},
+       {"the other object missing too", "%o.next = \"\"; %o.other = \"HoNoSuchObject\";", true},
+   };
+   static constexpr const char* sMissingObjectSetup =
+       "%a = new ScriptObject() { v = 5; };"
+       "%o = new ScriptObject() { class = \"HoThing\"; count = 0; next = %a; other = %a; };";
+   static constexpr const char* sClosedObject = "return new ScriptObject(HoClosed) { v = 9; };";
+
    /// expectAlikeDefinedAfresh of 'setup', each case's change and 'uses', whose runs hand over as the
    /// case says. 'closed' (when given) makes an object the cases may use, which has no dynamic
    /// fields while they run.
@@ -1743,33 +1760,60 @@ TEST_F(ScriptNumericCallsTest, RunsWithEffectsHandTheirFramesToTheInterpreterWhe
        "function hoTakes(%n) { %n.count = 5; return %n.count + %n.v; }"
        "function HoThing::act(%this) { %this.count++; %r = hoRead(%this.next); return %r + %this.count; }"
        "function hoMethod(%o) { %o.count++; %r = %o.act(); %o.last = %r; return %r; }"
-       // Calls after other work of their statement, and a find after a store of its statement's
-       // words: such runs cannot hand over there, and stay with the interpreter.
+       // Calls after other work of their statement (hoLate, hoCond: the numbers that work left are
+       // the interpreter's as it goes on after the call), and a find after a store of its
+       // statement's words (hoSet: such runs cannot hand over there, and stay with the interpreter).
        "function hoFirst(%o) { %o.count++; %r = %o.count * 1000 + hoRead(%o.next); return %r; }"
        "function hoLate(%o) { %o.count++; %r = hoRead(%o.next) * 1000 + %o.count; return %r; }"
        "function hoCond(%o) { %o.count++; if (hoRead(%o.next) > 3) %o.big = 1; return %o.big + 0; }"
        "function hoLoop(%o, %n) { %o.count++; for (%i = 0; %n.v > %i; %i++) %o.count++; return %i; }"
        "function hoLoops(%o) { return hoLoop(%o, %o.next); }"
        "function hoSet(%o, %n) { %j = 1; %o.count++; %k = %n.v + (%j += 2); return %j * 100 + %k; }"
-       "function hoSets(%o) { return hoSet(%o, %o.next); }";
-   const char* setup = "%a = new ScriptObject() { v = 5; };"
-                       "%o = new ScriptObject() { class = \"HoThing\"; count = 0; next = %a; other = %a; };";
+       "function hoSets(%o) { return hoSet(%o, %o.next); }"
+       // A call's result stored into an element indexed by a found object's fields: a hand-over
+       // where the object is missing makes the call (once) from its statement's start.
+       "function hoCalls(%o) { %o.calls++; return %o.calls; }"
+       "function hoIndexed(%o) { %o.count++; %n = %o.next; $hoGrid[%n.v, 1] = hoCalls(%o);"
+       " return %o.calls; }";
    const char* uses = "echo(hoWalk(%o) SPC hoDeep(%o, 3) SPC hoAgain(%o) SPC hoStore(%o) SPC hoMid(%o) SPC "
                       "hoStep(%o) SPC hoMethod(%o) SPC hoFirst(%o) SPC hoLate(%o) SPC hoCond(%o) SPC "
-                      "hoLoops(%o) SPC hoSets(%o) SPC "
+                      "hoLoops(%o) SPC hoSets(%o) SPC hoIndexed(%o) SPC hoIndexed(%o) SPC "
                       "%o.count SPC "
                       "%o.last SPC %o.got SPC %a.count);"
                       "%a.delete(); %o.delete();";
-   const HandOverCase cases[] = {
-       {"plain objects", "", false},
-       {"a number that is no object", "%o.next = 987654;", true},
-       {"a deleted object's id", "%gone = new ScriptObject(); %o.next = %gone.getId(); %gone.delete();",
-        true},
-       {"an object of another class", "%o.next = new ArrayObject() { v = 3; };", false},
-       {"an object without dynamic fields", "%o.next = HoClosed;", true},
-       {"the other object missing too", "%o.next = \"\"; %o.other = \"HoNoSuchObject\";", true},
-   };
-   expectHandOversAsListed(functions, setup, uses, 7, cases, "return new ScriptObject(HoClosed) { v = 9; };");
+   expectHandOversAsListed(functions, sMissingObjectSetup, uses, 9, sMissingObjectCases, sClosedObject);
+}
+
+TEST_F(ScriptNumericCallsTest, CallsAfterOtherWorkOfTheirStatementTakeTheHandOverOfTheirCallees)
+{
+   // A call whose callee hands over where an object is missing, after other work of its statement
+   // (`||` and `&&` fallen through, a constant, a local, a whole number, another call's result,
+   // the condition of `?:`, a whole constant the run takes into the `%` after the call; two frames
+   // so): the interpreter goes on after the call with the numbers that work left on its stacks,
+   // and every result, field and message is the interpreter's.
+   const char* functions =
+       "function hlRead(%n) { return %n.v + 1; }"
+       "function hlAnd(%o) { %o.count++; %c = 0; if (%o.count > 0 && hlRead(%o.next) > 3) %c = 1;"
+       " return %c; }"
+       "function hlOr(%o) { %o.count++; %c = 0; if (!%o.count || hlRead(%o.next) > 3) %c = 2; return %c; }"
+       "function hlConst(%o) { %o.count++; return hlRead(%o.next) - 1; }"
+       "function hlLocal(%o) { %o.count++; %k = 7; %r = hlRead(%o.next) * %k; return %r; }"
+       "function hlWhole(%o) { %o.count++; %k = 6; return hlRead(%o.next) | %k; }"
+       "function hlTwo(%o) { %o.count++; return hlRead(%o.other) * 100 + hlRead(%o.next); }"
+       "function hlPick(%o) { %o.count++; %k = 4; return hlRead(%o.next) > %k ? 8 : 1; }"
+       "function hlOuter(%o) { %o.count++; return 1 + hlConst(%o) * 2; }"
+       "function hlMod(%o) { %o.count++; %k = 3; %n = %o.next; %r = (hlRead(%n) + %k) % 7; return %r; }";
+   const char* uses = "echo(hlAnd(%o) SPC hlOr(%o) SPC hlConst(%o) SPC hlLocal(%o) SPC hlWhole(%o) SPC "
+                      "hlTwo(%o) SPC hlPick(%o) SPC hlOuter(%o) SPC hlMod(%o) SPC %o.count);"
+                      "%a.delete(); %o.delete();";
+   expectHandOversAsListed(functions, sMissingObjectSetup, uses, 9, sMissingObjectCases, sClosedObject);
+   // Warmed on plain objects, each runs whole without handing over.
+   eval("$hlA = new ScriptObject() { v = 5; };"
+        "$hlO = new ScriptObject() { class = \"HoThing\"; count = 0; next = $hlA; other = $hlA; };");
+   expectWarmedRuns("%o = $hlO; return hlAnd(%o) SPC hlOr(%o) SPC hlConst(%o) SPC hlLocal(%o) SPC "
+                    "hlWhole(%o) SPC hlTwo(%o) SPC hlPick(%o) SPC hlOuter(%o) SPC hlMod(%o);",
+                    9);
+   eval("$hlA.delete(); $hlO.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpreter)
@@ -2283,11 +2327,12 @@ TEST_F(ScriptNumericCallsTest, FieldsAfterReadingCallsInAStatementOnFoundObjects
 TEST_F(ScriptNumericCallsTest, ARefusedResolutionLeavesTheCallsOfOtherRunsAsTheyWere)
 {
    // qrPop's resolution takes qrBefore's calls as finding their objects, then refuses qrPop (the
-   // call after `&&` could not hand over): runs of qrBefore on its parameters' objects still take
-   // their callees as resolved for them, finding no object.
+   // call's result is joined to a text the interpreter would hold on its string stack, so it could
+   // not hand over after it): runs of qrBefore on its parameters' objects still take their callees
+   // as resolved for them, finding no object.
    eval("function qrBefore(%a, %b) { return %a.getId() < %b.getId(); }"
-        "function qrPop(%n) { %c = 0; if (%n > 0 && qrBefore($qrObj[0], $qrObj[1])) %c++; $qrSeen = %c;"
-        " return %c; }"
+        "function qrPop(%n) { %c = 0; if (%n > 0 && (\"a\" @ qrBefore($qrObj[0], $qrObj[1])) $= \"a1\") %c++;"
+        " $qrSeen = %c; return %c; }"
         "$qrObj[0] = new ScriptObject(); $qrObj[1] = new ScriptObject();");
    const char* calls = "return qrBefore($qrObj[0], $qrObj[1]) SPC qrBefore($qrObj[1], $qrObj[0]);";
    expectWarmedRuns(calls, 2);
@@ -3419,6 +3464,12 @@ TEST_F(ScriptNumericCallsTest, RunRefusalsAreReportedOncePerFunctionAndReason)
         "nrOuter(\"\");",
         "Compiled form: nrOuter not run whole: a method called on a parameter that names no object (getId) "
         "in nrInner, "},
+       // A call whose callee finds objects, after a text its statement joins: the call's place.
+       {"function nrRead(%n) { return %n.v; }"
+        "function nrJoined(%o) { %o.c = 1; return \"a\" @ nrRead(%o.next); }",
+        "%o = new ScriptObject() { v = 1; }; %o.next = %o; nrJoined(%o); %o.delete();",
+        "Compiled form: nrJoined not run whole: objects found as it runs where it could not hand over, "
+        "word "},
    };
    for (const RunRefusalCase& refusalCase : cases)
    {

@@ -1462,7 +1462,8 @@ private:
               "         %w.add(%m.next);\n      %w.add(%e);\n"
               "      echo(\"walk\" SPC %j SPC rp_walk(%m) SPC %m.f1 SPC %e.f2 SPC rp_links(%m) SPC "
               "rp_grid(%m) SPC rp_calls(%m) SPC rp_kids(%m) SPC rp_conds(%m, %t) SPC rp_elems(%m, %j) SPC "
-              "rp_named(%m, getWord(\"rp_size rp_val\", %j % 2)) SPC rp_spans(%m) SPC rp_near(%m, %w));\n"
+              "rp_named(%m, getWord(\"rp_size rp_val\", %j % 2)) SPC rp_spans(%m) SPC rp_near(%m, %w) SPC "
+              "rp_later(%m));\n"
               "      %w.delete();\n      %t.next = \"\";\n      rp_free(%m);\n   }\n   %e.delete();\n}\n\n";
       // Global elements indexed by the fields of the walked links, read and stored.
       text += "function rp_grid(%m)\n{\n   %s = 0;\n   %n = %m.next;\n   for (%i = 0; %i < 6; %i++)\n   {\n"
@@ -1546,6 +1547,27 @@ private:
               "         %far = %d;\n      }\n   }\n   %g = rp_last(%set)." +
               field() + ";\n   return %far SPC %best SPC %g;\n}\n\n";
       text += "function rp_last(%set)\n{\n   return %set.getObject(%set.getCount() - 1);\n}\n\n";
+      // Calls of rp_span on the walked links after other work of their statement, with effects:
+      // after `&&` and `||` fall through, constants, locals, a whole number, another call's result,
+      // a found method's, in the condition of `?:`, and so in a callee (rp_later2). The statements
+      // come in a drawn order: each may be the first to meet a missing link.
+      std::vector<std::string> later = {
+          "      if (%i > 1 && rp_span(%m, %n) > " + intLiteral() + ")\n         %s += 1;\n",
+          "      if (!%i || rp_span(%n, %m) < %s)\n         %s += 2;\n",
+          "      %s = %s * 2 + rp_span(%m, %n) * " + std::to_string(1 + c.below(4)) + ";\n",
+          "      %k = rp_span(%n, %m) | %i;\n",
+          "      %s = %s + (rp_span(%m, %n) > %i ? " + intLiteral() + " : 1);\n",
+          "      %s = (%s + rp_span(%m, %n) - rp_span(%n, %m) + %k) % 100000;\n",
+          "      %s = %s + rp_span(%m, %n) - %n.rp_val();\n"};
+      std::rotate(later.begin(), later.begin() + c.below(uint32_t(later.size())), later.end());
+      text += "function rp_later(%m)\n{\n   %s = 0;\n   %k = 0;\n   %n = %m.next;\n"
+              "   for (%i = 0; %i < 5; %i++)\n   {\n      %m." +
+              field() + " += 1;\n";
+      for (const std::string& line : later)
+         text += line;
+      text += "      %n = %n.next;\n   }\n   return %s + rp_later2(%m) * 1000;\n}\n\n"
+              "function rp_later2(%m)\n{\n   %m." +
+              field() + " += 2;\n   %n = %m.next;\n   return 1 + rp_span(%m, %n) * 2;\n}\n\n";
       return text;
    }
 
