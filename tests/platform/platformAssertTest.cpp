@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -105,4 +106,26 @@ TEST(PlatformAssertDeathTest, TheDebuggerQuestionIsAskedOnceAndItsAnswerKept)
           std::_Exit(0);
        },
        ::testing::ExitedWithCode(0), "results 1 1 left 2");
+}
+
+TEST(PlatformAssertDeathTest, WithoutAHandlerAssertsPrintAndBreakAndTheFirstHandlerStays)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+       {
+          Con::writeVariable("$FP::DisableAsserts", "0");
+          PlatformAssert::uninstall();
+          ::testing::internal::CaptureStdout();
+          bool result = PlatformAssert::dispatchAssert(PlatformAssert::Fatal, "early.cpp", 3, "too soon");
+          std::string printed = ::testing::internal::GetCapturedStdout();
+          std::fprintf(stderr, "printed [%s] result %d\n", printed.c_str(), result ? 1 : 0);
+          // A later install leaves the installed handler in place.
+          PlatformAssert::install(new BoxlessAssert(false));
+          PlatformAssert::install(nullptr);
+          PlatformAssert::dispatchAssert(PlatformAssert::FatalISV, "late.cpp", 4, "gone");
+          std::_Exit(0);
+       },
+       ::testing::ExitedWithCode(1),
+       "printed \\[\nFatal: \\(early.cpp @ 3\\) too soon\n\\] result 1\nbox \\[late.cpp\\(4\\) : "
+       "Fatal-ISV\\]");
 }

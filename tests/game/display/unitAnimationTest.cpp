@@ -192,6 +192,23 @@ TEST_F(UnitAnimationTest, ThreadsFollowTheClockAndLoopOnlyOnTheMatchsOwnTicks)
    EXPECT_TRUE(sawOther);
 }
 
+// A base animation that cuts a special animation short says so; the next one does not.
+TEST_F(UnitAnimationTest, CuttingASpecialAnimationShortIsReported)
+{
+   unit->resetSceneAnimation();
+   unit->playSpecialAnimationByType(2);
+   ASSERT_TRUE(model->threadIsPlaying(0, "cower"));
+   model->setThreadTime(0, 0.3f);
+   VL2Test::ConsoleCapture console;
+   unit->playBaseAnimation(name("idle"), false);
+   EXPECT_TRUE(console.contains("Special animation cancelled for player 1"));
+   EXPECT_TRUE(model->threadIsPlaying(0, "idle"));
+   EXPECT_FALSE(unit->animation.specialAnimPlaying);
+   console.clear();
+   unit->playBaseAnimation(name("run"), false);
+   EXPECT_FALSE(console.contains("Special animation cancelled"));
+}
+
 TEST_F(UnitAnimationTest, TheDeadTakeTheirDeathPoseOnceAfterTheDeathAnimation)
 {
    unit->animation.deathAnimPending = true;

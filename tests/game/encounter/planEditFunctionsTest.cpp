@@ -233,6 +233,55 @@ TEST_F(PlanEditFunctionsTests, MissingUnitsAreReportedByEachCommand)
    }
 }
 
+// The read-back commands answer their failure result for a missing unit; getCurrentPlayerPos
+// reports under getCurrentPlanPos's name and getPlayerIdPos reports nothing.
+TEST_F(PlanEditFunctionsTests, ReadBacksGiveTheirFailureResultsForAMissingUnit)
+{
+   runningUnit(7, 1, Point2F(50, 60));
+   const struct
+   {
+      std::vector<const char*> args;
+      const char* result;
+      const char* message; // null: nothing is reported
+   } cases[] = {
+       {{"getCurrentPlanPos", "", "99"}, "-1 -1", "getCurrentPlanPos: no player with id 99"},
+       {{"getCurrentPlayerPos", "", "99"}, "-1 -1", "getCurrentPlanPos: no player with id 99"},
+       {{"getNumberOfEdgesInPlan", "", "99"}, "-1", "getNumberOfEdgesInPlan: no player with id 99"},
+       {{"getUnitTargetId", "", "99"}, "-1", "getUnitTargetId: no player with id 99"},
+       {{"getPlayerIdPos", "0", "1"}, "-1 -1", nullptr},
+       {{"getPlayerIdPos", "2", "1"}, "-1 -1", nullptr},
+       {{"getPlayerIdPos", "1", "1"}, "50 60", nullptr},
+       {{"getCurrentPlayerPos", "", "7"}, "50 60", nullptr},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.args[0]) + " " + c.args[1]);
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(callWith(c.args), c.result);
+      if (c.message)
+         EXPECT_TRUE(console.contains(c.message));
+      else
+         EXPECT_FALSE(console.contains("no player"));
+   }
+}
+
+TEST_F(PlanEditFunctionsTests, RemovingTheLastWaypointTakesOffTheLastTwoEdges)
+{
+   script->getEncounter()->findUnitEntry(unitId)->plans[0] =
+       GameTest::stayMoveStayPlan(Point2F(100, 100), Point2F(300, 100));
+   Plan* plan = encounterPlan(unitId);
+   ASSERT_EQ(plan->edges.size(), 3u);
+   SimTest::callMethod(script, {"planRemoveLastWaypoint", unitText.c_str()});
+   ASSERT_EQ(plan->edges.size(), 1u);
+   EXPECT_TRUE(plan->edges[0]->isTimeEdge());
+   // A plan of one edge is left as it is.
+   SimTest::callMethod(script, {"planRemoveLastWaypoint", unitText.c_str()});
+   EXPECT_EQ(plan->edges.size(), 1u);
+   VL2Test::ConsoleCapture console;
+   SimTest::callMethod(script, {"planRemoveLastWaypoint", "99"});
+   EXPECT_TRUE(console.contains("planRemoveLastWaypoint: no player with id 99"));
+}
+
 TEST_F(PlanEditFunctionsTests, WaypointsAppendWhereTheyAreValid)
 {
    onUnit("planAddWaypoint", {"300", "100", "ABSOLUTE"});

@@ -8,6 +8,7 @@
 #include "game/world/encounterLight.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
+#include "game/world/objectBase.h"
 #include "game/world/placedObjects.h"
 #include "game/world/sceneryObject.h"
 #include "game/world/unitReaction.h"
@@ -194,6 +195,75 @@ TEST_F(Fog, AnUnlockZoneCountsOnTheThirteenthCheckInARow)
    EXPECT_EQ(state->fogUnlockEventTimes[0], 480.0f);
    EXPECT_FALSE(unit->inFogZone);
    EXPECT_TRUE(unit->leftFogOnce);
+}
+
+// A unit's unlock schedules the fog's named turn break from the unlock zone's turnLenPost, else
+// from the fog zones of that fog, and tells the mission events when they run through.
+TEST_F(Fog, AUnitsUnlockSchedulesItsTurnBreakAndTellsTheMissionEvents)
+{
+   Con::evaluateScript(
+       "$fogEvents = \"\";"
+       "function missionEvent_playerUnlocksFogZone(%name) { $fogEvents = $fogEvents @ %name @ \";\"; }");
+   const struct
+   {
+      F32 unlockTurnLen;
+      F32 fogTurnLen;
+      bool runThrough;
+      S32 breakAt; // -1: no turn break
+      const char* events;
+   } cases[] = {
+       {300.0f, 500.0f, false, 780, ""},
+       {-1.0f, 500.0f, true, 980, "house;"},
+       {-1.0f, -1.0f, false, -1, ""},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.breakAt);
+      state->unlockedFogZones.clear();
+      state->unlockedFogZoneTurns.clear();
+      state->namedUnlockNames.clear();
+      state->namedUnlockTimes.clear();
+      Con::writeVariable("$fogEvents", "");
+      turnStarted(false);
+      manager->playbackTime = 480.0f;
+      manager->missionEventsRunThrough = c.runThrough;
+      unlock->turnLenPost = c.unlockTurnLen;
+      fog->turnLenPost = c.fogTurnLen;
+      GamePlayer* unit = walker(1, 1, Point2F(870, 1170));
+      unit->fogZoneTicks = 12;
+      unit->checkFogZones(false);
+      EXPECT_FALSE(locked());
+      if (c.breakAt < 0)
+         EXPECT_TRUE(state->namedUnlockNames.empty());
+      else
+      {
+         ASSERT_EQ(state->namedUnlockNames.size(), 1u);
+         EXPECT_STREQ(state->namedUnlockNames[0], "house");
+         EXPECT_EQ(state->namedUnlockTimes[0], F32(c.breakAt));
+      }
+      EXPECT_EQ(std::string(Con::readVariable("$fogEvents")), c.events);
+      state->removeUnit(unit);
+      delete unit;
+   }
+   manager->missionEventsRunThrough = false;
+}
+
+// A mission item under a locked fog is flagged by the recheck, and no longer once the fog opens.
+TEST_F(Fog, TheRecheckFlagsMissionItemsUnderLockedFog)
+{
+   ObjectBase* inside = createNewObjectOfType(OT_MissionItem);
+   inside->setPosition(Point2F(1200, 1200));
+   ObjectBase* outside = createNewObjectOfType(OT_MissionItem);
+   outside->setPosition(Point2F(300, 300));
+   state->objects.push_back(inside);
+   state->objects.push_back(outside);
+   state->recheckFog();
+   EXPECT_TRUE(inside->inFogZone);
+   EXPECT_FALSE(outside->inFogZone);
+   manager->playbackTime = 320.0f;
+   state->unlockFog(fog->fogName, false, true, nullptr);
+   state->recheckFog();
+   EXPECT_FALSE(inside->inFogZone);
 }
 
 TEST_F(Fog, WhoUnlocksAndWhen)
