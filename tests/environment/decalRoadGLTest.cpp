@@ -1,6 +1,7 @@
 // A decal road drawn on the OpenGL device (Mesa, offscreen, 128 x 128) under each light manager:
 // seen from above, the strip clipped to a sloped terrain projects where the slope puts it (its
-// higher end nearer the camera and so wider on screen), not where a flat strip would.
+// higher end nearer the camera and so wider on screen), not where a flat strip would; with the
+// editor open, "$DecalRoad::showRoad" decides whether it is drawn.
 
 #include "environment/decalRoad.h"
 #include "environment/environmentGLSupport.h"
@@ -27,6 +28,11 @@ protected:
       Con::evaluateScript("DiffuseRenderPassManager.addManager(new RenderMeshMgr() { binType = \"Decal\";"
                           " renderOrder = 0.7; processAddOrder = 0.7; });"
                           "new Material(RoadRed) { diffuseColor[0] = \"1 0 0 1\"; emissive[0] = true; };");
+   }
+   void TearDown() override
+   {
+      Con::evaluateScript("$DecalRoad::EditorOpen = false; $DecalRoad::showRoad = true;");
+      OutdoorGL::TearDown();
    }
 };
 } // namespace DecalRoadGLTest
@@ -81,6 +87,24 @@ TEST_P(DecalRoadGL, TheStripFollowsTheSlopeOnScreen)
    EXPECT_GT(middle.red, 200) << text(middle);
    if (HasFailure())
       keep(frame.get(), "decalRoad");
+}
+
+TEST_P(DecalRoadGL, WithTheEditorOpenShowRoadDecidesWhetherTheStripIsDrawn)
+{
+   // Flat ground at height 10; the strip runs along x from 20 to 40, 4 wide.
+   TerrainTest::CurrentFile file(64);
+   for (U16& height : file.heights)
+      height = U16(10.0f * 32.0f);
+   ASSERT_NE(TerrainTest::declareBlock(mFolder, "Ground", file), nullptr);
+   DecalRoad* road = EnvironmentTest::scripted<DecalRoad>(
+       "new DecalRoad(D) { material = RoadRed; Node = \"20 30 0 4\"; Node = \"40 30 0 4\"; };", "D");
+   ASSERT_NE(road, nullptr);
+   look(0.0f, -90.0f, Point3F(30, 30, 60));
+   pass->storeSceneMatrix(false, device()->worldMatrix());
+   pass->storeSceneMatrix(true, device()->projectionMatrix());
+
+   // 50 below the camera the strip's 4 units cover 5.1 rows of the middle column.
+   expectDrawnUnlessTheEditorHidesIt(road, "$DecalRoad::", 5.1f, "decalRoadEditor");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, DecalRoadGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),

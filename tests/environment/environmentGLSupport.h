@@ -166,6 +166,49 @@ protected:
    }
    void keep(GBitmap* frame, const char* name) { writePng(frame, outputFolder() + "/" + name + ".png"); }
 
+   /// The rows of column 64 that are not the clear colour.
+   static U32 litRows(GBitmap* frame)
+   {
+      U32 count = 0;
+      for (U32 y = 0; y < 128; y++)
+         count += !near(pixel(frame, 64, y), kClear);
+      return count;
+   }
+
+   /// A red road under the camera with its class's editor closed ("<prefix>EditorOpen" and
+   /// "<prefix>showRoad" false), open and showing, and open and hiding it: drawn in the first two,
+   /// about 'rows' rows of the middle column in its red; nothing in the last.
+   void expectDrawnUnlessTheEditorHidesIt(SceneObject* road, const char* prefix, F32 rows,
+                                          const char* keepName)
+   {
+      const struct
+      {
+         bool editorOpen;
+         bool showRoad;
+         bool drawn;
+      } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+      for (const auto& c : cases)
+      {
+         const std::string settings = std::string(prefix) +
+                                      "EditorOpen = " + (c.editorOpen ? "true" : "false") + "; " + prefix +
+                                      "showRoad = " + (c.showRoad ? "true" : "false") + ";";
+         Con::evaluateScript(settings.c_str());
+         std::unique_ptr<GBitmap> frame = render({road});
+         ASSERT_NE(frame, nullptr);
+         if (c.drawn)
+         {
+            EXPECT_NEAR(F32(litRows(frame.get())), rows, 1.5f) << settings;
+            const ColorI middle = pixel(frame.get(), 64, 64);
+            EXPECT_GT(middle.red, 200) << settings << " " << text(middle);
+            EXPECT_LT(middle.green, 60) << settings << " " << text(middle);
+         }
+         else
+            EXPECT_EQ(litRows(frame.get()), 0u) << settings;
+         if (HasFailure())
+            keep(frame.get(), keepName);
+      }
+   }
+
    /// A flat colour 8 x 8 image written into the test's folder; its path.
    std::string image(const char* name, U8 r, U8 g, U8 b, U8 a = 255)
    {

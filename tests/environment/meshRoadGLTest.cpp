@@ -30,14 +30,6 @@ protected:
       Con::evaluateScript("$MeshRoad::EditorOpen = false; $MeshRoad::showRoad = true;");
       OutdoorGL::TearDown();
    }
-   /// The rows of column 64 that are not the clear colour.
-   static U32 litRows(GBitmap* frame)
-   {
-      U32 count = 0;
-      for (U32 y = 0; y < 128; y++)
-         count += !near(pixel(frame, 64, y), kClear);
-      return count;
-   }
 };
 } // namespace MeshRoadGLTest
 
@@ -57,32 +49,7 @@ TEST_P(MeshRoadGL, TheTopSurfaceShowsInItsMaterialUnlessTheEditorHidesIt)
    look(0.0f, -90.0f, Point3F(30, 30, 60));
    pass->storeSceneMatrix(false, device()->worldMatrix());
    pass->storeSceneMatrix(true, device()->projectionMatrix());
-   const struct
-   {
-      const char* settings;
-      bool drawn;
-   } rows[] = {
-       {"$MeshRoad::EditorOpen = false; $MeshRoad::showRoad = false;", true},
-       {"$MeshRoad::EditorOpen = true; $MeshRoad::showRoad = true;", true},
-       {"$MeshRoad::EditorOpen = true; $MeshRoad::showRoad = false;", false},
-   };
-   for (const auto& row : rows)
-   {
-      Con::evaluateScript(row.settings);
-      std::unique_ptr<GBitmap> frame = render({road});
-      ASSERT_NE(frame, nullptr);
-      if (row.drawn)
-      {
-         EXPECT_NEAR(F32(litRows(frame.get())), 5.1f, 1.5f) << row.settings;
-         const ColorI middle = pixel(frame.get(), 64, 64);
-         EXPECT_GT(middle.red, 200) << row.settings << " " << text(middle);
-         EXPECT_LT(middle.green, 60) << row.settings << " " << text(middle);
-      }
-      else
-         EXPECT_EQ(litRows(frame.get()), 0u) << row.settings;
-      if (HasFailure())
-         keep(frame.get(), "meshRoad");
-   }
+   expectDrawnUnlessTheEditorHidesIt(road, "$MeshRoad::", 5.1f, "meshRoad");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightManagers, MeshRoadGL, ::testing::Values("Basic Lighting", "Advanced Lighting"),

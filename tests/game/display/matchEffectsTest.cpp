@@ -248,6 +248,29 @@ TEST_F(MatchEffectsTest, UnitAndObjectEffectsNeedSomethingWithTheirId)
    EXPECT_EQ(last().targetId, -1);
 }
 
+// Scripts' effects take no team's colours: whatever way they are spawned, they start in the
+// neutral colour kind.
+TEST_F(MatchEffectsTest, EverySpawnStartsInTheNeutralColourKind)
+{
+   const char* const calls[] = {
+       "spawnParticleFx(\"spark\", \"1 2 3\");",
+       "spawnParticleFxCityCoords(\"spark\", \"1 2 3\");",
+       "spawnLineFx(\"spark\", \"0 0 0\", \"30 0 0\");",
+       "spawnMuzzleParticleFx(\"spark\", 7);",
+       "spawnTrackedParticleFx(\"spark\", 7, \"\");",
+       "spawnTrackedCameraFx(\"spark\", -1, -1, 1, \"1 2 3\");",
+   };
+   const Vector<PFXActivation>& timed = manager->effectRegistry()->timed();
+   for (const char* call : calls)
+   {
+      SCOPED_TRACE(call);
+      const U32 before = timed.size();
+      eval(call);
+      ASSERT_EQ(timed.size(), before + 1);
+      EXPECT_EQ(timed.last().kind, 30);
+   }
+}
+
 // The effects that follow a unit or the camera end with what they belong to: a new match, the
 // script's reset of every effect, a rewind to the turn start and a seek release them all; deleting
 // a unit releases only its own.

@@ -76,6 +76,39 @@ TEST_F(ComplexTriggers, ClockwisePointsAreStoredCounterClockwiseAndMarkTheLot)
    other->deleteObject();
 }
 
+TEST_F(ComplexTriggers, WallsTakeTheirFlagsAndThePendingOutline)
+{
+   eval("prep.startAddComplexTrigger();");
+   for (const char* vert : {"0, 0", "0, 100", "100, 100", "100, 0"})
+      eval((std::string("prep.complexTriggerAddVert(") + vert + ");").c_str());
+   struct Row
+   {
+      const char* args;
+      bool low;
+      bool skipClipping;
+      U8 curtain;
+   };
+   const Row rows[] = {
+       {"true, false, false, 0", true, false, 0},
+       {"0, 1, 0, 3", false, true, 3},
+       {"FALSE, TRUE, 1, 2", false, true, 2},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.args);
+      const U32 before = encounter->terrain->walls.size();
+      eval((std::string("prep.finishAddComplexTriggerAsWall(") + row.args + ");").c_str());
+      ASSERT_EQ(encounter->terrain->walls.size(), before + 1);
+      WallBase* wall = encounter->terrain->walls.last();
+      EXPECT_EQ(wall->lowWall, row.low);
+      EXPECT_EQ(wall->clipExcluded, row.skipClipping);
+      EXPECT_EQ(wall->curtain, row.curtain);
+      Vector<Point2F> outline;
+      wall->getOutlinePoints(outline);
+      EXPECT_EQ(outline.size(), 4u);
+   }
+}
+
 TEST_F(ComplexTriggers, GlobalFormsUseTheCurrentEncounter)
 {
    manager->setEncounter(encounter);

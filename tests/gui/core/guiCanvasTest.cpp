@@ -220,6 +220,19 @@ TEST_F(GuiCanvasTest, MouseInputCountsClicksAndTracksTheControlUnderTheCursor)
    EXPECT_EQ(eval("return Canvas.getCursorPos();"), "410 10");
 }
 
+TEST_F(GuiCanvasTest, RefreshingTheMouseControlGivesTheControlUnderTheCursorAFreshEnter)
+{
+   eval("new GuiControl(Screen) { profile = PassiveProfile; };");
+   recorder("Left", named("Screen"), RectI(0, 0, 100, 100));
+   eval("Canvas.setContent(Screen);");
+   moveTo(10, 10);
+   EXPECT_EQ(VL2Test::lowerCase(takeLog()), (std::vector<std::string>{"left:enter"}));
+   // The control is forgotten, not left, and then found again under the cursor.
+   eval("Canvas.refreshMouseControl();");
+   EXPECT_EQ(VL2Test::lowerCase(takeLog()), (std::vector<std::string>{"left:enter"}));
+   EXPECT_EQ(eval("return Canvas.getMouseControl();"), eval("return Left.getId();"));
+}
+
 TEST_F(GuiCanvasTest, WithTheCursorOffOnlyTheCanvasFieldsLetMouseEventsIn)
 {
    eval("new GuiControl(Screen) { profile = PassiveProfile; };");

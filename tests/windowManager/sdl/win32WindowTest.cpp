@@ -322,11 +322,23 @@ TEST_F(XvfbWindowTest, FocusReachesTheGeneratorAndTheMouseLockWaitsForIt)
    EXPECT_TRUE(window->isMouseLocked());
    EXPECT_TRUE(motion.relative);
    EXPECT_FALSE(window->isCursorVisible());
+   // The cursor is held 32 pixels inside the outer window at the left and top, 64 at the right
+   // and bottom.
+   SDL_Window* native = static_cast<SDL_Window*>(window->nativeHandle());
+   const RectI outer = window->boundsRect();
+   const Point2I origin = window->clientToScreen(Point2I(0, 0));
+   const SDL_Rect* clip = SDL_GetWindowMouseRect(native);
+   ASSERT_NE(clip, nullptr);
+   EXPECT_EQ(clip->x, outer.point.x + 32 - origin.x);
+   EXPECT_EQ(clip->y, outer.point.y + 32 - origin.y);
+   EXPECT_EQ(clip->w, outer.extent.x - 96);
+   EXPECT_EQ(clip->h, outer.extent.y - 96);
 
    window->setMouseLocked(false);
    EXPECT_FALSE(window->isMouseLocked());
    EXPECT_FALSE(window->isMouseLockRequested());
    EXPECT_TRUE(window->isCursorVisible());
+   EXPECT_EQ(SDL_GetWindowMouseRect(native), nullptr);
    window->mouseEvent.removeDelegate(&motion, &Motion::record);
 }
 
