@@ -4563,6 +4563,12 @@ private:
          return true;
       if (storesLocal(kind))
          return false;
+      // A part of a text joined for a call's argument or a test reads a local, a constant or a
+      // number and stores nothing (`call("score" @ %order, %unit)`).
+      if (kind == JoinPart)
+         return instruction.valueForm != ValueCalled &&
+                (!instruction.joinEnds || instruction.conversion == ToArgument ||
+                 instruction.conversion == ToTextTest);
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
           kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare)
          return true;
@@ -4770,18 +4776,20 @@ private:
              site.arguments[0].local < mCode.parameterCount;
    }
 
-   /// Sets Site::byName of a `%obj.call(%name, ...)` whose name is a local's text, a constant, or a
-   /// text kept for the call (a field's, an element's).
+   /// Sets Site::byName of a `%obj.call(%name, ...)` or a `call(%name, ...)` whose name is a local's
+   /// text, a constant, or a text kept for the call (a field's, an element's, a join's).
    static void keepNamedArguments(Site& site)
    {
       static const StringTableEntry name = gInternTable->intern("call");
-      if (site.kind != CallMethod || site.name != name || site.arguments.size() < 2)
+      const U32 at = namedAt(site);
+      if (site.name != name || site.nameSpace || (site.kind != CallMethod && site.kind != CallFunction) ||
+          site.arguments.size() <= at)
          return;
-      const Argument::Form form = site.arguments[1].form;
+      const Argument::Form form = site.arguments[at].form;
       if (form != Argument::Local && form != Argument::Text && form != Argument::Called)
          return;
       site.byName = site.arguments;
-      site.byName.erase(site.byName.begin() + 1);
+      site.byName.erase(site.byName.begin() + at);
    }
 
    /// Whether the method call at 'site' is a delete of its object, with no other argument.

@@ -561,10 +561,8 @@ ConsoleFunction(eval, const char*, 2, 2, "")
    return Con::evaluateScript(argv[1]);
 }
 
-ConsoleFunction(call, const char*, 2, 0, "")
-{
-   return Con::executeFunction(argc - 1, argv + 1);
-}
+// Whole runs make the calls of script functions this way themselves (NamespaceEntry::callsFunctionByName).
+static ConsoleConstructor gCall(nullptr, "call", Con::callFunctionByName, "", 2, 0);
 
 ConsoleFunction(ocall, const char*, 2, 0, "")
 {

@@ -230,6 +230,20 @@ protected:
          object->deleteObject();
    }
 
+   /// Each of 'calls' reports no refusal as it warms, then makes one run that does not hand over
+   /// (expectWarmedRuns).
+   void expectWarmedWithoutRefusals(std::initializer_list<const char*> calls)
+   {
+      ScriptMachine::sReportRefusals = true;
+      for (const char* call : calls)
+      {
+         for (int k = 0; k < 3; k++)
+            EXPECT_EQ(run(call, true).lines, Lines{}) << call;
+         expectWarmedRuns(call, 1);
+      }
+      ScriptMachine::sReportRefusals = false;
+   }
+
    /// Runs 'calls' until warmed, then once more: 'runs' runs, none handing its frames over.
    void expectWarmedRuns(const char* calls, U32 runs)
    {
@@ -2042,15 +2056,8 @@ TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
    // region, which calls by name itself).
    eval(functions);
    eval((std::string(setup) + "$cnQ = %q; $cnA = %a; $cnB = %b; $cnC = %c;").c_str());
-   ScriptMachine::sReportRefusals = true;
-   for (const char* calls :
-        {"return cnField($cnQ, 1);", "return cnLocal($cnB, \"twice\", 2);", "return cnConst($cnQ, 3);"})
-   {
-      for (int k = 0; k < 3; k++)
-         EXPECT_EQ(run(calls, true).lines, Lines{}) << calls;
-      expectWarmedRuns(calls, 1);
-   }
-   ScriptMachine::sReportRefusals = false;
+   expectWarmedWithoutRefusals(
+       {"return cnField($cnQ, 1);", "return cnLocal($cnB, \"twice\", 2);", "return cnConst($cnQ, 3);"});
    eval("$cnA.delete(); $cnB.delete(); $cnC.delete(); $cnQ.delete();");
    // What the interpreter does stays: a method no class has, an object gone, a class's own `call`
    // (the first run of each hands over, the next are refused), and a callee deleting an object its
@@ -2072,6 +2079,57 @@ TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
         "function cnDrop(%o, %p) { %r = %o.call(\"drop\", %p); return %r @ isObject(%p); }",
         "%o = new ScriptObject() { class = \"CnG\"; }; for (%k = 0; %k < 3; %k++) {"
         " %p = new ScriptObject(); echo(cnDrop(%o, %p) SPC isObject(%p)); } %o.delete();"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, FunctionsCalledByNameMatchTheInterpreter)
+{
+   // `call(%name, ...)` with the name joined, in a parameter, a found local or a nested call's
+   // result, changing from call to call: the callee is kept by its name, a run meeting a name not
+   // kept hands over at the statement's start. The callee takes the arguments after the name,
+   // objects among them; the result is the native's text (a whole number held as its text, which
+   // export quotes).
+   const char* functions =
+       "function cfTwice(%k) { return %k * 2; }"
+       "function cfHalf(%k) { return %k / 4; }"
+       "function cfWord(%k) { return \"w\" @ %k; }"
+       "function cfHp(%o, %k) { return %o.hp + %k; }"
+       "function cfJoined(%kind, %k) {\n %r = call(\"cf\" @ %kind, %k);\n return %r; }"
+       "function cfLocal(%name, %k) {\n return call(%name, %k) + 1; }"
+       "function cfObject(%o, %name) {\n %s = call(%name, %o, 3);\n return %s * 10; }"
+       "function cfSum(%names, %k) {\n %s = 0;\n %n = getWordCount(%names);\n"
+       " for (%i = 0; %i < %n; %i++) {\n %name = getWord(%names, %i);\n %s += call(%name, %k);\n }\n"
+       " return %s; }"
+       "function cfStore(%name, %k) {\n $cfG = call(%name, %k);\n %l = call(%name, %k + 1);\n"
+       " $cfL = %l;\n return call(%name, %k + 2); }"
+       "function cfReturned(%name) {\n $cfR = cfStore(%name, 1);\n return $cfR; }";
+   const char* uses =
+       "%o = new ScriptObject() { hp = 4; };"
+       "for (%k = 0; %k < 6; %k++) echo(cfJoined(getWord(\"Twice Half Word\", %k % 3), %k) SPC"
+       " cfLocal(%k % 2 ? \"cfTwice\" : \"cfHalf\", %k) SPC cfObject(%o, \"cfHp\") SPC"
+       " cfSum(%k % 2 ? \"cfTwice cfHalf\" : \"cfHalf cfTwice cfTwice\", %k) SPC cfReturned(\"cfTwice\"));"
+       "export(\"$cf*\"); %o.delete();";
+   const HandOverCase cases[] = {{"names met one after another", "", true}};
+   expectHandOversAsListed(functions, "", uses, 6, cases);
+   // Warmed, each runs whole without handing over.
+   eval(functions);
+   eval("$cfO = new ScriptObject() { hp = 2; };");
+   expectWarmedWithoutRefusals({"return cfJoined(\"Word\", 2);", "return cfObject($cfO, \"cfHp\");",
+                                "return cfSum(\"cfHalf cfTwice\", 5);", "return cfReturned(\"cfHalf\");"});
+   eval("$cfO.delete();");
+   // What the interpreter does stays: a name that names no function (it warns each time), a
+   // native named (the interpreter calls it), and a function defined again after runs were made.
+   expectSameOutcome({
+       {"function cfMissing(%n) { return call(\"cf\" @ %n, 1) @ \"|\"; }",
+        "for (%k = 0; %k < 3; %k++) echo(cfMissing(\"NoSuchOne\") SPC cfMissing(\"Twice\"));"},
+       {"function cfNative(%n) { return call(%n, \"abc\") + 1; }",
+        "for (%k = 0; %k < 3; %k++) echo(cfNative(\"cfTwice\") SPC cfNative(\"strlen\"));"},
+       {"function cfAgain(%n, %k) { return call(%n, %k) * 2; }",
+        "eval(\"function cfRedefined(%k) { return %k + 1; }\");"
+        "for (%k = 0; %k < 3; %k++) echo(cfAgain(\"cfRedefined\", %k));"
+        "eval(\"function cfRedefined(%k) { return %k * 5; }\");"
+        "for (%k = 0; %k < 3; %k++) echo(cfAgain(\"cfRedefined\", %k));"
+        "return cfAgain(\"cfRedefined\", 7);"},
    });
 }
 

@@ -575,14 +575,22 @@ private:
                                  : c.maybe(15) ? objectLocal() + "." + field()
                                                : objectLocal();
       std::string text = callee.method ? object + "." + callee.name + "(" : callee.name + "(";
+      // Now and then a function called by a name joined as the run goes (one that names none among
+      // them), the arguments after the name.
+      bool byName = false;
+      if (!mNumeric && !callee.method && c.maybe(8))
+      {
+         text = "call(\"rp_\" @ \"" + (c.maybe(10) ? std::string("none") : callee.name.substr(3)) + "\"";
+         byName = true;
+      }
       // Now and then fewer arguments than parameters: the rest read empty.
       const uint32_t count = c.maybe(10) && !mNumeric ? c.below(callee.parameters + 1) : callee.parameters;
       for (uint32_t i = 0; i < count; i++)
       {
          const bool objectHere = i == 0 && callee.objectFirst;
-         text += (i ? ", " : "") + (objectHere    ? object
-                                    : c.maybe(10) ? globalElementText(place)
-                                                  : anyExpression(place, std::min(depth, 1u)));
+         text += (i || byName ? ", " : "") + (objectHere    ? object
+                                              : c.maybe(10) ? globalElementText(place)
+                                                            : anyExpression(place, std::min(depth, 1u)));
       }
       return text + ")";
    }
