@@ -1037,9 +1037,14 @@ private:
          return translateCall(ip, opcode);
       case OP_LOAD_IDENT:
          // A function's elements are of global arrays (it has no indexed bases), outside calls.
-         return mOpenCalls.empty() ? translateElement(ip)
-                : mMode == Region  ? translateElementArgument(ip)
-                                   : translateGlobalElementArgument(ip);
+         if (mOpenCalls.empty())
+            return translateElement(ip);
+         if (mMode == Region)
+            return translateElementArgument(ip);
+         if (const U32 size = translateGlobalElementArgument(ip))
+            return size;
+         // A number an element by a local holds, in a call's number work (`f(%w, 40 - $hp[%w])`).
+         return numberElementFollows(ip) ? translateElement(ip) : 0;
       case OP_STORE_FIELD_FLOAT:
       case OP_STORE_FIELD_INT:
          return translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
@@ -1310,6 +1315,17 @@ private:
       {
          if (made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) || mElementBase)
             return 0;
+         // `$set.add(%x)`: the global's text copied into a local of its own ("%$set"), whose object
+         // the call finds as it does a local's (methodObjectTaken).
+         if (mMode == Whole && readsMethodObject())
+         {
+            made.globalBase = name;
+            if (!copyIntoOwnLocal(&made, std::string("%") + name))
+               return 0;
+            made.plainSource = true;
+            made.plainSourceName = namesNoElement(name);
+            return addObjectCopy(ip, made, ip + 5);
+         }
          Argument argument;
          if (mMode == Whole)
          {
@@ -1648,7 +1664,8 @@ private:
       // An element of two indices (`join($from[%c, %k], ...)`), copied: its row is readied as the
       // argument is read.
       if (const U32 end = wholeJoinedAt(ip, &made))
-         return elementArgumentAt(ip, end - 1, made, false);
+         return readsMethodObject() ? elementObjectAt(ip, end - 1, made)
+                                    : elementArgumentAt(ip, end - 1, made, false);
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) && selectionAt(ip + 4, &made))
          at = ip + 8;
       else if (follows(ip + 4, OP_LOAD_STRING_CONST) &&
@@ -1664,7 +1681,44 @@ private:
          addNothing(ip);
          return 4;
       }
-      return elementArgumentAt(ip, at, made, true);
+      return readsMethodObject() ? elementObjectAt(ip, at, made) : elementArgumentAt(ip, at, made, true);
+   }
+
+   /// Whether the words at 'ip' load the number of a global array's element by a local's text
+   /// (LOAD_IDENT, STRING_ADVANCE, SELECT_VAR, LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING,
+   /// LOAD_VAR_FLOAT or LOAD_VAR_INT).
+   bool numberElementFollows(U32 ip) const
+   {
+      return follows(ip + 3, OP_STRING_ADVANCE) && follows(ip + 4, OP_SELECT_VAR) &&
+             follows(ip + 7, OP_LOAD_VAR_STRING) && follows(ip + 8, OP_STRING_REWIND) &&
+             follows(ip + 9, OP_SELECT_VAR_BY_STRING) &&
+             (follows(ip + 10, OP_LOAD_VAR_FLOAT) || follows(ip + 10, OP_LOAD_VAR_INT));
+   }
+
+   /// A method call's object that is the text of the global element 'made' selects
+   /// (`$listener[%e, %i].run()`), its words as elementArgumentAt takes them: the text copied into
+   /// a local of its own (copyElementToOwnLocal) as it is read, whose object the call finds as it
+   /// does a local's (methodObjectTaken).
+   U32 elementObjectAt(U32 ip, U32 at, Instruction made)
+   {
+      if (made.creates || !follows(at, OP_STRING_REWIND) || !follows(at + 1, OP_SELECT_VAR_BY_STRING) ||
+          !follows(at + 2, OP_LOAD_VAR_STRING) || !follows(at + 3, OP_PUSH_ARG) ||
+          !copyElementToOwnLocal(&made))
+         return 0;
+      return addObjectCopy(ip, made, at + 4);
+   }
+
+   /// The TextCopy 'made' (from 'ip' to 'end') of a method call's object into a local of its own,
+   /// with that local as the call's first argument.
+   U32 addObjectCopy(U32 ip, const Instruction& made, U32 end)
+   {
+      Argument argument;
+      argument.form = Argument::Local;
+      argument.local = made.local;
+      if (!addArgument(argument))
+         return 0;
+      add(made, ip);
+      return end - ip;
    }
 
    /// The argument of a function's call that is the text of the global element 'made' selects,
@@ -1942,6 +1996,14 @@ private:
           std::string("%") + made->globalBase + "[" +
           (joined ? spelt(joined->first.form, joined->first.local, joined->first.constant) + "," : "") +
           spelt(made->indexForm, made->local, made->constantIndex) + "]";
+      return copyIntoOwnLocal(made, name);
+   }
+
+   /// copyElementText of 'made' into the local 'name' of the translation's own, which nothing but
+   /// what the copy is for reads. A missing variable read warns, so the function waits while the
+   /// interpreter warns (Translated::readsUnset): a run handed over reads it again.
+   bool copyIntoOwnLocal(Instruction* made, const std::string& name)
+   {
       U16 slot;
       if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot) || slot >= 64)
          return false;
@@ -4569,6 +4631,10 @@ private:
          return instruction.valueForm != ValueCalled &&
                 (!instruction.joinEnds || instruction.conversion == ToArgument ||
                  instruction.conversion == ToTextTest);
+      // A global's or an element's text kept for a call (`.call($method[%e, %i], %a)`) stores
+      // nothing either.
+      if (kind == GlobalArgument || kind == GlobalElementArgument || kind == HeldElementArgument)
+         return true;
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
           kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare)
          return true;

@@ -2133,6 +2133,48 @@ TEST_F(ScriptNumericCallsTest, FunctionsCalledByNameMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, MethodsOnObjectsGlobalsHoldMatchTheInterpreter)
+{
+   // A method's object that a plain global, an element of one index or of two holds (`$set.add(%x)`,
+   // `$listener[%e, %i].call($method[%e, %i], %a)`): its text is copied as the interpreter reads it
+   // and the object found as the run goes, a run meeting a namespace not kept, or no object, handing
+   // over at the statement's start. An element's number read in a call's number work goes with it.
+   const char* functions =
+       "function CeA::hit(%this, %k) { %this.v += %k; return %this.v; }"
+       "function CeB::hit(%this, %k) { %this.v -= %k; return %this.v * 2; }"
+       "function CeB::miss(%this, %k) { return -%k; }"
+       "function ceAdd(%a, %b) { return %a * 100 + %b; }"
+       "function ceGlobal(%k) {\n %r = $ceObj.hit(%k);\n return %r + 1; }"
+       "function ceElement(%n, %k) {\n %s = 0;\n for (%j = 0; %j < %n; %j++)\n"
+       " %s = %s * 3 + $ceList[%j].hit(%k);\n return %s; }"
+       "function ceNamed(%e, %i, %k) {\n %r = $ceBus[%e, %i].call($ceName[%e, %i], %k);\n return %r; }"
+       "function ceNumber(%i) {\n return ceAdd(%i, 40 - $ceHp[%i]); }";
+   const char* setup =
+       "%a = new ScriptObject() { class = \"CeA\"; v = 1; };"
+       "%b = new ScriptObject() { class = \"CeB\"; v = 50; };"
+       "%c = new ScriptObject() { class = \"CeA\"; v = 3; };"
+       "$ceObj = %a; $ceList[0] = %b; $ceList[1] = %c; $ceList[2] = %a;"
+       "$ceBus[\"x\", 0] = %a; $ceBus[\"x\", 1] = %b; $ceBus[\"x\", 2] = %c;"
+       "$ceName[\"x\", 0] = \"hit\"; $ceName[\"x\", 1] = \"miss\"; $ceName[\"x\", 2] = \"hit\";"
+       "$ceHp[0] = 12; $ceHp[1] = 2.5; $ceHp[2] = \"x\";";
+   const char* uses = "for (%k = 0; %k < 4; %k++) echo(ceGlobal(%k) SPC ceElement(3, %k) SPC"
+                      " ceNamed(\"x\", %k % 3, %k) SPC ceNamed(\"x\", 2 - %k % 3, %k) SPC ceNumber(%k % 3));"
+                      "%a.delete(); %b.delete(); %c.delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of two classes", "", true},
+       {"a name no object has", "$ceList[1] = \"CeNoSuchObject\"; $ceObj = \"\";", true},
+       {"a method no class has", "$ceName[\"x\", 2] = \"miss\";", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 4, cases);
+   // Warmed, each runs whole without handing over.
+   eval(functions);
+   eval(setup);
+   expectWarmedWithoutRefusals({"return ceGlobal(2);", "return ceElement(3, 1);",
+                                "return ceNamed(\"x\", 1, 2);", "return ceNumber(1);"});
+   eval("$ceObj.delete(); $ceList[0].delete(); $ceList[1].delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObjectsMatchTheInterpreter)
 {
    // `%a.getId() < %b.getId()` on objects found as the run goes: a hand-over at the second call

@@ -571,8 +571,12 @@ private:
       mGrowsSet = mGrowsSet || callee.growsSet;
       // A number function's object parameter is given the object this function has there.
       // Now and then the object a field names.
+      // Now and then the object a global or a global's element holds (the same variable: "$rp_held1"
+      // is the element $rp_held[1]), which may be gone by then.
+      const std::string held = std::to_string(c.below(2));
       const std::string object = mNumeric      ? (mObjectFirst ? "%p0" : (mInMethod ? "%this" : "%o0"))
                                  : c.maybe(15) ? objectLocal() + "." + field()
+                                 : c.maybe(8)  ? (c.maybe(50) ? "$rp_held[" + held + "]" : "$rp_held" + held)
                                                : objectLocal();
       std::string text = callee.method ? object + "." + callee.name + "(" : callee.name + "(";
       // Now and then a function called by a name joined as the run goes (one that names none among
@@ -787,6 +791,8 @@ private:
          const std::string object = "%o" + std::to_string(i);
          text += line("   " + object + " = new ScriptObject() { class = \"RPThing\"; f0 = " + intLiteral() +
                       "; f1 = " + textLiteral() + "; };");
+         // Held by a global's element too, on which methods are called (see call).
+         text += line("   $rp_held[" + std::to_string(i) + "] = " + object + ";");
          if (c.maybe(50))
             text += "   " + add(object);
       }
