@@ -640,6 +640,12 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
        {"function ncHas(%n) { if (!isFunction(\"nc\" @ %n)) return -1; return strlen(%n) + isFunction(%n); }",
         "echo(ncHas(\"Has\") SPC ncHas(\"NoSuchFunction\") SPC ncHas(\"\") SPC ncHas(\"Has::x\"));"
         "return ncHas(\"Clocks\");"},
+       // A method looked for by a joined name in a class's namespace, one never made among them.
+       {"function NcClass::ncRun(%this) { return 1; }"
+        "function ncHasMethod(%c, %m) { if (!isMethod(%c, \"nc\" @ %m)) return -1; return strlen(%m); }",
+        "echo(ncHasMethod(\"NcClass\", \"Run\") SPC ncHasMethod(\"NcClass\", \"Walk\") SPC"
+        " ncHasMethod(\"NcNeverMade\", \"Run\") SPC ncHasMethod(\"\", \"Has\"));"
+        "return ncHasMethod(\"ncclass\", \"RUN\");"},
        // Natives that read the clocks and take no arguments. A later reading can come out below an
        // earlier one, both ways alike: the difference is worked in single precision, which rounds
        // milliseconds past 2^24 (a machine up for five hours) by a few.
