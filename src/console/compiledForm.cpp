@@ -4711,8 +4711,9 @@ private:
       // Whether the instructions on every path from its statement's start to each instruction run
       // again alike (a branch of `%p.f = %c ? a : b;` is not on the other's path).
       std::vector<char> alikeAfter(code.size(), false);
-      // The same where calls whose results stay on the number stacks run again alike: so they do
-      // where their callees only read, which resolution finds.
+      // The same where calls whose results stay on the number stacks or are kept for another call
+      // (`%o.note(strlen(%t))`) run again alike: so they do where their callees only read, which
+      // resolution finds.
       std::vector<char> alikeAfterQuiet(code.size(), false);
       size_t next = 0;
       U32 statement = 0, first = 0, lastIp = 0;
@@ -4781,7 +4782,8 @@ private:
          alikeAfter[i] = alike && runsAgainAlike(at);
          alikeAfterQuiet[i] =
              alikeQuiet && (runsAgainAlike(at) ||
-                            (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat)));
+                            (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat ||
+                                                   at.conversion == ToArgument)));
       }
    }
 

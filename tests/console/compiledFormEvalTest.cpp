@@ -2186,15 +2186,20 @@ TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObject
    // `%a.getId() < %b.getId()` on objects found as the run goes: a hand-over at the second call
    // goes on at the statement's start, making the first again, which only reads where every callee
    // it met is a reading native; a class of whose objects it calls a script method keeps the
-   // function with the interpreter.
+   // function with the interpreter. So does one whose argument is a reading native's result
+   // (`%a.note(strlen(%t))`).
    const char* functions =
+       "function QcA::note(%this, %n) { %this.heard += %n; return %this.heard; }"
+       "function QcB::note(%this, %n) { return -%n; }"
+       "function qcNote(%a, %t) {\n %r = %a.note(strlen(%t));\n return %r; }"
        "function QcB::getId(%this) { $qcMade++; return 100 - %this.v; }"
        "function qcBefore(%a, %b) { return %a.getId() < %b.getId(); }"
        "function qcGap(%a, %b) { %g = (%a.getId() > %b.getId()) * 2 + (%b.getId() != %a.getId());"
        " return %g; }"
        "function qcCount(%n) {\n %c = 0;\n for (%i = 0; %i + 1 < %n; %i++) {\n %o = %i + 1;\n"
        " %d = qcBefore($qcObj[%o], $qcObj[%i]);\n %c += %d;\n %e = qcGap($qcObj[%o], $qcObj[%i]);\n"
-       " %c = %c * 3 + %e;\n }\n return %c; }";
+       " %c = %c * 3 + %e;\n %f = qcNote($qcObj[%i], \"ab\" @ %i);\n %c = %c * 3 + %f;\n }\n"
+       " return %c; }";
    const char* setup = "$qcMade = 0; for (%i = 0; %i < 4; %i++)"
                        " $qcObj[%i] = new ScriptObject() { class = \"QcA\"; v = %i; };";
    const char* uses = "for (%k = 0; %k < 4; %k++) echo(qcCount(4) SPC $qcMade);"
