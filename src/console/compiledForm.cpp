@@ -2005,11 +2005,20 @@ private:
    bool copyIntoOwnLocal(Instruction* made, const std::string& name)
    {
       U16 slot;
-      if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot) || slot >= 64)
+      if (!ownLocal(name.c_str(), &slot))
          return false;
       copyElementText(made, slot, true);
-      mChainLocals |= U64(1) << slot;
       mCode.readsUnset = true;
+      return true;
+   }
+
+   /// The local 'name' of the translation's own ('slot'), which only what it is made for reads
+   /// (mChainLocals); false where there is no room for it.
+   bool ownLocal(const char* name, U16* slot)
+   {
+      if (!localNamed(gInternTable->intern(name), -1, slot) || *slot >= 64)
+         return false;
+      mChainLocals |= U64(1) << *slot;
       return true;
    }
 
@@ -2506,6 +2515,16 @@ private:
                   *conversion = ToTextTest;
                   *end = at + 5;
                }
+               // Or into a plain field of a local's object (`%this.last = %who @ ":" @ %what;`),
+               // through a local of the translation's own (addJoinPart).
+               else if (mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE &&
+                        fieldSelectionFollows(at + 2) && !chainFollows(at + 2) &&
+                        follows(at + 10, OP_STRING_DROP_REWIND) && follows(at + 11, OP_STORE_FIELD_STRING) &&
+                        follows(at + 12, OP_STRING_TO_NONE))
+               {
+                  *conversion = ToField;
+                  *end = at + 13;
+               }
                else if (mMode == Whole ? next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG)
                                        : next != OP_PUSH_ARG || !joinArgumentFits())
                   *end = 0;
@@ -2642,6 +2661,8 @@ private:
          at++;
          mJoin.depth--;
       }
+      if (at == mJoin.store && mJoin.conversion == ToField)
+         return addJoinIntoField(ip, part, at);
       if (at == mJoin.store)
       {
          part.joinEnds = true;
@@ -2719,6 +2740,37 @@ private:
          endJoin();
       }
       return at - ip;
+   }
+
+   /// The last 'part' of the join under way, at 'ip', whose text goes into a field (its store's words
+   /// from 'at', STRING_ADVANCE then addFieldPut's): joined into a local of the translation's own,
+   /// which nothing else reads, and put into the field from there as a local's text is. The words
+   /// taken, 0 (the join refused) where the field is not one a FieldPut takes.
+   U32 addJoinIntoField(U32 ip, Instruction part, U32 at)
+   {
+      U16 slot;
+      if (!ownLocal(JoinedFieldName, &slot))
+      {
+         mJoin.refused = true;
+         return 0;
+      }
+      part.joinEnds = true;
+      part.joinKept = mJoin.kept;
+      part.conversion = ToLocal;
+      part.local = slot;
+      part.creates = true;
+      add(part, ip);
+      endJoin();
+      Instruction value{PushInt};
+      value.valueForm = ValueLocal;
+      value.local = slot;
+      const U32 size = addFieldPut(at, value, at + 1, 0, Instruction{PushInt});
+      if (!size)
+      {
+         mJoin.refused = true;
+         return 0;
+      }
+      return at + size - ip;
    }
 
    /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
@@ -3714,6 +3766,8 @@ private:
    static constexpr const char* ArraysName = "%[local arrays]";
    /// The local of a translation's own that an element's text goes through on its way.
    static constexpr const char* CopiedElementName = "%[copied element]";
+   /// The local of a function's own that a join into a field is joined into (addJoinIntoField).
+   static constexpr const char* JoinedFieldName = "%[joined field]";
 
    /// Whether the call at 'ip', whose result the STRING_REWIND after it ends an index with, is the
    /// whole index of the global element a function began just before it (translateElement).
@@ -4627,10 +4681,12 @@ private:
          return false;
       // A part of a text joined for a call's argument or a test reads a local, a constant or a
       // number and stores nothing (`call("score" @ %order, %unit)`).
+      // So does one joined into a local of the translation's own for a field's store.
       if (kind == JoinPart)
          return instruction.valueForm != ValueCalled &&
                 (!instruction.joinEnds || instruction.conversion == ToArgument ||
-                 instruction.conversion == ToTextTest);
+                 instruction.conversion == ToTextTest ||
+                 (instruction.conversion == ToLocal && (mChainLocals >> instruction.local & 1)));
       // A global's or an element's text kept for a call (`.call($method[%e, %i], %a)`) stores
       // nothing either.
       if (kind == GlobalArgument || kind == GlobalElementArgument || kind == HeldElementArgument)

@@ -2181,6 +2181,31 @@ TEST_F(ScriptNumericCallsTest, MethodsOnObjectsGlobalsHoldMatchTheInterpreter)
    eval("$ceObj.delete(); $ceList[0].delete(); $ceList[1].delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, JoinsIntoFieldsMatchTheInterpreter)
+{
+   // A join stored into a field (`%o.last = %who @ ":" @ %what;`) of a parameter's object and of
+   // one found as the run goes, texts and numbers joined: the field holds the text as the
+   // interpreter stores it, and a run handed over where the object is missing joins again.
+   eval("function jfPut(%o, %k, %t) { %o.last = %k @ \":\" @ %t; %o.n = %k * 2 SPC %t; %o.w = %k @ \"\";"
+        " return %o.last; }"
+        "function jfFound(%set, %k, %t) {\n %o = %set.getObject(0);\n %o.last = %k TAB %t;\n"
+        " return %o.last; }");
+   expectSameFieldsBothWays("Jf", "{ last = 1; }",
+                            "for (%k = 0; %k < 3; %k++) %r = %r @ jfPut(%o, %k - 0.5, \"x\" @ %k);"
+                            "return %r @ jfPut(%o, 7, 12);",
+                            4, {"last", "n", "w"});
+   expectSameOutcome({
+       {"function jfEcho(%set, %k) { %r = jfFound(%set, %k, \"a b\"); return %r @ \"|\"; }",
+        "%s = new SimSet(); %s.add(new ScriptObject());"
+        "for (%k = 0; %k < 3; %k++) echo(jfEcho(%s, %k) @ %s.getObject(0).last); %s.getObject(0).delete();"
+        "%s.add(new SimSet()); echo(jfEcho(%s, 9) @ %s.getObject(0).last); %s.getObject(0).delete();"
+        "%s.delete();"},
+   });
+   eval("$jfSet = new SimSet(); $jfSet.add(new ScriptObject() { w = 2; });");
+   expectWarmedWithoutRefusals({"return jfFound($jfSet, 3, 4);"});
+   eval("$jfSet.getObject(0).delete(); $jfSet.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObjectsMatchTheInterpreter)
 {
    // `%a.getId() < %b.getId()` on objects found as the run goes: a hand-over at the second call

@@ -866,7 +866,7 @@ private:
       if (c.maybe(8))
          return gridStatement(place);
       // A join stored into a global element of one index or two, by a local, a counter, a plain
-      // global or a constant: texts and numbers joined.
+      // global or a constant, or into an object's field: texts and numbers joined.
       if (c.maybe(6))
       {
          const auto at = [&]()
@@ -884,7 +884,8 @@ private:
          const std::string second = c.maybe(30)   ? textLiteral()
                                     : c.maybe(50) ? textLocal()
                                                   : numberVariable(place);
-         return line(element + " = " + first + c.pick(joiners) + second + ";");
+         const std::string target = c.maybe(25) ? objectLocal() + "." + field() : element;
+         return line(target + " = " + first + c.pick(joiners) + second + ";");
       }
       // A call's result stored into a field of the function's own object.
       if ((mObjectFirst || mInMethod) && c.maybe(10))
