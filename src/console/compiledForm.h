@@ -673,6 +673,9 @@ enum Conversion : U8
    /// parameter 'local', STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE: the result goes
    /// into the field (`%p.f = f(...);`).
    ToField,
+   /// Functions: PassOn of a `call(%name, ...)` whose callee the run picks (Instruction::
+   /// resultIsText): the result goes back as the native's text.
+   PassOnText,
 };
 
 /// One argument of an internal call: a number the code before left on its stack ('depth' below its
@@ -806,7 +809,7 @@ constexpr U32 operationsOf(Kind kind)
 inline bool endsPath(Kind kind, Conversion conversion)
 {
    return kind == Leave || kind >= ReturnFloat ||
-          ((kind == Invoke || kind == JoinPart) && conversion == PassOn);
+          ((kind == Invoke || kind == JoinPart) && (conversion == PassOn || conversion == PassOnText));
 }
 
 /// The first handler of each kind, and the handlers a table holds: one per kind and operation.

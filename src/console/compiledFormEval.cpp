@@ -1081,7 +1081,11 @@ private:
          }
          // A `call` that a script function took the place of is a plain call of it.
          if (site.kind == CallFunction && !site.byName.empty())
+         {
             instruction.findsMethod = instruction.picksCallee = instruction.resultIsText = false;
+            if (instruction.conversion == PassOnText)
+               instruction.conversion = PassOn;
+         }
          Namespace* calleeNamespace = nullptr;
          Namespace* objectNamespace = nullptr;
          const NamespaceEntry* native = nullptr;
@@ -1205,6 +1209,8 @@ private:
       const bool byName = !site.byName.empty();
       const bool functionByName = byName && site.kind == CallFunction;
       instruction.resultIsText = functionByName;
+      if (functionByName && instruction.conversion == PassOn)
+         instruction.conversion = PassOnText;
       const std::vector<Argument>& arguments = byName ? site.byName : site.arguments;
       mFindsObjects = true;
       if (std::none_of(mFoundCalls.begin(), mFoundCalls.end(),
@@ -6397,9 +6403,10 @@ consume:
    case ToGlobal:
       storeCallIntoGlobal(*at, frame, result);
       break;
+   case PassOnText:
+      result = result.asWritten();
+      goto returned;
    default:
-      if (__builtin_expect(at->resultIsText, 0))
-         result = result.asWritten();
       goto returned;
    }
    NEXT_INSTRUCTION;
