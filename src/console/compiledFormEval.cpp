@@ -5827,6 +5827,17 @@ ElementTextCopyFound:
 Leave:
    if constexpr (mode == Region)
    {
+      // A call of a join that leaves before it is made (a local it takes is not there) after
+      // another call of the join was made: the interpreter goes on with the text joined so far,
+      // as after a refused call.
+      if (__builtin_expect(
+              at->kind == Invoke && at->inJoin && !at->joinStarts && loop->joinCalled && !loop->handOver, 0))
+      {
+         loop->handOver = handOverJoined(*loop, *at, loop->joinLetter);
+         itop -= at->joinKept == 1;
+         ftop -= at->joinKept == 2;
+         lastElement = -1;
+      }
       // A leave inside a call's arguments goes back to the call's first word.
       itop -= at->callInts;
       ftop -= at->callFloats;
