@@ -1050,9 +1050,14 @@ private:
          if (const U32 size = translateNamedMethodObject(ip))
             return size;
          // A function's elements are of global arrays (it has no indexed bases), outside calls.
-         return mOpenCalls.empty() ? translateElement(ip)
-                : mMode == Region  ? translateElementArgument(ip)
-                                   : translateGlobalElementArgument(ip);
+         if (mOpenCalls.empty())
+            return translateElement(ip);
+         if (mMode == Region)
+            return translateElementArgument(ip);
+         if (const U32 size = translateGlobalElementArgument(ip))
+            return size;
+         // A number an element by a local holds, in a call's number work (`f(%w, 40 - $hp[%w])`).
+         return numberElementFollows(ip) ? translateElement(ip) : 0;
       case OP_STORE_FIELD_FLOAT:
       case OP_STORE_FIELD_INT:
          return translateFieldStore(ip, opcode == OP_STORE_FIELD_INT);
@@ -1332,6 +1337,17 @@ private:
       {
          if (made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) || mElementBase)
             return 0;
+         // `$set.add(%x)`: the global's text copied into a local of its own ("%$set"), whose object
+         // the call finds as it does a local's (methodObjectTaken).
+         if (mMode == Whole && readsMethodObject())
+         {
+            made.globalBase = name;
+            if (!copyIntoOwnLocal(&made, std::string("%") + name))
+               return 0;
+            made.plainSource = true;
+            made.plainSourceName = namesNoElement(name);
+            return addObjectCopy(ip, made, ip + 5);
+         }
          Argument argument;
          if (mMode == Whole)
          {
@@ -1670,7 +1686,8 @@ private:
       // An element of two indices (`join($from[%c, %k], ...)`), copied: its row is readied as the
       // argument is read.
       if (const U32 end = wholeJoinedAt(ip, &made))
-         return elementArgumentAt(ip, end - 1, made, false);
+         return readsMethodObject() ? elementObjectAt(ip, end - 1, made)
+                                    : elementArgumentAt(ip, end - 1, made, false);
       if (follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) && selectionAt(ip + 4, &made))
          at = ip + 8;
       else if (follows(ip + 4, OP_LOAD_STRING_CONST) &&
@@ -1686,7 +1703,44 @@ private:
          addNothing(ip);
          return 4;
       }
-      return elementArgumentAt(ip, at, made, true);
+      return readsMethodObject() ? elementObjectAt(ip, at, made) : elementArgumentAt(ip, at, made, true);
+   }
+
+   /// Whether the words at 'ip' load the number of a global array's element by a local's text
+   /// (LOAD_IDENT, STRING_ADVANCE, SELECT_VAR, LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING,
+   /// LOAD_VAR_FLOAT or LOAD_VAR_INT).
+   bool numberElementFollows(U32 ip) const
+   {
+      return follows(ip + 3, OP_STRING_ADVANCE) && follows(ip + 4, OP_SELECT_VAR) &&
+             follows(ip + 7, OP_LOAD_VAR_STRING) && follows(ip + 8, OP_STRING_REWIND) &&
+             follows(ip + 9, OP_SELECT_VAR_BY_STRING) &&
+             (follows(ip + 10, OP_LOAD_VAR_FLOAT) || follows(ip + 10, OP_LOAD_VAR_INT));
+   }
+
+   /// A method call's object that is the text of the global element 'made' selects
+   /// (`$listener[%e, %i].run()`), its words as elementArgumentAt takes them: the text copied into
+   /// a local of its own (copyElementToOwnLocal) as it is read, whose object the call finds as it
+   /// does a local's (methodObjectTaken).
+   U32 elementObjectAt(U32 ip, U32 at, Instruction made)
+   {
+      if (made.creates || !follows(at, OP_STRING_REWIND) || !follows(at + 1, OP_SELECT_VAR_BY_STRING) ||
+          !follows(at + 2, OP_LOAD_VAR_STRING) || !follows(at + 3, OP_PUSH_ARG) ||
+          !copyElementToOwnLocal(&made))
+         return 0;
+      return addObjectCopy(ip, made, at + 4);
+   }
+
+   /// The TextCopy 'made' (from 'ip' to 'end') of a method call's object into a local of its own,
+   /// with that local as the call's first argument.
+   U32 addObjectCopy(U32 ip, const Instruction& made, U32 end)
+   {
+      Argument argument;
+      argument.form = Argument::Local;
+      argument.local = made.local;
+      if (!addArgument(argument))
+         return 0;
+      add(made, ip);
+      return end - ip;
    }
 
    /// The argument of a function's call that is the text of the global element 'made' selects,
@@ -1964,12 +2018,29 @@ private:
           std::string("%") + made->globalBase + "[" +
           (joined ? spelt(joined->first.form, joined->first.local, joined->first.constant) + "," : "") +
           spelt(made->indexForm, made->local, made->constantIndex) + "]";
+      return copyIntoOwnLocal(made, name);
+   }
+
+   /// copyElementText of 'made' into the local 'name' of the translation's own, which nothing but
+   /// what the copy is for reads. A missing variable read warns, so the function waits while the
+   /// interpreter warns (Translated::readsUnset): a run handed over reads it again.
+   bool copyIntoOwnLocal(Instruction* made, const std::string& name)
+   {
       U16 slot;
-      if (!localNamed(gInternTable->intern(name.c_str()), -1, &slot) || slot >= 64)
+      if (!ownLocal(name.c_str(), &slot))
          return false;
       copyElementText(made, slot, true);
-      mChainLocals |= U64(1) << slot;
       mCode.readsUnset = true;
+      return true;
+   }
+
+   /// The local 'name' of the translation's own ('slot'), which only what it is made for reads
+   /// (mChainLocals); false where there is no room for it.
+   bool ownLocal(const char* name, U16* slot)
+   {
+      if (!localNamed(gInternTable->intern(name), -1, slot) || *slot >= 64)
+         return false;
+      mChainLocals |= U64(1) << *slot;
       return true;
    }
 
@@ -2466,6 +2537,16 @@ private:
                   *conversion = ToTextTest;
                   *end = at + 5;
                }
+               // Or into a plain field of a local's object (`%this.last = %who @ ":" @ %what;`),
+               // through a local of the translation's own (addJoinPart).
+               else if (mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE &&
+                        fieldSelectionFollows(at + 2) && !chainFollows(at + 2) &&
+                        follows(at + 10, OP_STRING_DROP_REWIND) && follows(at + 11, OP_STORE_FIELD_STRING) &&
+                        follows(at + 12, OP_STRING_TO_NONE))
+               {
+                  *conversion = ToField;
+                  *end = at + 13;
+               }
                else if (mMode == Whole ? next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG)
                                        : next != OP_PUSH_ARG || !joinArgumentFits())
                   *end = 0;
@@ -2619,6 +2700,8 @@ private:
          at++;
          mJoin.depth--;
       }
+      if (at == mJoin.store && mJoin.conversion == ToField)
+         return addJoinIntoField(ip, part, at);
       if (at == mJoin.store)
       {
          part.joinEnds = true;
@@ -2696,6 +2779,37 @@ private:
          endJoin();
       }
       return at - ip;
+   }
+
+   /// The last 'part' of the join under way, at 'ip', whose text goes into a field (its store's words
+   /// from 'at', STRING_ADVANCE then addFieldPut's): joined into a local of the translation's own,
+   /// which nothing else reads, and put into the field from there as a local's text is. The words
+   /// taken, 0 (the join refused) where the field is not one a FieldPut takes.
+   U32 addJoinIntoField(U32 ip, Instruction part, U32 at)
+   {
+      U16 slot;
+      if (!ownLocal(JoinedFieldName, &slot))
+      {
+         mJoin.refused = true;
+         return 0;
+      }
+      part.joinEnds = true;
+      part.joinKept = mJoin.kept;
+      part.conversion = ToLocal;
+      part.local = slot;
+      part.creates = true;
+      add(part, ip);
+      endJoin();
+      Instruction value{PushInt};
+      value.valueForm = ValueLocal;
+      value.local = slot;
+      const U32 size = addFieldPut(at, value, at + 1, 0, Instruction{PushInt});
+      if (!size)
+      {
+         mJoin.refused = true;
+         return 0;
+      }
+      return at + size - ip;
    }
 
    /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
@@ -3715,6 +3829,8 @@ private:
    /// The start of the name of the local a function's `f(...).x` keeps the call's result in (the
    /// call's place and "]" follow): one no script can write.
    static constexpr const char* CalledObjectName = "%[called object ";
+   /// The local of a function's own that a join into a field is joined into (addJoinIntoField).
+   static constexpr const char* JoinedFieldName = "%[joined field]";
 
    /// Whether the call at 'ip', whose result the STRING_REWIND after it ends an index with, is the
    /// whole index of the global element a function began just before it (translateElement).
@@ -4718,6 +4834,18 @@ private:
          return true;
       if (storesLocal(kind))
          return false;
+      // A part of a text joined for a call's argument or a test reads a local, a constant or a
+      // number and stores nothing (`call("score" @ %order, %unit)`).
+      // So does one joined into a local of the translation's own for a field's store.
+      if (kind == JoinPart)
+         return instruction.valueForm != ValueCalled &&
+                (!instruction.joinEnds || instruction.conversion == ToArgument ||
+                 instruction.conversion == ToTextTest ||
+                 (instruction.conversion == ToLocal && (mChainLocals >> instruction.local & 1)));
+      // A global's or an element's text kept for a call (`.call($method[%e, %i], %a)`) stores
+      // nothing either.
+      if (kind == GlobalArgument || kind == GlobalElementArgument || kind == HeldElementArgument)
+         return true;
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
           kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare)
          return true;
@@ -4878,8 +5006,9 @@ private:
       // Whether the instructions on every path from its statement's start to each instruction run
       // again alike (a branch of `%p.f = %c ? a : b;` is not on the other's path).
       std::vector<char> alikeAfter(code.size(), false);
-      // The same where calls whose results stay on the number stacks run again alike: so they do
-      // where their callees only read, which resolution finds.
+      // The same where calls whose results stay on the number stacks or are kept for another call
+      // (`%o.note(strlen(%t))`) run again alike: so they do where their callees only read, which
+      // resolution finds.
       std::vector<char> alikeAfterQuiet(code.size(), false);
       size_t next = 0;
       U32 statement = 0, first = 0, lastIp = 0;
@@ -4959,8 +5088,9 @@ private:
             at.callStart = alike && !landsInside ? statement : 0;
          alikeAfter[i] = alike && runsAgainAlike(at);
          alikeAfterQuiet[i] =
-             alikeQuiet && (runsAgainAlike(at) || (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat ||
-                                                                        at.conversion == ToArgument)));
+             alikeQuiet && (runsAgainAlike(at) ||
+                            (at.kind == Invoke && (at.conversion == ToInt || at.conversion == ToFloat ||
+                                                   at.conversion == ToArgument)));
       }
    }
 
@@ -5021,18 +5151,20 @@ private:
              site.arguments[0].local < mCode.parameterCount;
    }
 
-   /// Sets Site::byName of a `%obj.call(%name, ...)` whose name is a local's text, a constant, or a
-   /// text kept for the call (a field's, an element's).
+   /// Sets Site::byName of a `%obj.call(%name, ...)` or a `call(%name, ...)` whose name is a local's
+   /// text, a constant, or a text kept for the call (a field's, an element's, a join's).
    static void keepNamedArguments(Site& site)
    {
       static const StringTableEntry name = gInternTable->intern("call");
-      if (site.kind != CallMethod || site.name != name || site.arguments.size() < 2)
+      const U32 at = namedAt(site);
+      if (site.name != name || site.nameSpace || (site.kind != CallMethod && site.kind != CallFunction) ||
+          site.arguments.size() <= at)
          return;
-      const Argument::Form form = site.arguments[1].form;
+      const Argument::Form form = site.arguments[at].form;
       if (form != Argument::Local && form != Argument::Text && form != Argument::Called)
          return;
       site.byName = site.arguments;
-      site.byName.erase(site.byName.begin() + 1);
+      site.byName.erase(site.byName.begin() + at);
    }
 
    /// Whether the method call at 'site' is a delete of its object, with no other argument.

@@ -684,6 +684,9 @@ enum Conversion : U8
    /// parameter 'local', STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE: the result goes
    /// into the field (`%p.f = f(...);`).
    ToField,
+   /// Functions: PassOn of a `call(%name, ...)` whose callee the run picks (Instruction::
+   /// resultIsText): the result goes back as the native's text.
+   PassOnText,
 };
 
 /// One argument of an internal call: a number the code before left on its stack ('depth' below its
@@ -820,7 +823,7 @@ constexpr U32 operationsOf(Kind kind)
 inline bool endsPath(Kind kind, Conversion conversion)
 {
    return kind == Leave || kind >= ReturnFloat ||
-          ((kind == Invoke || kind == JoinPart) && conversion == PassOn);
+          ((kind == Invoke || kind == JoinPart) && (conversion == PassOn || conversion == PassOnText));
 }
 
 /// The first handler of each kind, and the handlers a table holds: one per kind and operation.
@@ -954,10 +957,17 @@ struct Site
    /// The CALL word, where the caller's frame says it is during the call.
    U32 callIp = 0;
    std::vector<Argument> arguments;
-   /// `%obj.call(%name, ...)` with the name a local's text or a constant: the arguments the method
-   /// named takes (the object, then those after the name); empty for any other call.
+   /// `%obj.call(%name, ...)` or `call(%name, ...)` with the name a local's text, a constant or a
+   /// text kept for the call: the arguments the method or function named takes (the method's
+   /// object, then those after the name); empty for any other call.
    std::vector<Argument> byName;
 };
+
+/// The argument of a call by name (Site::byName) that gives the name.
+inline U32 namedAt(const Site& site)
+{
+   return site.kind == CallMethod ? 1 : 0;
+}
 
 /// The one instruction record of both modes. What a loop region's run binds ('address', 'entry',
 /// 'firstEntry') is set by each run; what a function's resolution finds ('callee', 'arguments',
@@ -1047,6 +1057,9 @@ struct Instruction
    /// same of a number made text there (only one made right before the return goes back as a
    /// number) is a ReturnFloatText or ReturnIntText.
    bool writesText = false;
+   /// Functions: a `call(%name, ...)` whose callee the run picks by the name: its result is the
+   /// native's text, a whole number held as its text as any native's result is.
+   bool resultIsText = false;
    /// Functions: a method call whose callees for the namespaces of the objects resolutions found it
    /// called on differ: a run sets 'callee', 'native' and 'openFrame' to those of its object's
    /// namespace as it makes the call (its function keeps them by the call's site).

@@ -70,11 +70,14 @@ struct CalleesByNamespace
    struct Callee
    {
       Namespace* nameSpace = nullptr;
-      /// A call by name's method name (Site::byName), met with the namespace.
+      /// A call by name's method or function name (Site::byName), met with the namespace.
       StringTableEntry name = nullptr;
       Translated* callee = nullptr;
       const NamespaceEntry* native = nullptr;
       decltype(Instruction::openFrame) openFrame = nullptr;
+      /// Of a function called by name: the parameters whose objects its callee finds
+      /// (Instruction::objectsToFind).
+      U32 objectsToFind = 0;
 
       bool sameCall(const Callee& other) const
       {
@@ -1107,14 +1110,22 @@ private:
          }
          const Site& site = function->sites[instruction.site];
          // A method call on a local not a parameter (one whose text names its object, or a made
-         // one's delete) finds its object as a found parameter's does.
-         if (site.kind == CallMethod &&
-             (isFound(visit, site.arguments[0].local) ||
-              site.arguments[0].local >= function->parameterCount || !site.byName.empty()))
+         // one's delete) finds its object as a found parameter's does; a call by name finds its
+         // callee by the name's text as the run goes.
+         const bool byName = !site.byName.empty() && (site.kind == CallMethod || callsFunctionsByName(site));
+         if (byName || (site.kind == CallMethod && (isFound(visit, site.arguments[0].local) ||
+                                                    site.arguments[0].local >= function->parameterCount)))
          {
             if (!resolveFoundMethod(visit, instruction, pending))
                return false;
             continue;
+         }
+         // A `call` that a script function took the place of is a plain call of it.
+         if (site.kind == CallFunction && !site.byName.empty())
+         {
+            instruction.findsMethod = instruction.picksCallee = instruction.resultIsText = false;
+            if (instruction.conversion == PassOnText)
+               instruction.conversion = PassOn;
          }
          Namespace* calleeNamespace = nullptr;
          Namespace* objectNamespace = nullptr;
@@ -1137,17 +1148,11 @@ private:
          instruction.resolvedIn = stamp;
          if (!native)
          {
-            const bool floatParameters = takesFloatsOnly(site.arguments.data(), callee);
-            // The callee finds the objects of the parameters it uses as objects that the call
-            // hands anything but a parameter the caller keeps. A method's callee goes with its
-            // object's class (keepCallee), so a method's call hands it none.
-            instruction.objectsToFind = 0;
-            for (U32 i = 0; site.kind != CallMethod && i < callee->parameterCount; i++)
-               if ((callee->objectUses >> i & 1) && !handsOnParameter(function, site.arguments[i]))
-                  instruction.objectsToFind |= 1u << i;
-            instruction.openFrame = instruction.objectsToFind ? openFrameFindingObjects
-                                    : floatParameters         ? openFloatFrame
-                                                              : openFrame;
+            // A method's callee goes with its object's class (keepCallee), so a method's call
+            // hands it no object to find.
+            instruction.objectsToFind =
+                site.kind == CallMethod ? 0 : objectsToFind(function, site.arguments.data(), callee);
+            instruction.openFrame = frameMaker(site.arguments.data(), callee, instruction.objectsToFind);
             instruction.callerFrameSize = U16(function->localCount);
          }
          if (site.kind == CallMethod)
@@ -1160,6 +1165,34 @@ private:
          visitCallee(visit, instruction, callee, calleeNamespace, pending);
       }
       return true;
+   }
+
+   /// Whether the function call 'site' by name is one of the native `call`.
+   static bool callsFunctionsByName(const Site& site)
+   {
+      const NamespaceEntry* const entry = Namespace::global()->entryNamed(site.name);
+      return entry && entry->callsFunctionByName();
+   }
+
+   /// The parameters of 'callee', called by 'function' with 'arguments', whose objects it finds
+   /// (Instruction::objectsToFind): those it uses as objects that the call hands anything but a
+   /// parameter the caller keeps.
+   static U32 objectsToFind(const Function* function, const Argument* arguments, const Function* callee)
+   {
+      U32 toFind = 0;
+      for (U32 i = 0; i < callee->parameterCount; i++)
+         if ((callee->objectUses >> i & 1) && !handsOnParameter(function, arguments[i]))
+            toFind |= 1u << i;
+      return toFind;
+   }
+
+   /// The frame maker of a call of 'callee' with 'arguments' that finds the objects 'toFind'.
+   static decltype(Instruction::openFrame) frameMaker(const Argument* arguments, const Function* callee,
+                                                      U32 toFind)
+   {
+      return toFind                               ? openFrameFindingObjects
+             : takesFloatsOnly(arguments, callee) ? openFloatFrame
+                                                  : openFrame;
    }
 
    /// Whether every parameter of 'callee' takes a number off the float stack from the 'arguments'.
@@ -1191,7 +1224,8 @@ private:
             binding[i] = visit.binding[arguments[i].local];
          // A found method's object is placed beside the callee's frame by the call, which found it
          // and its fields plain (pickFoundCallee, openFrame).
-         else if (!(instruction.objectsToFind >> i & 1) && !(i == 0 && instruction.findsMethod))
+         else if (!(instruction.objectsToFind >> i & 1) &&
+                  !(i == 0 && instruction.findsMethod && !instruction.resultIsText))
             binding[i].placed = false;
       }
       pending->push_back(Visit{callee, calleeNamespace, std::move(binding)});
@@ -1211,8 +1245,13 @@ private:
                        visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
       const Site& site = function->sites[instruction.site];
-      // A call by name takes the method its name argument names, given the arguments after it.
+      // A call by name takes the method its name argument names, given the arguments after it; a
+      // function's by name gives the text its native gives.
       const bool byName = !site.byName.empty();
+      const bool functionByName = byName && site.kind == CallFunction;
+      instruction.resultIsText = functionByName;
+      if (functionByName && instruction.conversion == PassOn)
+         instruction.conversion = PassOnText;
       const std::vector<Argument>& arguments = byName ? site.byName : site.arguments;
       mFindsObjects = true;
       if (std::none_of(mFoundCalls.begin(), mFoundCalls.end(),
@@ -1236,6 +1275,10 @@ private:
                                 [&site, byName](const CalleesByNamespace::Callee& kept)
                                 { return !kept.nameSpace->entryNamed(byName ? kept.name : site.name); }) -
                  memory.callees);
+      // A function named by a constant is the one met first.
+      if (functionByName && site.arguments[0].form == Argument::Text && !memory.count)
+         memory.callees[memory.count++] = CalleesByNamespace::Callee{
+             Namespace::global(), gInternTable->intern(site.arguments[0].text), nullptr, nullptr, nullptr};
       for (U32 k = 0; k < memory.count; k++)
       {
          CalleesByNamespace::Callee& kept = memory.callees[k];
@@ -1244,10 +1287,16 @@ private:
          kept.callee = nullptr;
          kept.native = nullptr;
          kept.openFrame = nullptr;
+         kept.objectsToFind = 0;
          // A class of its own `call` method takes the call as any other method: the interpreter's.
-         const NamespaceEntry* const call = byName ? kept.nameSpace->entryNamed(site.name) : nullptr;
-         if (byName && (!call || !call->callsByName()))
+         const NamespaceEntry* const call =
+             byName && !functionByName ? kept.nameSpace->entryNamed(site.name) : nullptr;
+         if (byName && !functionByName && (!call || !call->callsByName()))
             return refuse("a call method that does not call by name", function, &instruction, site.name);
+         // A name that names no function (the interpreter reports it) or a native is the
+         // interpreter's call, as any call of them is.
+         if (functionByName && !entry)
+            return refuse("a call by name of a function not defined", function, &instruction, name);
          // A method missing (the interpreter reports it) or one no run takes would hand over on
          // every call on such an object: the run is refused, as one on a parameter's is.
          if (!entry)
@@ -1263,9 +1312,13 @@ private:
          if (!callee)
             return refuseCallee(function, instruction, entry, name);
          kept.callee = callee;
-         kept.openFrame = takesFloatsOnly(arguments.data(), callee) ? openFloatFrame : openFrame;
+         kept.objectsToFind = functionByName ? objectsToFind(function, arguments.data(), callee) : 0;
+         kept.openFrame = frameMaker(arguments.data(), callee, kept.objectsToFind);
+         instruction.objectsToFind = kept.objectsToFind;
          visitCallee(visit, instruction, callee, entry->mNamespace, pending);
       }
+      // A run sets the objects to find with the callee it picks.
+      instruction.objectsToFind = 0;
       return true;
    }
 
@@ -1491,15 +1544,14 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
           (!name || kept.name == name || (kept.name && std::strcmp(kept.name, name) == 0));
 }
 
-/// Points the method call 'call' at the callee kept for the namespace of its 'object' (every
-/// resolution a run stands on kept its objects' namespaces), and for a call by name the method
-/// 'name'. The instruction is its function's own: only the run that makes the call reads what it
-/// is pointed at. False where none is kept.
+/// Points the call 'call' at the callee kept for 'nameSpace', that of a method's object (every
+/// resolution a run stands on kept its objects' namespaces), and for a call by name the method or
+/// function 'name'. The instruction is its function's own: only the run that makes the call reads
+/// what it is pointed at. False where none is kept.
 [[gnu::always_inline]] inline bool pointAtKeptCallee(const Function* function, const Instruction& call,
-                                                     const SimObject* object, const char* name = nullptr)
+                                                     const Namespace* nameSpace, const char* name = nullptr)
 {
    const CalleesByNamespace& memory = *function->calleeMemories[call.site];
-   const Namespace* const nameSpace = object->getNamespace();
    for (U32 i = 0; i < memory.count; i++)
       if (keptFor(memory.callees[i], nameSpace, name))
       {
@@ -1508,6 +1560,7 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
          at.native = memory.callees[i].native;
          if (at.native == nullptr)
             at.openFrame = memory.callees[i].openFrame;
+         at.objectsToFind = memory.callees[i].objectsToFind;
          return at.callee || at.native;
       }
    return false;
@@ -1516,14 +1569,14 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 SimObject* findFrameObjectOf(Function* function, const Dictionary::Entry* frame, U16 local);
 bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
 
-/// Keeps the namespace of 'object', met by the method call 'call' on an object found as the run
-/// goes with no callee kept for it, for the next resolution to resolve: the verdicts made without
-/// it drop (the callee stamp). One met already (its method not one a run takes) is left as it is.
-void noteCalledNamespace(const Function* function, const Instruction& call, const SimObject* object,
+/// Keeps 'nameSpace', that of a method's object met by the method call 'call' on an object found as
+/// the run goes with no callee kept for it (or the global one of a function called by name), for
+/// the next resolution to resolve: the verdicts made without it drop (the callee stamp). One met
+/// already (its method not one a run takes) is left as it is.
+void noteCalledNamespace(const Function* function, const Instruction& call, Namespace* nameSpace,
                          const char* name)
 {
    CalleesByNamespace& memory = *function->calleeMemories[call.site];
-   Namespace* const nameSpace = object->getNamespace();
    // A call by name keeps the method's name as the namespaces' tables find it.
    const StringTableEntry interned = name ? gInternTable->intern(name) : nullptr;
    for (U32 i = 0; i < memory.count; i++)
@@ -1539,12 +1592,22 @@ void noteCalledNamespace(const Function* function, const Instruction& call, cons
 const char* nameCalledBy(const Site& site, const Dictionary::Entry* frame, char* buffer);
 
 /// pickCallee of a call that finds its method (Instruction::findsMethod): its object is found first
-/// where there is none yet (kept beside the frame) and must take the method from its namespace.
+/// where there is none yet (kept beside the frame) and must take the method from its namespace. A
+/// function called by name takes the global function its name's text names.
 __attribute__((noinline)) bool pickFoundCallee(Function* function, const Dictionary::Entry* frame,
                                                SimObject* object, const Instruction& call)
 {
    sFoundMethodPicks++;
    const Site& site = function->sites[call.site];
+   char buffer[ScriptNumbers::TextSize];
+   if (call.resultIsText)
+   {
+      const char* const name = nameCalledBy(site, frame, buffer);
+      if (pointAtKeptCallee(function, call, Namespace::global(), name))
+         return true;
+      noteCalledNamespace(function, call, Namespace::global(), name);
+      return false;
+   }
    const U16 local = site.arguments[0].local;
    // A local whose text names the object may name another now.
    if (function->textObjectLocals >> local & 1)
@@ -1554,29 +1617,31 @@ __attribute__((noinline)) bool pickFoundCallee(Function* function, const Diction
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)
       return false;
-   char buffer[ScriptNumbers::TextSize];
    const char* const name = site.byName.empty() ? nullptr : nameCalledBy(site, frame, buffer);
    // A call by name goes to the object's components as the method named would.
    if (name && (object->handlesConsoleMethod(name, &routing) && routing == -2))
       return false;
-   if (pointAtKeptCallee(function, call, object, name))
+   if (pointAtKeptCallee(function, call, object->getNamespace(), name))
    {
       // The callee takes the object as found here: its own fields of it must be plain too.
       return call.native || fieldsArePlain(static_cast<Function*>(call.callee), 0, object);
    }
-   noteCalledNamespace(function, call, object, name);
+   noteCalledNamespace(function, call, object->getNamespace(), name);
    return false;
 }
 
-/// pointAtKeptCallee for the method call 'call' of 'function' in the frame at 'frame', on 'object'
-/// (the one beside its frame). False where the interpreter must make the call.
+/// pointAtKeptCallee for the call 'call' of 'function' in the frame at 'frame' ('objects' beside
+/// it), a method's on the object beside its first argument. False where the interpreter must make
+/// the call.
 __attribute__((noinline)) bool pickCallee(Function* function, const Dictionary::Entry* frame,
-                                          SimObject* object, const Instruction& call)
+                                          SimObject* const* objects, const Instruction& call)
 {
+   const Site& site = function->sites[call.site];
+   SimObject* const object = site.kind == CallMethod ? objects[site.arguments[0].local] : nullptr;
    if (__builtin_expect(call.findsMethod, 0))
       return pickFoundCallee(function, frame, object, call);
    // The resolutions kept the namespace of every object such a call is made on.
-   pointAtKeptCallee(function, call, object);
+   pointAtKeptCallee(function, call, object->getNamespace());
    return true;
 }
 
@@ -1705,6 +1770,14 @@ struct Result
       result.precision = U8(precision);
       return result;
    }
+   /// The result as a native's text: a whole number held as its text (written()).
+   Result asWritten() const
+   {
+      Result result = *this;
+      if (form == Whole)
+         result.precision = WrittenWhole;
+      return result;
+   }
    static Result ofText(const char* text)
    {
       Result result;
@@ -1787,7 +1860,7 @@ U32 sCalledSize = 0;
 /// 'buffer' (ScriptNumbers::TextSize bytes) as the interpreter writes it.
 const char* nameCalledBy(const Site& site, const Dictionary::Entry* frame, char* buffer)
 {
-   const Argument& name = site.arguments[1];
+   const Argument& name = site.arguments[namedAt(site)];
    if (name.form == Argument::Local)
       return loadedText(frame + name.local, buffer);
    if (name.form == Argument::Called)
@@ -3408,7 +3481,7 @@ __attribute__((noinline)) void storeCallIntoGlobal(const Instruction& at, const 
        at.plainDestination ? globalVariable(at, true)
                            : selectGlobalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
    if (variable)
-      storeGlobalResult(variable, result, !at.native && at.plainDestination);
+      storeGlobalResult(variable, result, !at.native && !at.resultIsText && at.plainDestination);
 }
 
 /// A plain field's whole number when the instruction's latest find holds for the frame's object, read
@@ -5525,8 +5598,7 @@ Invoke:
    }
    else
    {
-      if (__builtin_expect(at->picksCallee, 0) &&
-          !pickCallee(function, frame, FRAME_OBJECTS[function->sites[at->site].arguments[0].local], *at))
+      if (__builtin_expect(at->picksCallee, 0) && !pickCallee(function, frame, FRAME_OBJECTS, *at))
       {
          if (root->closureLeavesNoEffect)
             goto Stop;
@@ -5836,6 +5908,17 @@ ElementTextCopyFound:
 Leave:
    if constexpr (mode == Region)
    {
+      // A call of a join that leaves before it is made (a local it takes is not there) after
+      // another call of the join was made: the interpreter goes on with the text joined so far,
+      // as after a refused call.
+      if (__builtin_expect(
+              at->kind == Invoke && at->inJoin && !at->joinStarts && loop->joinCalled && !loop->handOver, 0))
+      {
+         loop->handOver = handOverJoined(*loop, *at, loop->joinLetter);
+         itop -= at->joinKept == 1;
+         ftop -= at->joinKept == 2;
+         lastElement = -1;
+      }
       // A leave inside a call's arguments goes back to the call's first word.
       itop -= at->callInts;
       ftop -= at->callFloats;
@@ -6401,7 +6484,7 @@ consume:
       keepCalled(result);
       break;
    case ToLocal:
-      storeResult(frame + at->local, result);
+      storeResult(frame + at->local, result, !at->resultIsText);
       break;
    case ToTextTest:
       ints[++itop] = resultTextIs(result, at->text);
@@ -6415,6 +6498,9 @@ consume:
    case ToGlobal:
       storeCallIntoGlobal(*at, frame, result);
       break;
+   case PassOnText:
+      result = result.asWritten();
+      goto returned;
    default:
       goto returned;
    }

@@ -644,6 +644,7 @@ inline void placeScriptResult(const Instruction& at, const NamespaceEntry* entry
    case ToGlobal:
    case ToField:
    case PassOn:
+   case PassOnText:
       break;
    }
 }

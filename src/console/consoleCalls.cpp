@@ -188,6 +188,11 @@ const char* callByName(SimObject* object, S32 argc, const char** argv)
    return execute(object, argc - 1, argv + 1);
 }
 
+const char* callFunctionByName(SimObject*, S32 argc, const char** argv)
+{
+   return executeFunction(argc - 1, argv + 1);
+}
+
 U32 callsByNameMade()
 {
    return gCallsByName;

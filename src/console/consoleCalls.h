@@ -27,6 +27,9 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisCal
 /// The native of `%obj.call(%method, ...)`: the method argv[2] names called on the object as
 /// execute calls it (argv[0] is "call", argv[1] the object).
 const char* callByName(SimObject* object, S32 argc, const char** argv);
+/// The native of `call(%name, ...)`: the global function argv[1] names, called as executeFunction
+/// calls it with the arguments after the name.
+const char* callFunctionByName(SimObject* object, S32 argc, const char** argv);
 /// The script function callByName would run at once for the method 'name' on the object: null where
 /// the call would do anything else (no such method, a native one, calls that go to the object's
 /// components). Script callers may then make the call themselves as a method call.

@@ -561,10 +561,8 @@ ConsoleFunction(eval, const char*, 2, 2, "")
    return Con::evaluateScript(argv[1]);
 }
 
-ConsoleFunction(call, const char*, 2, 0, "")
-{
-   return Con::executeFunction(argc - 1, argv + 1);
-}
+// Whole runs make the calls of script functions this way themselves (NamespaceEntry::callsFunctionByName).
+static ConsoleConstructor gCall(nullptr, "call", Con::callFunctionByName, "", 2, 0);
 
 ConsoleFunction(ocall, const char*, 2, 0, "")
 {
@@ -655,11 +653,13 @@ ConsoleReadingFunction(isFunction, bool, 2, 2, "")
    return Con::functionExists(argv[1]);
 }
 
-ConsoleFunction(isMethod, bool, 3, 3, "")
+// A namespace never made has no methods: the lookup makes none, so whole runs may ask it.
+ConsoleReadingFunction(isMethod, bool, 3, 3, "")
 {
-   Namespace* ns = Namespace::obtain(gInternTable->intern(argv[1]));
+   const StringTableEntry name = gInternTable->findExisting(argv[1]);
+   Namespace* ns = name ? Namespace::findExisting(name) : nullptr;
    StringTableEntry method = gInternTable->findExisting(argv[2]);
-   return method && ns->entryNamed(method) != nullptr;
+   return ns && method && ns->entryNamed(method) != nullptr;
 }
 
 ConsoleFunction(getFunctionPackage, const char*, 2, 2, "")

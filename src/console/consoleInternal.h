@@ -84,6 +84,12 @@ public:
       return mType == StringCallbackType && cb.mStringCallbackFunc == Con::callByName;
    }
 
+   /// Whether the entry is the native of `call(%name, ...)` (Con::callFunctionByName).
+   bool callsFunctionByName() const
+   {
+      return mType == StringCallbackType && cb.mStringCallbackFunc == Con::callFunctionByName;
+   }
+
    /// The usage printed after a wrong argument count: the usage text, or for an entry registered
    /// without one, the name and the number of arguments it takes.
    String usageLine() const;

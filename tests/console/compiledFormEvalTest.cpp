@@ -247,6 +247,20 @@ protected:
          object->deleteObject();
    }
 
+   /// Each of 'calls' reports no refusal as it warms, then makes one run that does not hand over
+   /// (expectWarmedRuns).
+   void expectWarmedWithoutRefusals(std::initializer_list<const char*> calls)
+   {
+      ScriptMachine::sReportRefusals = true;
+      for (const char* call : calls)
+      {
+         for (int k = 0; k < 3; k++)
+            EXPECT_EQ(run(call, true).lines, Lines{}) << call;
+         expectWarmedRuns(call, 1);
+      }
+      ScriptMachine::sReportRefusals = false;
+   }
+
    /// Runs 'calls' until warmed, then once more: 'runs' runs, none handing its frames over.
    void expectWarmedRuns(const char* calls, U32 runs)
    {
@@ -643,6 +657,12 @@ TEST_F(ScriptNumericCallsTest, ReadingNativeFunctionsAreCalledFromTheRun)
        {"function ncHas(%n) { if (!isFunction(\"nc\" @ %n)) return -1; return strlen(%n) + isFunction(%n); }",
         "echo(ncHas(\"Has\") SPC ncHas(\"NoSuchFunction\") SPC ncHas(\"\") SPC ncHas(\"Has::x\"));"
         "return ncHas(\"Clocks\");"},
+       // A method looked for by a joined name in a class's namespace, one never made among them.
+       {"function NcClass::ncRun(%this) { return 1; }"
+        "function ncHasMethod(%c, %m) { if (!isMethod(%c, \"nc\" @ %m)) return -1; return strlen(%m); }",
+        "echo(ncHasMethod(\"NcClass\", \"Run\") SPC ncHasMethod(\"NcClass\", \"Walk\") SPC"
+        " ncHasMethod(\"NcNeverMade\", \"Run\") SPC ncHasMethod(\"\", \"Has\"));"
+        "return ncHasMethod(\"ncclass\", \"RUN\");"},
        // Natives that read the clocks and take no arguments. A later reading can come out below an
        // earlier one, both ways alike: the difference is worked in single precision, which rounds
        // milliseconds past 2^24 (a machine up for five hours) by a few.
@@ -2221,15 +2241,8 @@ TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
    // region, which calls by name itself).
    eval(functions);
    eval((std::string(setup) + "$cnQ = %q; $cnA = %a; $cnB = %b; $cnC = %c;").c_str());
-   ScriptMachine::sReportRefusals = true;
-   for (const char* calls :
-        {"return cnField($cnQ, 1);", "return cnLocal($cnB, \"twice\", 2);", "return cnConst($cnQ, 3);"})
-   {
-      for (int k = 0; k < 3; k++)
-         EXPECT_EQ(run(calls, true).lines, Lines{}) << calls;
-      expectWarmedRuns(calls, 1);
-   }
-   ScriptMachine::sReportRefusals = false;
+   expectWarmedWithoutRefusals(
+       {"return cnField($cnQ, 1);", "return cnLocal($cnB, \"twice\", 2);", "return cnConst($cnQ, 3);"});
    eval("$cnA.delete(); $cnB.delete(); $cnC.delete(); $cnQ.delete();");
    // What the interpreter does stays: a method no class has, an object gone, a class's own `call`
    // (the first run of each hands over, the next are refused), and a callee deleting an object its
@@ -2254,20 +2267,143 @@ TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, FunctionsCalledByNameMatchTheInterpreter)
+{
+   // `call(%name, ...)` with the name joined, in a parameter, a found local or a nested call's
+   // result, changing from call to call: the callee is kept by its name, a run meeting a name not
+   // kept hands over at the statement's start. The callee takes the arguments after the name,
+   // objects among them; the result is the native's text (a whole number held as its text, which
+   // export quotes).
+   const char* functions =
+       "function cfTwice(%k) { return %k * 2; }"
+       "function cfHalf(%k) { return %k / 4; }"
+       "function cfWord(%k) { return \"w\" @ %k; }"
+       "function cfHp(%o, %k) { return %o.hp + %k; }"
+       "function cfJoined(%kind, %k) {\n %r = call(\"cf\" @ %kind, %k);\n return %r; }"
+       "function cfLocal(%name, %k) {\n return call(%name, %k) + 1; }"
+       "function cfObject(%o, %name) {\n %s = call(%name, %o, 3);\n return %s * 10; }"
+       "function cfSum(%names, %k) {\n %s = 0;\n %n = getWordCount(%names);\n"
+       " for (%i = 0; %i < %n; %i++) {\n %name = getWord(%names, %i);\n %s += call(%name, %k);\n }\n"
+       " return %s; }"
+       "function cfStore(%name, %k) {\n $cfG = call(%name, %k);\n %l = call(%name, %k + 1);\n"
+       " $cfL = %l;\n return call(%name, %k + 2); }"
+       "function cfReturned(%name) {\n $cfR = cfStore(%name, 1);\n return $cfR; }";
+   const char* uses =
+       "%o = new ScriptObject() { hp = 4; };"
+       "for (%k = 0; %k < 6; %k++) echo(cfJoined(getWord(\"Twice Half Word\", %k % 3), %k) SPC"
+       " cfLocal(%k % 2 ? \"cfTwice\" : \"cfHalf\", %k) SPC cfObject(%o, \"cfHp\") SPC"
+       " cfSum(%k % 2 ? \"cfTwice cfHalf\" : \"cfHalf cfTwice cfTwice\", %k) SPC cfReturned(\"cfTwice\"));"
+       "export(\"$cf*\"); %o.delete();";
+   const HandOverCase cases[] = {{"names met one after another", "", true}};
+   expectHandOversAsListed(functions, "", uses, 6, cases);
+   // Warmed, each runs whole without handing over.
+   eval(functions);
+   eval("$cfO = new ScriptObject() { hp = 2; };");
+   expectWarmedWithoutRefusals({"return cfJoined(\"Word\", 2);", "return cfObject($cfO, \"cfHp\");",
+                                "return cfSum(\"cfHalf cfTwice\", 5);", "return cfReturned(\"cfHalf\");"});
+   eval("$cfO.delete();");
+   // What the interpreter does stays: a name that names no function (it warns each time), a
+   // native named (the interpreter calls it), and a function defined again after runs were made.
+   expectSameOutcome({
+       {"function cfMissing(%n) { return call(\"cf\" @ %n, 1) @ \"|\"; }",
+        "for (%k = 0; %k < 3; %k++) echo(cfMissing(\"NoSuchOne\") SPC cfMissing(\"Twice\"));"},
+       {"function cfNative(%n) { return call(%n, \"abc\") + 1; }",
+        "for (%k = 0; %k < 3; %k++) echo(cfNative(\"cfTwice\") SPC cfNative(\"strlen\"));"},
+       {"function cfAgain(%n, %k) { return call(%n, %k) * 2; }",
+        "eval(\"function cfRedefined(%k) { return %k + 1; }\");"
+        "for (%k = 0; %k < 3; %k++) echo(cfAgain(\"cfRedefined\", %k));"
+        "eval(\"function cfRedefined(%k) { return %k * 5; }\");"
+        "for (%k = 0; %k < 3; %k++) echo(cfAgain(\"cfRedefined\", %k));"
+        "return cfAgain(\"cfRedefined\", 7);"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, MethodsOnObjectsGlobalsHoldMatchTheInterpreter)
+{
+   // A method's object that a plain global, an element of one index or of two holds (`$set.add(%x)`,
+   // `$listener[%e, %i].call($method[%e, %i], %a)`): its text is copied as the interpreter reads it
+   // and the object found as the run goes, a run meeting a namespace not kept, or no object, handing
+   // over at the statement's start. An element's number read in a call's number work goes with it.
+   const char* functions =
+       "function CeA::hit(%this, %k) { %this.v += %k; return %this.v; }"
+       "function CeB::hit(%this, %k) { %this.v -= %k; return %this.v * 2; }"
+       "function CeB::miss(%this, %k) { return -%k; }"
+       "function ceAdd(%a, %b) { return %a * 100 + %b; }"
+       "function ceGlobal(%k) {\n %r = $ceObj.hit(%k);\n return %r + 1; }"
+       "function ceElement(%n, %k) {\n %s = 0;\n for (%j = 0; %j < %n; %j++)\n"
+       " %s = %s * 3 + $ceList[%j].hit(%k);\n return %s; }"
+       "function ceNamed(%e, %i, %k) {\n %r = $ceBus[%e, %i].call($ceName[%e, %i], %k);\n return %r; }"
+       "function ceNumber(%i) {\n return ceAdd(%i, 40 - $ceHp[%i]); }";
+   const char* setup =
+       "%a = new ScriptObject() { class = \"CeA\"; v = 1; };"
+       "%b = new ScriptObject() { class = \"CeB\"; v = 50; };"
+       "%c = new ScriptObject() { class = \"CeA\"; v = 3; };"
+       "$ceObj = %a; $ceList[0] = %b; $ceList[1] = %c; $ceList[2] = %a;"
+       "$ceBus[\"x\", 0] = %a; $ceBus[\"x\", 1] = %b; $ceBus[\"x\", 2] = %c;"
+       "$ceName[\"x\", 0] = \"hit\"; $ceName[\"x\", 1] = \"miss\"; $ceName[\"x\", 2] = \"hit\";"
+       "$ceHp[0] = 12; $ceHp[1] = 2.5; $ceHp[2] = \"x\";";
+   const char* uses = "for (%k = 0; %k < 4; %k++) echo(ceGlobal(%k) SPC ceElement(3, %k) SPC"
+                      " ceNamed(\"x\", %k % 3, %k) SPC ceNamed(\"x\", 2 - %k % 3, %k) SPC ceNumber(%k % 3));"
+                      "%a.delete(); %b.delete(); %c.delete();";
+   const HandOverCase cases[] = {
+       // Each call hands over where it first meets a namespace.
+       {"objects of two classes", "", true},
+       {"a name no object has", "$ceList[1] = \"CeNoSuchObject\"; $ceObj = \"\";", true},
+       {"a method no class has", "$ceName[\"x\", 2] = \"miss\";", true},
+   };
+   expectHandOversAsListed(functions, setup, uses, 4, cases);
+   // Warmed, each runs whole without handing over.
+   eval(functions);
+   eval(setup);
+   expectWarmedWithoutRefusals({"return ceGlobal(2);", "return ceElement(3, 1);",
+                                "return ceNamed(\"x\", 1, 2);", "return ceNumber(1);"});
+   eval("$ceObj.delete(); $ceList[0].delete(); $ceList[1].delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, JoinsIntoFieldsMatchTheInterpreter)
+{
+   // A join stored into a field (`%o.last = %who @ ":" @ %what;`) of a parameter's object and of
+   // one found as the run goes, texts and numbers joined: the field holds the text as the
+   // interpreter stores it, and a run handed over where the object is missing joins again.
+   eval("function jfPut(%o, %k, %t) { %o.last = %k @ \":\" @ %t; %o.n = %k * 2 SPC %t; %o.w = %k @ \"\";"
+        " return %o.last; }"
+        "function jfFound(%set, %k, %t) {\n %o = %set.getObject(0);\n %o.last = %k TAB %t;\n"
+        " return %o.last; }");
+   expectSameFieldsBothWays("Jf", "{ last = 1; }",
+                            "for (%k = 0; %k < 3; %k++) %r = %r @ jfPut(%o, %k - 0.5, \"x\" @ %k);"
+                            "return %r @ jfPut(%o, 7, 12);",
+                            4, {"last", "n", "w"});
+   expectSameOutcome({
+       {"function jfEcho(%set, %k) { %r = jfFound(%set, %k, \"a b\"); return %r @ \"|\"; }",
+        "%s = new SimSet(); %s.add(new ScriptObject());"
+        "for (%k = 0; %k < 3; %k++) echo(jfEcho(%s, %k) @ %s.getObject(0).last); %s.getObject(0).delete();"
+        "%s.add(new SimSet()); echo(jfEcho(%s, 9) @ %s.getObject(0).last); %s.getObject(0).delete();"
+        "%s.delete();"},
+   });
+   eval("$jfSet = new SimSet(); $jfSet.add(new ScriptObject() { w = 2; });");
+   expectWarmedWithoutRefusals({"return jfFound($jfSet, 3, 4);"});
+   eval("$jfSet.getObject(0).delete(); $jfSet.delete();");
+}
+
 TEST_F(ScriptNumericCallsTest, MethodsAfterReadingCallsInAStatementOnFoundObjectsMatchTheInterpreter)
 {
    // `%a.getId() < %b.getId()` on objects found as the run goes: a hand-over at the second call
    // goes on at the statement's start, making the first again, which only reads where every callee
    // it met is a reading native; a class of whose objects it calls a script method keeps the
-   // function with the interpreter.
+   // function with the interpreter. So does one whose argument is a reading native's result
+   // (`%a.note(strlen(%t))`).
    const char* functions =
+       "function QcA::note(%this, %n) { %this.heard += %n; return %this.heard; }"
+       "function QcB::note(%this, %n) { return -%n; }"
+       "function qcNote(%a, %t) {\n %r = %a.note(strlen(%t));\n return %r; }"
        "function QcB::getId(%this) { $qcMade++; return 100 - %this.v; }"
        "function qcBefore(%a, %b) { return %a.getId() < %b.getId(); }"
        "function qcGap(%a, %b) { %g = (%a.getId() > %b.getId()) * 2 + (%b.getId() != %a.getId());"
        " return %g; }"
        "function qcCount(%n) {\n %c = 0;\n for (%i = 0; %i + 1 < %n; %i++) {\n %o = %i + 1;\n"
        " %d = qcBefore($qcObj[%o], $qcObj[%i]);\n %c += %d;\n %e = qcGap($qcObj[%o], $qcObj[%i]);\n"
-       " %c = %c * 3 + %e;\n }\n return %c; }";
+       " %c = %c * 3 + %e;\n %f = qcNote($qcObj[%i], \"ab\" @ %i);\n %c = %c * 3 + %f;\n }\n"
+       " return %c; }";
    const char* setup = "$qcMade = 0; for (%i = 0; %i < 4; %i++)"
                        " $qcObj[%i] = new ScriptObject() { class = \"QcA\"; v = %i; };";
    const char* uses = "for (%k = 0; %k < 4; %k++) echo(qcCount(4) SPC $qcMade);"

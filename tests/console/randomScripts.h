@@ -577,18 +577,30 @@ private:
       mGrowsSet = mGrowsSet || callee.growsSet;
       // A number function's object parameter is given the object this function has there.
       // Now and then the object a field names.
+      // Now and then the object a global or a global's element holds (the same variable: "$rp_held1"
+      // is the element $rp_held[1]), which may be gone by then.
+      const std::string held = std::to_string(c.below(2));
       const std::string object = mNumeric      ? (mObjectFirst ? "%p0" : (mInMethod ? "%this" : "%o0"))
                                  : c.maybe(15) ? objectLocal() + "." + field()
+                                 : c.maybe(8)  ? (c.maybe(50) ? "$rp_held[" + held + "]" : "$rp_held" + held)
                                                : objectLocal();
       std::string text = callee.method ? object + "." + callee.name + "(" : callee.name + "(";
+      // Now and then a function called by a name joined as the run goes (one that names none among
+      // them), the arguments after the name.
+      bool byName = false;
+      if (!mNumeric && !callee.method && c.maybe(8))
+      {
+         text = "call(\"rp_\" @ \"" + (c.maybe(10) ? std::string("none") : callee.name.substr(3)) + "\"";
+         byName = true;
+      }
       // Now and then fewer arguments than parameters: the rest read empty.
       const uint32_t count = c.maybe(10) && !mNumeric ? c.below(callee.parameters + 1) : callee.parameters;
       for (uint32_t i = 0; i < count; i++)
       {
          const bool objectHere = i == 0 && callee.objectFirst;
-         text += (i ? ", " : "") + (objectHere    ? object
-                                    : c.maybe(10) ? globalElementText(place)
-                                                  : anyExpression(place, std::min(depth, 1u)));
+         text += (i || byName ? ", " : "") + (objectHere    ? object
+                                              : c.maybe(10) ? globalElementText(place)
+                                                            : anyExpression(place, std::min(depth, 1u)));
       }
       return text + ")";
    }
@@ -785,6 +797,8 @@ private:
          const std::string object = "%o" + std::to_string(i);
          text += line("   " + object + " = new ScriptObject() { class = \"RPThing\"; f0 = " + intLiteral() +
                       "; f1 = " + textLiteral() + "; };");
+         // Held by a global's element too, on which methods are called (see call).
+         text += line("   $rp_held[" + std::to_string(i) + "] = " + object + ";");
          if (c.maybe(50))
             text += "   " + add(object);
       }
@@ -905,7 +919,7 @@ private:
       if (c.maybe(8))
          return gridStatement(place);
       // A join stored into a global element of one index or two, by a local, a counter, a plain
-      // global or a constant: texts and numbers joined.
+      // global or a constant, or into an object's field: texts and numbers joined.
       if (c.maybe(6))
       {
          const auto at = [&]()
@@ -923,7 +937,8 @@ private:
          const std::string second = c.maybe(30)   ? textLiteral()
                                     : c.maybe(50) ? textLocal()
                                                   : numberVariable(place);
-         return line(element + " = " + first + c.pick(joiners) + second + ";");
+         const std::string target = c.maybe(25) ? objectLocal() + "." + field() : element;
+         return line(target + " = " + first + c.pick(joiners) + second + ";");
       }
       // A call's result stored into a field of the function's own object.
       if ((mObjectFirst || mInMethod) && c.maybe(10))
