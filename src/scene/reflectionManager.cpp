@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/simObject.h"
+#include "core/module.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxEngineTypes.h"
 #include "gfx/gfxTarget.h"
@@ -40,6 +41,16 @@ struct RefractTargetSource
    RefractTargetSource() { setRefractTargetSource(&ReflectionManager::refractTexTarget); }
 };
 RefractTargetSource gRefractTargetSource;
+
+/// Makes the manager at start, so that its preferences are bound before any script sets them: a
+/// value set before the first reflection update would otherwise give way to the default.
+class ReflectionManagerModule : public Module
+{
+public:
+   const char* moduleName() const override { return "ReflectionManager"; }
+   void initialize() override { ReflectionManager::get(); }
+};
+ReflectionManagerModule gReflectionManagerModule;
 } // namespace
 
 F32 ReflectionManager::smRefractTexScale = 0.5f;

@@ -242,7 +242,9 @@ void LevelElementEditor::setActiveEditor(SimObject* object)
    if (next && next->isDeleted())
       next = nullptr;
    LevelElementEditor* previous = sActivated;
-   if (previous && previous != next.get())
+   // The active editor is deactivated even when it is set again: its deactivation makes its edits the
+   // turn start, which its activation rewinds to.
+   if (previous)
    {
       // Cleared first, so that a previous editor deleted by its own callback is not deactivated twice.
       storeActiveEditor(manager, nullptr);

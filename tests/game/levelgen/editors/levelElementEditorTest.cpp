@@ -332,6 +332,27 @@ TEST_F(EditorActivation, SwitchingDeactivatesThePreviousAndClearingResetsTheFlag
    EXPECT_EQ(VL2Test::lowerCase(log), VL2Test::lowerCase(expected)); // the editors' names as interned
 }
 
+// Setting the active editor again deactivates it first: its edits become the turn start, which its
+// activation rewinds to, so they stay.
+TEST_F(EditorActivation, SettingTheActiveEditorAgainDeactivatesItFirstAndKeepsItsEdits)
+{
+   RecordingEditor* recording = makeEditor("Again");
+   LevelElementEditor::setActiveEditor(recording);
+   LevelElementEditor::setActiveEditor(recording);
+   EXPECT_EQ(LevelElementEditor::getActiveEditor(), recording);
+   const std::vector<std::string> expected = {"Again activated", "Again deactivated", "Again activated"};
+   EXPECT_EQ(VL2Test::lowerCase(log), VL2Test::lowerCase(expected));
+
+   manager->saveTurnStartState();
+   LevelCollisionCheckEditor* tool = makeEditorOf<LevelCollisionCheckEditor>("AgainTool");
+   LevelElementEditor::setActiveEditor(tool);
+   manager->getTurnState()->time = 1234.0f;
+   LevelElementEditor::setActiveEditor(tool);
+   EXPECT_EQ(LevelElementEditor::getActiveEditor(), tool);
+   EXPECT_TRUE(manager->disablePlaying);
+   EXPECT_EQ(manager->getTurnState()->time, 1234.0f);
+}
+
 TEST_F(EditorActivation, EditorDeletedWhileActiveIsDeactivatedAndCleared)
 {
    RecordingEditor* editor = makeEditor("Doomed");
