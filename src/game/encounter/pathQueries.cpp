@@ -39,9 +39,7 @@ TurnState* makeStateFor(Encounter& encounter)
 {
    TurnState* state = new TurnState();
    state->terrain = encounter.terrain;
-   for (ObjectBase* object : encounter.objects)
-      if (ObjectBase* copy = cloneObjectOfType(object->objectType, object))
-         state->objects.push_back(copy);
+   state->cloneEncounterObjects(encounter);
    return state;
 }
 
@@ -358,9 +356,7 @@ ConsoleFunction(testPathingBug, void, 1, 1, "")
    }
    StrongRefPtr<TurnState> state(new TurnState());
    state->terrain = current->terrain;
-   for (ObjectBase* object : current->objects)
-      if (ObjectBase* copy = cloneObjectOfType(object->objectType, object))
-         state->objects.push_back(copy);
+   state->appendObjectCopies(current->objects);
    Pather pather;
    pather.turnState = state;
    pather.gameZone = encounter->findTrigger("gameZone");

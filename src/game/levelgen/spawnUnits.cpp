@@ -98,9 +98,7 @@ public:
       }
       mState = new TurnState();
       mState->terrain = mEncounter.terrain;
-      for (ObjectBase* object : mEncounter.objects)
-         if (ObjectBase* copy = cloneObjectOfType(object->objectType, object))
-            mState->objects.push_back(copy);
+      mState->cloneEncounterObjects(mEncounter);
       mOverall = mEncounter.findTrigger("overallCombined");
       mInGameArea = mZones[0]->overlapsTrigger(*mGameZone);
       for (GameTrigger* zone : mEncounter.triggers)

@@ -231,6 +231,18 @@ ObjectBase* TurnState::findObject(S32 id) const
    return nullptr;
 }
 
+void TurnState::appendObjectCopies(const Vector<ObjectBase*>& from)
+{
+   for (const ObjectBase* object : from)
+      if (ObjectBase* copy = cloneObjectOfType(object->objectType, object))
+         objects.push_back(copy);
+}
+
+void TurnState::cloneEncounterObjects(const Encounter& encounter)
+{
+   appendObjectCopies(encounter.objects);
+}
+
 void TurnState::copyTo(TurnState& target) const
 {
    if (&target == this)
@@ -244,9 +256,7 @@ void TurnState::copyTo(TurnState& target) const
       unit->copyTo(copy);
       target.addUnit(copy);
    }
-   for (const ObjectBase* object : objects)
-      if (ObjectBase* copy = cloneObjectOfType(object->objectType, object))
-         target.objects.push_back(copy);
+   target.appendObjectCopies(objects);
    for (const GameExplosion* explosion : explosions)
       if (ObjectBase* copy = cloneObjectOfType(OT_GameExplosion, explosion))
          target.explosions.push_back(static_cast<GameExplosion*>(copy));

@@ -168,6 +168,11 @@ public:
    /// Reads the match keys the encounter's trigger names carry (scrimmage, offense, team
    /// direction, phase, match phase, formations, score, tile template); later triggers win.
    void readMatchKeys(const Encounter* encounter);
+   /// Appends a copy of each object placed in the encounter, in order, each without a display
+   /// object; the encounter keeps its own.
+   void cloneEncounterObjects(const Encounter& encounter);
+   /// Appends a copy of each of the objects, in order, made by its object type.
+   void appendObjectCopies(const Vector<ObjectBase*>& from);
    /// Makes the state the one to be stepped: with 'tripWires' each team-less trip-wire zone of the
    /// current encounter gets its wire (unless the state holds one already), the encounter's fog
    /// zones are listed (each once) and the plan editor's selection follows its unit here.

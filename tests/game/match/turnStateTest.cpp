@@ -102,6 +102,45 @@ TEST_F(TurnStateTests, MatchKeysComeFromTriggerNamesAndTheLastOneWins)
    EXPECT_EQ(state->tileTemplate[1], 40.0f);
 }
 
+TEST_F(TurnStateTests, EncounterObjectsAreClonedInOrderWithoutTheirDisplayLinks)
+{
+   StrongRefPtr<Encounter> encounter(new Encounter());
+   const struct
+   {
+      S32 type;
+      S32 id;
+   } placed[] = {{OT_DoorObject, 7}, {OT_SceneryObject, 3}, {OT_Panel, 12}};
+   WeakRefBase display;
+   for (const auto& row : placed)
+   {
+      ObjectBase* object = createNewObjectOfType(row.type);
+      ASSERT_NE(object, nullptr) << row.type;
+      object->id = row.id;
+      object->displayLink = &display;
+      encounter->objects.push_back(object);
+   }
+   const Vector<ObjectBase*> originals = encounter->objects;
+   StrongRefPtr<TurnState> state(new TurnState());
+   state->cloneEncounterObjects(*encounter);
+   state->cloneEncounterObjects(*encounter);
+
+   // Each call appends one copy of every placed object, in order; the encounter keeps its own.
+   ASSERT_EQ(state->objects.size(), 6u);
+   EXPECT_EQ(encounter->objects, originals);
+   for (U32 i = 0; i < state->objects.size(); i++)
+   {
+      const ObjectBase* copy = state->objects[i];
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(originals.contains(const_cast<ObjectBase*>(copy)));
+      EXPECT_EQ(copy->objectType, placed[i % 3].type);
+      EXPECT_EQ(copy->id, placed[i % 3].id);
+      EXPECT_EQ(copy->displayLink.get(), nullptr);
+      EXPECT_EQ(originals[i % 3]->displayLink.get(), &display);
+   }
+   for (ObjectBase* object : originals)
+      object->displayLink = nullptr;
+}
+
 TEST_F(TurnStateTests, TheRunningTurnAnswersScripts)
 {
    StrongRefPtr<TurnState> state(new TurnState());
