@@ -280,4 +280,90 @@ TEST_F(PlanPickingTest, TheEdgesTheSearchLooksAt)
    }
 }
 
+TEST_F(PlanPickingTest, OrdersTheTurnBoundaryAndTheHandlesSwitchLeaveOut)
+{
+   // A later order at waypoint 4, in a stack 2 ms into the wait, far from every other element.
+   Order* later = nullptr;
+   auto addLater = [&]
+   {
+      later = new RecordingOrder(&log, "later");
+      later->pickRect = iconPickRect(Point2F(300, 100), 18.0f);
+      addStack(plan->edges[4], 2.0f, {later});
+   };
+   // The turn starts at waypoint 2, at the given time there, from the given order of its stack.
+   auto startTurnAt = [this](F32 time, const Order* from)
+   {
+      manager->turnStartTime = 320.0f;
+      plan->turnBoundary.setPlan(plan, true);
+      plan->turnBoundary.edge = plan->edges[2];
+      plan->turnBoundary.time = time;
+      plan->turnBoundary.stack = plan->edges[2]->stacks[0];
+      plan->turnBoundary.order = const_cast<Order*>(from);
+   };
+   struct Case
+   {
+      const char* name;
+      Point2F point;
+      std::function<void()> setUp;
+      const char* picks; // "later", "onLeg", "atWaypoint", "boundary", "waypoint" or nullptr for none
+   };
+   const Case cases[] = {
+       {"an order at its boundary's time", Point2F(400, 0), [&] { startTurnAt(0.0f, nullptr); },
+        "atWaypoint"},
+       {"an order before its boundary's time", Point2F(400, 0), [&] { startTurnAt(5.0f, nullptr); },
+        "waypoint"},
+       {"the stack's orders from the first", Point2F(200, 60),
+        [&]
+        {
+           manager->mInEditor = true;
+           startTurnAt(0.0f, nullptr);
+        },
+        "boundary"},
+       {"the stack's orders from the boundary's order", Point2F(200, 60),
+        [&]
+        {
+           manager->mInEditor = true;
+           startTurnAt(0.0f, atWaypoint);
+        },
+        nullptr},
+       {"a boundary order outside the stack starts from the first", Point2F(200, 60),
+        [&]
+        {
+           manager->mInEditor = true;
+           startTurnAt(0.0f, onLeg);
+        },
+        "boundary"},
+       {"a stack after the wait's start", Point2F(300, 100), addLater, "later"},
+       {"handles off: a stack after the wait's start ends the visit", Point2F(300, 100),
+        [&]
+        {
+           addLater();
+           PlanEditor::get().hideHandles = true;
+        },
+        nullptr},
+       {"handles off: stacks on a line still pick", Point2F(10, 15),
+        [&] { PlanEditor::get().hideHandles = true; }, "onLeg"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      TearDown();
+      SetUp();
+      c.setUp();
+      PlanSelection out;
+      const bool picked = plan->trySelecPlanElement(c.point, out);
+      ASSERT_EQ(picked, c.picks != nullptr);
+      if (!picked)
+         continue;
+      const std::string expected = c.picks;
+      const Order* order = expected == "later"        ? later
+                           : expected == "onLeg"      ? onLeg
+                           : expected == "atWaypoint" ? atWaypoint
+                           : expected == "boundary"   ? boundary
+                                                      : nullptr;
+      EXPECT_EQ(out.order, order);
+      EXPECT_EQ(out.pickClass, order ? 5 : 10);
+   }
+}
+
 } // namespace
