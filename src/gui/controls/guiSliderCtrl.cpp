@@ -109,7 +109,7 @@ F32 GuiSliderCtrl::snapped(F32 value, U32 ticks) const
 
 void GuiSliderCtrl::applyValue(F32 value, bool snap, bool force, bool runAlt)
 {
-   const U32 ticks = tickCount();
+   const U32 ticks = snapTickCount();
    if (snap && ticks != 0)
       value = snapped(value, ticks);
    // NaN passes every comparison: it becomes the minimum.
@@ -167,7 +167,7 @@ F32 GuiSliderCtrl::valueAtPoint(const GuiInputEvent& event) const
    F32 value = f * (mRange.y - mRange.x) + mRange.x;
    value = std::min(mRange.y, std::max(mRange.x, value));
    if (mSnap || (shiftHeld(event) && mTicks >= 1))
-      value = snapped(value, tickCount());
+      value = snapped(value, snapTickCount());
    return value;
 }
 

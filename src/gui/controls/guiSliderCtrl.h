@@ -33,9 +33,12 @@ public:
    bool displaysValue() const { return mDisplayValue; }
    bool hasTexture() const { return mHasTexture; }
    const RectI& thumb() const { return mThumb; }
-   /// The tick count in use: the field held to 0 .. the track length in pixels (the height of a
+   /// The tick count drawn: the field held to 0 .. the track length in pixels (the height of a
    /// vertical slider).
    U32 tickCount() const;
+   /// The tick count the value snaps to: the field, 0 when negative. Not held to the track: ticks
+   /// finer than its pixels still give their steps (range 0 100 with 99 ticks picks whole numbers).
+   U32 snapTickCount() const { return mTicks > 0 ? U32(mTicks) : 0u; }
 
    // --- GuiControl --------------------------------------------------------------------------------------
    void setActive(bool value) override;

@@ -68,9 +68,12 @@ TEST_F(GuiSliderTest, SetValueSnapsClampsAndSurvivesSenselessRangesTicksAndValue
        {"not a number", "range = \"2 4\";", "\"nan\"", 2.0f},
        {"empty range", "range = \"3 3\";", "7", 3.0f},
        {"empty range snapping", "range = \"3 3\"; ticks = 4; snap = true;", "7", 3.0f},
-       // A negative count is no ticks; a huge one is held to the track's 200 pixels.
+       // A negative count is no ticks. A count above the track's 200 pixels still snaps to its own
+       // steps (only the drawn ticks are held to the pixels): 399 ticks step by 0.25, and a huge
+       // count's steps are too fine to move the value.
        {"negative ticks", "ticks = -1; snap = true;", "0.3", 0.3f},
-       {"huge ticks", "ticks = 2000000000; snap = true;", "0.3", F32(std::trunc(0.3 * 201 + 0.5) / 201)},
+       {"ticks finer than the track", "range = \"0 100\"; ticks = 399; snap = true;", "37.3", 37.25f},
+       {"huge ticks", "ticks = 2000000000; snap = true;", "0.3", 0.3f},
    };
    for (const Case& c : cases)
    {
@@ -144,6 +147,21 @@ TEST_F(GuiSliderTest, DraggingFollowsThePointerAndShiftSnaps)
       EXPECT_EQ(counter("$cmd"), 1) << c.what;
       dropScreen();
    }
+}
+
+TEST_F(GuiSliderTest, AShiftDragSnapsToTicksFinerThanTheTrack)
+{
+   // 399 ticks on the 200-pixel track of a 0..100 slider: steps of 0.25, although only 200 are drawn.
+   GuiSliderCtrl* slider = makeSlider("range = \"0 100\"; ticks = 399;");
+   EXPECT_EQ(slider->tickCount(), 200u);
+   moveTo(xOf(0.1f), 20);
+   button(SDL_BUTTON_LEFT, true);
+   key(SDL_SCANCODE_LSHIFT, true);
+   moveTo(xOf(0.4f), 20);
+   EXPECT_NEAR(value(), 40.0f, 1e-4f);
+   button(SDL_BUTTON_LEFT, false);
+   key(SDL_SCANCODE_LSHIFT, false);
+   EXPECT_NEAR(value(), 40.0f, 1e-4f);
 }
 
 TEST_F(GuiSliderTest, SnapOnWithoutTicksSnapsADragToTheEnds)
