@@ -389,6 +389,7 @@ void RecordingDevice::recordDraw(GFXPrimitiveType type, bool indexed, U32 startV
    draw.startVertex = startVertex;
    draw.primitiveCount = primitiveCount;
    draw.genericShader = mGenericShader;
+   draw.world = worldMatrix();
    if (mHardwareState)
       draw.state = mHardwareState->desc();
    draw.textures.assign(mHardwareTextures.begin(), mHardwareTextures.begin() + samplers);

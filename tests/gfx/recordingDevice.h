@@ -204,6 +204,8 @@ public:
       std::vector<U16> indices;
       /// The generic shader kind last bound (-1 for none); binding one records no call.
       S32 genericShader;
+      /// The world matrix the vertices were drawn under.
+      MatrixF world;
    };
 
    RecordingDevice();

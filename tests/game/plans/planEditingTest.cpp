@@ -550,6 +550,60 @@ TEST_F(PlanEditing, PrintOutMatchesItsText)
 
 namespace
 {
+// The execution record prints its cursor and flags, and the order that holds the plan when one
+// does, with the boundary time of a turn boundary.
+TEST_F(PlanEditing, TheExecutionRecordPrintsTheOrderHoldingThePlan)
+{
+   TurnBoundaryOrder boundary(5000.0f);
+   WaitOrder wait(1.0f);
+   const std::vector<std::string> head = {
+       "--- exec info ---",
+       "currentEdgeID: 2",
+       "timeIntoTimeEdge: 150.000000",
+       "percentIntoPosEdge: 0.500000",
+       "lastOrderStackExecuted: 1",
+       "lastOrderExecuted: 0",
+       "finishedPlan: 0",
+       "finishAndSplit: 1",
+       "noMoreExecutionForNow: 0",
+   };
+   const struct
+   {
+      const char* what;
+      bool during;
+      Order* order;
+      std::vector<std::string> tail;
+   } cases[] = {
+       {"no order holds the plan", false, &boundary, {"-------------------"}},
+       {"a wait holds it",
+        true,
+        &wait,
+        {"during order:", "    during order: type: 77", "-------------------"}},
+       {"a turn boundary holds it",
+        true,
+        &boundary,
+        {"during order:", "    during order: type: 46", "    (TBO: 5000.000000", "-------------------"}},
+   };
+   for (const auto& c : cases)
+   {
+      PlanExecInfo info;
+      info.currentEdgeID = 2;
+      info.timeIntoTimeEdge = 150.0f;
+      info.percentIntoPosEdge = 0.5f;
+      info.lastOrderStackExecuted = 1;
+      info.lastOrderExecuted = 0;
+      info.finishAndSplit = true;
+      info.inDuringOrder = c.during;
+      info.duringOrder = c.order;
+      VL2Test::ConsoleCapture capture;
+      info.printOut();
+      std::vector<std::string> expected = head;
+      expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+      EXPECT_EQ(capture.lines(), expected) << c.what;
+      info.duringOrder = nullptr;
+   }
+}
+
 TEST_F(PlanEditing, OrdersAtTheEndAndTheStartOfAPlan)
 {
    StrongRefPtr<Plan> plan = new Plan();

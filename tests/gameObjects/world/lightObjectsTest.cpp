@@ -362,6 +362,80 @@ TEST_F(LightObjectsTest, TheVisualisationIsOnlyForTheDiffusePass)
    EXPECT_EQ(instancesIn(SPT_Diffuse), 0u);
 }
 
+// The editor draws a point light's reach as a sphere round it and a spot light's as a cone from it
+// along its Y axis, both in the light's colour at alpha 16, blended over the scene.
+TEST_F(LightObjectsTest, TheVisualisationDrawsTheReachInTheLightsColour)
+{
+   GFXTest::RecordingDevice device;
+   // Turned a quarter about z: the Y axis points along -x.
+   MatrixF placed;
+   placed.setColumn(0, Point3F(0.0f, 1.0f, 0.0f));
+   placed.setColumn(1, Point3F(-1.0f, 0.0f, 0.0f));
+   placed.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   const Point3F at = placed.getPosition();
+   const U32 colour = GFXVertexColor(ColorI(255, 128, 51, 16)).packed;
+   /// Each vertex of every draw in world space; checks the colour and the blending on the way.
+   auto drawnPoints = [&]()
+   {
+      std::vector<Point3F> points;
+      for (const GFXTest::RecordingDevice::Draw& draw : device.draws)
+      {
+         EXPECT_TRUE(draw.state.zEnable);
+         EXPECT_FALSE(draw.state.zWriteEnable);
+         EXPECT_EQ(draw.state.cullMode, GFXCullNone);
+         EXPECT_TRUE(draw.state.blendEnable);
+         EXPECT_EQ(draw.state.blendSrc, GFXBlendSrcAlpha);
+         EXPECT_EQ(draw.state.blendDest, GFXBlendInvSrcAlpha);
+         const GFXVertexPCT* v = reinterpret_cast<const GFXVertexPCT*>(draw.vertices.data());
+         for (size_t i = 0; i < draw.vertices.size() / sizeof(GFXVertexPCT); i++)
+         {
+            EXPECT_EQ(v[i].color.packed, colour);
+            points.push_back(draw.world.mulP(v[i].point));
+         }
+      }
+      device.draws.clear();
+      return points;
+   };
+
+   PointLight* point = light<PointLight>();
+   point->mRadius = 4.0f;
+   point->mColor = ColorF(1.0f, 0.5f, 0.2f, 1.0f);
+   point->setTransform(placed);
+   point->renderLightViz();
+   const std::vector<Point3F> sphere = drawnPoints();
+   ASSERT_FALSE(sphere.empty());
+   bool above = false, below = false;
+   for (const Point3F& p : sphere)
+   {
+      EXPECT_NEAR((p - at).len(), 4.0f, 1e-3f);
+      above |= p.z > at.z + 1.0f;
+      below |= p.z < at.z - 1.0f;
+   }
+   EXPECT_TRUE(above && below) << "both halves";
+
+   SpotLight* spot = light<SpotLight>();
+   spot->mRange = 8.0f;
+   spot->mOuterConeAngle = 60.0f;
+   spot->mColor = point->mColor;
+   spot->setTransform(placed);
+   spot->renderLightViz();
+   const std::vector<Point3F> cone = drawnPoints();
+   ASSERT_GT(cone.size(), 1u);
+   // The tip at the light, the base 8 along -x with the radius sin(30 degrees) x 8.
+   const Point3F baseCentre = at + Point3F(-8.0f, 0.0f, 0.0f);
+   EXPECT_NEAR((cone[0] - at).len(), 0.0f, 1e-4f);
+   size_t onBase = 0;
+   for (size_t i = 1; i < cone.size(); i++)
+   {
+      if ((cone[i] - at).len() < 1e-4f)
+         continue;
+      onBase++;
+      EXPECT_NEAR(cone[i].x, baseCentre.x, 1e-4f) << i;
+      EXPECT_NEAR((cone[i] - baseCentre).len(), 4.0f, 1e-3f) << i;
+   }
+   EXPECT_GE(onBase, 16u);
+}
+
 TEST_F(LightObjectsTest, ASelectedShadowedLightShowsItsShadowFrustumWhenAsked)
 {
    GFXTest::RecordingDevice device;

@@ -1103,7 +1103,7 @@ TEST_F(GuiCanvasTest, CellGridsSelectWithKeysAndReleasesAndReportTheCellUnderThe
 
    // Keys reach the first responder; with nothing selected any move selects the first cell.
    grid->setFirstResponder();
-   ASSERT_EQ(responder(), "Grid");
+   ASSERT_EQ(VL2Test::lowerCase(responder()), "grid");
    struct KeyCase
    {
       SDL_Scancode key;

@@ -1,6 +1,6 @@
 // The creator tree on OpenGL (SDL's offscreen driver): a closed group's box filled in the profile's
-// fill colour with a plus in its font colour, an open group's minus, an item's branch lines, and the
-// names coloured by what their nodes hold.
+// fill colour with a plus in its font colour, an open group's minus, an item's branch lines, the
+// guide lines of open ancestors, and the names coloured by what their nodes hold.
 
 #include "gui/editor/creatorTree.h"
 
@@ -49,6 +49,29 @@ TEST_F(CreatorTreeGLTest, GroupsDrawBoxesWithPlusOrMinusAndItemsTheirBranches)
            {116, 113, kTreeLine, "the item's branch"},
            {120, 116, kTreeLine, "the item's branch towards its name"}},
           "open group: ");
+}
+
+// An item with a sibling after it draws its branch on down into the next row; every ancestor that
+// has a sibling after it draws a guide line through the row at its box, one that is last does not.
+TEST_F(CreatorTreeGLTest, BranchesRunOnPastSiblingsAndGuideLinesFollowOpenAncestors)
+{
+   show("new CreatorTree(Tree) { profile = TreeLook; position = \"100 100\"; extent = \"200 200\"; };");
+   eval(
+       "Tree.clear(); %a = Tree.addGroup(0, \"A\"); Tree.addItem(%a, \"x\", \"x.cs\");"
+       "Tree.addItem(%a, \"y\", \"y.cs\"); %b = Tree.addGroup(0, \"B\"); Tree.addItem(%b, \"z\", \"z.cs\");");
+   CreatorTree* tree = named<CreatorTree>("Tree");
+   ASSERT_NE(tree, nullptr);
+   tree->setExpanded(tree->findNode(1), true);
+   tree->setExpanded(tree->findNode(4), true);
+   tree->buildVisibleTree();
+   // Rows: 0 A, 1 x, 2 y, 3 B, 4 z. The items' branches stand at x = 100 + 11 + 2 + 4, the guide
+   // line of a tab-0 ancestor at x = 100 + 6 (each on the pixel column before).
+   expect({{116, 119, kTreeLine, "x's branch runs on towards y"},
+           {116, 131, kTreeBlack, "y is last: its branch stops at its row's middle"},
+           {105, 118, kTreeLine, "A's guide line beside x"},
+           {105, 129, kTreeLine, "A's guide line beside y"},
+           {105, 150, kTreeBlack, "B is last: no guide line beside z"}},
+          "open groups: ");
 }
 
 TEST_F(CreatorTreeGLTest, NamesAreColouredByWhatTheNodeHolds)
