@@ -196,9 +196,12 @@ void TSMesh::packPrimitives(const Vector<TSPrimitive>& prims, const Vector<U32>&
          }
          else if (isShortStrip(p))
          {
-            if (pendingPrim < 0)
+            // Each short strip met with nothing pending places its own list; one that got no
+            // triangles stays behind as an empty primitive.
+            if (pending.empty())
             {
                TSPrimitive placeholder;
+               placeholder.firstIndex = indexList.size();
                placeholder.materialWord = key & ~TSPrimitive::Strip;
                drawPrims.push_back(placeholder);
                pendingPrim = S32(drawPrims.size()) - 1;

@@ -96,6 +96,11 @@ TEST(TSMeshTest, ShortStripsAndListsPackByKind)
    for (const TSPrimitive& p : mesh->drawPrims)
       EXPECT_EQ(p.indexCount, 0u);
    EXPECT_EQ(mesh->countTriangles(), 0u);
+   // Each such strip met with nothing pending places its own list: the group and two lists.
+   mesh = packed(0, {{0, 2, strip}, {2, 2, strip}}, {0, 1, 2, 3});
+   ASSERT_EQ(mesh->drawPrims.size(), 3u);
+   for (const TSPrimitive& p : mesh->drawPrims)
+      EXPECT_EQ(p.indexCount, 0u);
 
    // Lists of one material and window merge in a standard mesh, not in a sorted one.
    const std::vector<Prim> lists = {{0, 3, 2}, {3, 3, 2}};
