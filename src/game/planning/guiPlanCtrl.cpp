@@ -669,9 +669,14 @@ void GuiPlanCtrl::onMouseDragged(const GuiInputEvent& event)
       return;
    }
    PlanEditor& editor = PlanEditor::get();
-   if (!manager || gInGambitView || !editor.selectedThisDrag || manager->disableDragging)
+   if (!manager || gInGambitView)
       return;
    if (editor.editingLocked || editor.hostageMoveState(unitOf(editor.selected)) == 2)
+      return;
+   // Any drag is a mouse move and ends the hover, also one that edits nothing.
+   editor.mouseMoved();
+   editor.mouseOverSelected.reset();
+   if (!editor.selectedThisDrag || manager->disableDragging)
       return;
    // The plans are the planner's while it steps them, and the tick's while the match steps: the
    // gesture is refused once, with one error line, and its later steps do nothing.
@@ -680,8 +685,6 @@ void GuiPlanCtrl::onMouseDragged(const GuiInputEvent& event)
       editor.editingLocked = true;
       return;
    }
-   editor.mouseMoved();
-   editor.mouseOverSelected.reset();
    dragPlan(event, ground);
 }
 

@@ -1477,6 +1477,45 @@ TEST_F(TurnFlowTests, TheCameraPansOnEveryTickOfAPlayingProcess)
    EXPECT_EQ(panned, std::vector<F32>{31.25f});
 }
 
+TEST_F(TurnFlowTests, TheTurnCounterCountsWholeTurnsAndStopsAtTheCurrentOne)
+{
+   evalInTurnFlow("function updateTurnCounter(%n) { $turnCount = %n; }");
+   // Turns of one second; the count is capped at the turns begun (one fewer once the match ended).
+   const struct
+   {
+      const char* what;
+      F32 start;
+      F32 playback;
+      const char* ended;
+      const char* finished;
+      const char* slider;
+      const char* count;
+   } rows[] = {
+       {"the first turn", 0.0f, 0.0f, "", "", "", "0"},
+       {"within the third turn", 2000.0f, 2500.0f, "", "", "", "1"},
+       {"played past the turn start", 2000.0f, 5000.0f, "", "", "", "2"},
+       {"an ended match", 2000.0f, 5000.0f, "1", "", "", "1"},
+       {"a finished match", 2000.0f, 5000.0f, "", "true", "", "1"},
+       {"while the slider is held", 2000.0f, 2500.0f, "", "", "1", "unset"},
+   };
+   for (const auto& row : rows)
+   {
+      Con::writeVariable("$turnCount", "unset");
+      Con::writeVariable("$mtEnded", row.ended);
+      Con::writeVariable("$mtFinished", row.finished);
+      Con::writeVariable("$mouseDownOnSlider", row.slider);
+      manager->turnStartTime = row.start;
+      manager->turnEndTime = row.start + 1000.0f;
+      manager->playbackTime = row.playback;
+      manager->processTick();
+      EXPECT_EQ(evalInTurnFlow("return $turnCount;"), row.count) << row.what;
+   }
+   for (const char* name : {"$mtEnded", "$mtFinished", "$mouseDownOnSlider", "$turnCount"})
+      Con::writeVariable(name, "");
+   evalInTurnFlow("function updateTurnCounter(%n) {}");
+   manager->playbackTime = manager->turnStartTime = 0.0f;
+}
+
 TEST_F(TurnFlowTests, CameraShakeFadesWithTheFixedTickNotWithTheSimulation)
 {
    // The shake is what the player sees: it fades once per fixed tick, paused or not, and a

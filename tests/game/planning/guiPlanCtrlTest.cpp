@@ -1041,6 +1041,41 @@ TEST_F(PlanView, ARefusedDragLocksItsGestureUntilTheRelease)
    EXPECT_EQ(plan->findMalformation(), nullptr);
 }
 
+TEST_F(PlanView, EveryUnlockedDragIsAMouseMoveAndEndsTheHover)
+{
+   Plan* plan = route({Point2F(100, 100), Point2F(200, 100), Point2F(300, 100)}, 2);
+   PlanEditor& editor = PlanEditor::get();
+   const struct
+   {
+      const char* what;
+      bool pressedOnPlan;
+      bool draggingDisabled;
+      bool locked;
+      bool moved;
+   } rows[] = {
+       {"a drag from the plan", true, false, false, true},
+       {"a drag from beside the plan", false, false, false, true},
+       {"a drag while dragging is disabled", true, true, false, true},
+       {"a locked gesture", true, false, true, false},
+   };
+   for (const auto& row : rows)
+   {
+      select(plan, 2);
+      editor.selectedThisDrag = row.pressedOnPlan;
+      manager->disableDragging = row.draggingDisabled;
+      editor.editingLocked = row.locked;
+      editor.mouseIdleTicks = 100;
+      editor.mouseOverSelected.unitId = unit->id;
+      view->onMouseDragged(at(pixelOf(Point2F(200, 100))));
+      EXPECT_EQ(editor.mouseIdleTicks, row.moved ? 0 : 100) << row.what;
+      EXPECT_EQ(editor.mouseOverSelected.getUnit() == nullptr, row.moved) << row.what;
+   }
+   manager->disableDragging = false;
+   editor.editingLocked = false;
+   editor.mouseOverSelected.reset();
+   EXPECT_EQ(plan->findMalformation(), nullptr);
+}
+
 TEST_F(PlanView, ADraggedPlanWrittenAndReadBackSimulatesTheSame)
 {
    // A scripted sequence: a leg split and dragged on, then a waypoint dropped elsewhere.
