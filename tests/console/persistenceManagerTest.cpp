@@ -403,6 +403,37 @@ TEST_F(PersistenceTest, HeaderFaultsNameTheMissingCharacter)
    }
 }
 
+// Flagging an object again without a file keeps the file its entry names; a given file replaces
+// it. The object's own file is only the default of a new entry.
+TEST_F(PersistenceTest, FlaggingAgainKeepsOrReplacesTheEntrysFile)
+{
+   const std::string home = mFolder.file("home.cs");
+   mFolder.write("home.cs", "new ScriptObject(PHome) {\n   a = 1;\n};\n");
+   eval(("exec(\"" + home + "\"); new PersistenceManager(PM);").c_str());
+   const std::string other = mFolder.file("other.cs");
+   const std::string later = mFolder.file("later.cs");
+   struct Row
+   {
+      std::string call;
+      std::string file;
+   };
+   const Row rows[] = {
+       {"PM.setDirty(PHome);", home},
+       {"PM.setDirty(PHome, \"" + other + "\");", other},
+       {"PM.setDirty(PHome);", other},
+       {"PM.setDirty(PHome, \"\");", other},
+       {"PM.setDirty(PHome, \"" + later + "\");", later},
+   };
+   for (const Row& row : rows)
+   {
+      takeLines();
+      eval((row.call + " PM.listDirty();").c_str());
+      EXPECT_TRUE(printed(",\"PHome\": ScriptObject " + row.file + " ")) << row.call;
+      EXPECT_EQ(eval("return PM.getDirtyObjectCount();"), "1") << row.call;
+   }
+   eval("PHome.delete(); PM.delete();");
+}
+
 TEST_F(PersistenceTest, IndexedRemovalAndListEdges)
 {
    const std::string path = mFolder.file("indexed.cs");

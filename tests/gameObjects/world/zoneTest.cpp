@@ -9,7 +9,9 @@
 #include "console/simTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "scene/sceneManager.h"
+#include "scene/sceneTestSupport.h"
 #include "scene/zones/scenePolyhedralObject.h"
+#include "scene/zones/sceneZoneSpaceManager.h"
 #include "sfx/sfxAmbience.h"
 #include "support/testSupport.h"
 
@@ -291,6 +293,33 @@ TEST_F(ZoneObjectTest, SoundAmbienceAndZoneId)
    Zone loose;
    EXPECT_EQ(loose.getZoneIdOrNone(), -1);
    EXPECT_FALSE(Zone::getStaticClassRep()->mRenderEnabled);
+}
+
+// Called from script without an argument, a dump zones the zone's area first: an object moved
+// into the zone since the last zoning update is listed.
+TEST_F(ZoneObjectTest, AScriptDumpWithoutArgumentUpdatesTheZoningFirst)
+{
+   Zone* zone = scripted("Hall", "position = \"0 0 0\"; scale = \"10 10 10\";");
+   ASSERT_NE(zone, nullptr);
+   SceneTest::BoxObject mover;
+   mover.setObjBox(Box3F(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f)));
+   MatrixF outside;
+   outside.setPosition(Point3F(100.0f, 0.0f, 0.0f));
+   mover.setTransform(outside);
+   SceneManager::global()->insertObject(&mover);
+   SceneManager::global()->getZoneManager()->updateZoningState();
+   mover.setTransform(MatrixF());
+
+   const std::string moverText = mover.describeForDebug().chars();
+   const auto listsMover = [&moverText](const char* call)
+   {
+      VL2Test::ConsoleCapture capture;
+      Con::evaluateScript(call);
+      return capture.contains(moverText);
+   };
+   EXPECT_FALSE(listsMover("Hall.dumpZoneState(false);"));
+   EXPECT_TRUE(listsMover("Hall.dumpZoneState();"));
+   SceneManager::global()->extractObject(&mover);
 }
 
 // A zone keeps no pointer to a deleted ambience: it then has none. An ambience it named before is
