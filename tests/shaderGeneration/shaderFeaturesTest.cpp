@@ -769,6 +769,24 @@ TEST(ShaderFeaturesTest, TextureSlotsByKind)
    withDiffuse.setTex(MFT_DiffuseMap, texture);
    EXPECT_EQ(bind({registry.featureFor(MFT_DiffuseMap)}, diffuse, withDiffuse).samplers,
              std::vector<std::string>{"diffuseMap"});
+   // The illumination and overlay maps bind their own textures under their own samplers.
+   const struct
+   {
+      const MaterialFeatureType* type;
+      const char* sampler;
+   } ownMaps[] = {{&MFT_IllumMap, "illumMap"}, {&MFT_OverlayMap, "overlayMap"}};
+   for (const auto& map : ownMaps)
+   {
+      SCOPED_TRACE(map.sampler);
+      FeatureData set;
+      set.features.insert(*map.type);
+      MaterialStageData stage;
+      stage.setTex(*map.type, texture);
+      EXPECT_EQ(bind({registry.featureFor(*map.type)}, set, stage).samplers,
+                std::vector<std::string>{map.sampler});
+      EXPECT_EQ(bind({registry.featureFor(*map.type)}, set, withDiffuse).slots, 0u)
+          << "another map's texture is not bound";
+   }
    // The detail map binds its texture and leaves the slot's sampler name as it was.
    FeatureData detail;
    detail.features.insert(MFT_DetailMap);

@@ -1,12 +1,14 @@
 // The unit reticle: its eight strokes from the three distances (arms from the centre, arms crossing
 // it, brackets forming a plus), and on the OpenGL device (SDL's offscreen driver) seen from above
 // with a line-extruding material: white arms and grey brackets where the table puts them, a gap at
-// the centre, nothing for a material that does not exist, and the same picture after the device's
-// buffers went with a device reset.
+// the centre, nothing for a material that does not exist, the same picture after the device's
+// buffers went with a device reset, and a team plan element's tint until the colours are cleared.
 
 #include "game/planning/playerReticleObject.h"
 
+#include "console/simTestSupport.h"
 #include "game/display/displayGLSupport.h"
+#include "game/match/teamDefinitions.h"
 #include "materials/material.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +162,35 @@ TEST_F(PlayerReticleGLTest, OneReticleInstanceOutsideReflectionPasses)
        << "sorted by the material's pass set-up";
    EXPECT_EQ(record(reticle, SPT_Reflect)->labels.size(), 0u) << "a reflection shows no reticle";
    reticle->deleteObject();
+}
+
+TEST_F(PlayerReticleGLTest, ATeamPlanElementTintsTheMaterialUntilTheColoursAreCleared)
+{
+   SimTest::make<SimGroup>("EncounterGroup");
+   SimTest::make<SimGroup>("MaterialCleanup");
+   Material* lines = dynamic_cast<Material*>(Sim::lookupObject("ReticleLines"));
+   ASSERT_NE(lines, nullptr);
+   lines->mTeamTintable[0] = true;
+   TeamDef* team = SimTest::make<TeamDef>();
+   team->ColorC = ColorF(1, 0, 0, 1);
+   manager->setTeamDef(1, team);
+   manager->activeTeam = 1;
+   const struct
+   {
+      const char* element;
+      bool tinted;
+   } rows[] = {{"-1 0", false}, {"11 0", true}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.element);
+      PlayerReticleObject* reticle = new PlayerReticleObject();
+      reticle->material = "ReticleLines";
+      reticle->storeFieldValue(gInternTable->intern("teamPlanElement"), nullptr, row.element);
+      ASSERT_TRUE(reticle->registerWithSim());
+      ASSERT_NE(reticle->materialInstance(), nullptr);
+      EXPECT_EQ(reticle->materialInstance()->userObject() != nullptr, row.tinted);
+      reticle->onClearTeamColors();
+      EXPECT_EQ(reticle->materialInstance()->userObject(), nullptr) << "cleared";
+      reticle->deleteObject();
+   }
 }
