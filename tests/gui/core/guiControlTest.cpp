@@ -923,10 +923,10 @@ TEST_F(GuiControlTest, VerticalSizingFollowsTheParentsHeight)
       S32 y, h, minHeight, newParentHeight;
       S32 wantY, wantH;
    } cases[] = {
-       {"height", 10, 20, 0, 150, 10, 70},      {"top", 10, 20, 0, 150, 60, 20},
-       {"center", 10, 20, 0, 150, 65, 20},      {"center", 0, 20, 0, 41, 10, 20},
-       {"center", 0, 50, 0, 41, -5, 50},        {"relative", 10, 30, 0, 150, 15, 45},
-       {"bottom", 10, 20, 0, 150, 10, 20},      {"windowRelative", 10, 20, 0, 150, 10, 20},
+       {"height", 10, 20, 0, 150, 10, 70}, {"top", 10, 20, 0, 150, 60, 20},
+       {"center", 10, 20, 0, 150, 65, 20}, {"center", 0, 20, 0, 41, 10, 20},
+       {"center", 0, 50, 0, 41, -5, 50},   {"relative", 10, 30, 0, 150, 15, 45},
+       {"bottom", 10, 20, 0, 150, 10, 20}, {"windowRelative", 10, 20, 0, 150, 10, 20},
        {"height", 10, 60, 40, 50, 10, 60},
    };
    for (const Case& c : cases)
