@@ -17,6 +17,7 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -340,11 +341,14 @@ void ColladaUtils::exportToCollada(const Korvex::Path& destination, const Optimi
 {
    const String text = exportColladaText(destination, polys, meshName);
    // Saved at, and reported by, its full path: a relative destination is taken from the folder
-   // that relative paths start from.
-   char target[256];
-   Platform::expandToFullPath(destination.fullPathString().chars(), target, sizeof(target));
+   // that relative paths start from. A path too long to expand whole is refused, not cut: a cut
+   // path would put the document somewhere else.
+   const String path = destination.fullPathString();
+   char target[4096];
+   Platform::expandToFullPath(path.chars(), target, sizeof(target));
+   const bool whole = path.byteLength() < 1024 && std::strlen(target) + 1 < sizeof(target);
    ReplacementFileStream stream;
-   if (text.hasNoChars() || !stream.openReplacing(target) ||
+   if (text.hasNoChars() || !whole || !stream.openReplacing(target) ||
        !stream.writeBytes(text.byteLength(), text.chars()) || !stream.commit())
       Con::errorPrintf("ColladaUtils::exportToCollada(): Unable to export to %s", target);
 }

@@ -373,3 +373,50 @@ TEST_F(GuiWindowCollapseTest, GroupMembersFollowAPlannedResizeOfOneMember)
       eval("Screen.delete();");
    }
 }
+
+// A window that joins another takes the windows below it along; a group left with one window is
+// dissolved, and the groups are listed top first in the parent's order.
+TEST_F(GuiWindowCollapseTest, AGroupedWindowJoiningAnotherTakesTheWindowsBelowIt)
+{
+   struct Case
+   {
+      const char* setup;
+      S32 window;
+      S32 target;
+      bool below;
+      const char* after;
+   } cases[] = {
+       {"W2.attachTo(W1); W3.attachTo(W2);", 2, 4, true, "W4 W2 W3"},
+       {"W2.attachTo(W1); W3.attachTo(W2);", 2, 4, false, "W2 W3 W4"},
+       {"W2.attachTo(W1); W3.attachTo(W2);", 3, 4, true, "W1 W2|W4 W3"},
+       {"W2.attachTo(W1); W4.attachTo(W3);", 2, 3, true, "W3 W4 W2"},
+       {"W2.attachTo(W1); W4.attachTo(W3);", 1, 4, false, "W3 W4 W1 W2"},
+       {"W2.attachTo(W1);", 3, 1, false, "W3 W1 W2"},
+       {"W2.attachTo(W1); W3.attachTo(W2);", 3, 1, true, "W1 W2 W3"},
+   };
+   for (const Case& c : cases)
+   {
+      column({60, 60, 60, 60});
+      eval(c.setup);
+      win(c.window)->joinCollapseGroup(win(c.target), c.below);
+      std::string listed;
+      if (const Vector<GuiWindowCtrl::CollapseGroup>* all = win(1)->collapseGroups())
+         for (U32 i = 0; i < all->size(); i++)
+         {
+            std::string members;
+            for (U32 k = 0; k < (*all)[i].size(); k++)
+            {
+               GuiWindowCtrl* member = (*all)[i][k];
+               EXPECT_EQ(member->groupIndex(), S32(i)) << c.setup << " " << member->getName();
+               EXPECT_EQ(member->groupPosition(), S32(k)) << c.setup << " " << member->getName();
+               members += (members.empty() ? "" : " ") + std::string(member->getName());
+            }
+            listed += (listed.empty() ? "" : "|") + members;
+         }
+      EXPECT_EQ(listed, c.after) << c.setup << " W" << c.window << " to W" << c.target;
+      for (S32 n = 1; n <= 4; n++)
+         EXPECT_EQ(win(n)->isGrouped(), listed.find(memberName("W", n)) != std::string::npos)
+             << c.setup << " W" << n;
+      eval("Screen.delete();");
+   }
+}

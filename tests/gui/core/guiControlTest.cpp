@@ -913,3 +913,31 @@ TEST_F(GuiControlTest, AParentThatDoesNotResizeChildrenLeavesThemWhereTheyAre)
       parent->deleteObject();
    }
 }
+
+// The vertical rules follow the parent's height as the horizontal ones follow its width.
+TEST_F(GuiControlTest, VerticalSizingFollowsTheParentsHeight)
+{
+   struct Case
+   {
+      const char* sizing;
+      S32 y, h, minHeight, newParentHeight;
+      S32 wantY, wantH;
+   } cases[] = {
+       {"height", 10, 20, 0, 150, 10, 70}, {"top", 10, 20, 0, 150, 60, 20},
+       {"center", 10, 20, 0, 150, 65, 20}, {"center", 0, 20, 0, 41, 10, 20},
+       {"center", 0, 50, 0, 41, -5, 50},   {"relative", 10, 30, 0, 150, 15, 45},
+       {"bottom", 10, 20, 0, 150, 10, 20}, {"windowRelative", 10, 20, 0, 150, 10, 20},
+       {"height", 10, 60, 40, 50, 10, 60},
+   };
+   for (const Case& c : cases)
+   {
+      eval(("new GuiControl(Outer) { extent = \"100 100\"; new GuiControl(Inner) { vertSizing = \"" +
+            std::string(c.sizing) + "\"; position = \"0 " + std::to_string(c.y) + "\"; extent = \"20 " +
+            std::to_string(c.h) + "\"; minExtent = \"0 " + std::to_string(c.minHeight) + "\"; }; };")
+               .c_str());
+      named("Outer")->setExtent(Point2I(100, c.newParentHeight));
+      EXPECT_EQ(named("Inner")->getPosition(), Point2I(0, c.wantY)) << c.sizing << " " << c.newParentHeight;
+      EXPECT_EQ(named("Inner")->getExtent(), Point2I(20, c.wantH)) << c.sizing << " " << c.newParentHeight;
+      named("Outer")->deleteObject();
+   }
+}

@@ -312,6 +312,25 @@ TEST(ColladaExportTest, UnwritableDestinationIsReported)
    EXPECT_FALSE(capture.contains("ColladaUtils::exportToCollada(): Unable to export to " + relative));
 }
 
+// A destination longer than a short path buffer is written where it names, not at a cut path.
+TEST(ColladaExportTest, ALongDestinationIsWrittenWhereItNames)
+{
+   VL2Test::MachineRootMount mount;
+   VL2Test::TempFolder folder;
+   std::string deep = folder.file("");
+   for (int level = 0; level < 6; level++)
+      deep += "/" + std::string(60, char('a' + level));
+   std::filesystem::create_directories(deep);
+   const std::string target = deep + "/crate.dae";
+   ASSERT_GT(target.size(), 300u);
+   PolyListBuilder b;
+   addQuad(b);
+   VL2Test::ConsoleCapture capture;
+   ColladaUtils::exportToCollada(target.c_str(), b.list, "q");
+   EXPECT_FALSE(capture.contains("Unable to export"));
+   EXPECT_NE(VL2Test::readFileText(target).find("<COLLADA"), std::string::npos);
+}
+
 /// The COLLADA 1.4.1 schema Debian's opencollada-tools installs, copied into the folder so that
 /// xmllint validates offline: the schema imports the XML namespace's own schema from the web for its
 /// one use, xml:base, and the copy names a local declaration of that attribute instead. The copy's

@@ -309,3 +309,26 @@ TEST_F(TerrainSmoothActionTest, GoneOrResizedBlocksAreLeftAlone)
    b->deleteObject();
    eval("$s.undo(); $s.redo();");
 }
+
+// Without the editors' undo manager an edit is not recorded, says so, and still happens.
+TEST_F(TerrainMaterialEditTest, EditsWithoutTheUndoManagerStillHappen)
+{
+   const struct
+   {
+      const char* what;
+      void (*edit)(TerrainEditorData&);
+      std::vector<std::string> after;
+      U8 columnZero;
+   } rows[] = {
+       {"remove", [](TerrainEditorData& e) { e.removeMaterial(0); }, {"MatB", "MatC"}, 0},
+       {"reorder", [](TerrainEditorData& e) { e.reorderMaterial(0, 2); }, {"MatB", "MatC", "MatA"}, 2},
+   };
+   for (const auto& row : rows)
+   {
+      ASSERT_NE(nullptr, threeMaterials(row.what));
+      row.edit(mEditor);
+      EXPECT_TRUE(printed("TerrainEditor::submitMaterialUndo() - EUndoManager not found!")) << row.what;
+      EXPECT_EQ(row.after, names()) << row.what;
+      EXPECT_EQ(row.columnZero, layerAt(0, 0)) << row.what;
+   }
+}
