@@ -1301,10 +1301,16 @@ private:
    /// taken, 0 for anything else. The variable is found by name as the interpreter finds it.
    U32 translateGlobalVariable(U32 ip, Instruction made)
    {
-      const StringTableEntry name = mReader.identAt(ip + 1);
+      return translateGlobalNamed(ip, made, mReader.identAt(ip + 1), ip + 3);
+   }
+
+   /// translateGlobalVariable of the global 'name', whose selection's words end before 'at' (a
+   /// plain selection's, or those of an element by a constant text, which names a plain global).
+   U32 translateGlobalNamed(U32 ip, Instruction made, StringTableEntry name, U32 at)
+   {
       if (!name || name[0] != '$')
          return 0;
-      const U32 use = opcodeFollowing(ip + 3);
+      const U32 use = opcodeFollowing(at);
       // A call takes a global's text (`getSubStr($source, %i, 1)`): a region's as a local's, read
       // when the call starts; a function's as the interpreter reads it, in the arguments' order (a
       // call in a later argument may store into the global), kept as a nested call's result is. A
@@ -1312,7 +1318,7 @@ private:
       const bool numberLoad = use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT;
       if (!mOpenCalls.empty() && !(mMode == Whole && numberLoad && !made.creates))
       {
-         if (made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) || mElementBase)
+         if (made.creates || use != OP_LOAD_VAR_STRING || !follows(at + 1, OP_PUSH_ARG) || mElementBase)
             return 0;
          Argument argument;
          if (mMode == Whole)
@@ -1324,7 +1330,7 @@ private:
             made.globalBase = name;
             made.plainName = namesNoElement(name);
             add(made, ip);
-            return 5;
+            return at + 2 - ip;
          }
          argument.form = Argument::Global;
          argument.text = name;
@@ -1332,10 +1338,10 @@ private:
          if (!addArgument(argument))
             return 0;
          addNothing(ip);
-         return 5;
+         return at + 2 - ip;
       }
       // `$kind $= "num"`.
-      if (use == OP_LOAD_VAR_STRING && follows(ip + 4, OP_STRING_ADVANCE_NUL))
+      if (at == ip + 3 && use == OP_LOAD_VAR_STRING && follows(at + 1, OP_STRING_ADVANCE_NUL))
       {
          Instruction compared = made;
          compared.globalBase = name;
@@ -1348,30 +1354,30 @@ private:
          made.sourceBase = name;
          made.plainSource = true;
          made.plainSourceName = namesNoElement(name);
-         return translateTextCopy(ip, ip + 4, made);
+         return translateTextCopy(ip, at + 1, made);
       }
       made.globalBase = name;
       made.plainName = namesNoElement(name);
       // `$sum += %x;`: the operand is on the float stack.
-      const U32 operation = opcodeFollowing(ip + 4);
+      const U32 operation = opcodeFollowing(at + 1);
       if (made.creates && use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) &&
-          follows(ip + 5, OP_STORE_VAR_FLOAT))
+          follows(at + 2, OP_STORE_VAR_FLOAT))
       {
          made.operation = U8(operation);
-         const bool dropped = follows(ip + 6, OP_FLOAT_TO_NONE);
+         const bool dropped = follows(at + 3, OP_FLOAT_TO_NONE);
          made.kind = dropped ? GlobalVarApplyDrop : GlobalVarApply;
          add(made, ip);
-         return dropped ? 7 : 6;
+         return at + (dropped ? 4 : 3) - ip;
       }
       if (!made.creates && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? GlobalVarLoadInt : GlobalVarLoadFloat;
          add(made, ip);
-         return 4;
+         return at + 1 - ip;
       }
       if (!made.creates || (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
-      return 4 + addStore(made, ip, ip + 4, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
+      return at + 1 - ip + addStore(made, ip, at + 1, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
    }
 
    // The fused runs: the usual steps of a loop's turn as one instruction each.
@@ -1594,6 +1600,8 @@ private:
          return 0;
       if (const U32 size = translateFieldIndexedElement(ip, made))
          return size;
+      if (const U32 size = translateConstantlyNamed(ip, name))
+         return size;
       if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
       {
          if (!constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
@@ -1607,6 +1615,20 @@ private:
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// A function's element of the global array 'name' (its LOAD_IDENT at 'ip') by a constant text,
+   /// read, stored or passed as the plain global it names: the words taken, 0 for any other words.
+   U32 translateConstantlyNamed(U32 ip, StringTableEntry name)
+   {
+      const StringTableEntry plain = constantlyNamedGlobal(name, ip + 4);
+      if (!plain || !follows(ip + 6, OP_STRING_REWIND))
+         return 0;
+      Instruction selected{PushInt};
+      selected.creates = follows(ip + 7, OP_SELECT_VAR_BY_STRING_CREATE);
+      if (!selected.creates && !follows(ip + 7, OP_SELECT_VAR_BY_STRING))
+         return 0;
+      return translateGlobalNamed(ip, selected, plain, ip + 8);
    }
 
    /// A function's number load or store of a global element indexed by the text of a field of the
@@ -1646,6 +1668,8 @@ private:
       const StringTableEntry name = mReader.identAt(ip + 1);
       if (!arrayBaseNamed(name) || endsInDigit(name) || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
+      if (const U32 size = translateConstantlyNamed(ip, name))
+         return size;
       Instruction made{GlobalElementArgument};
       made.globalBase = name;
       U32 at;
@@ -2093,6 +2117,20 @@ private:
       joined += text;
       U32 prefix;
       return Dictionary::splitElementName(joined.c_str(), &prefix, index) && prefix == std::strlen(base);
+   }
+
+   /// The plain global a function's element of the global 'base' names when its index is the
+   /// constant text of the LOAD_STRING_CONST at 'at' (`$recipe["ingot"]` is `$recipeingot`): null
+   /// for a whole number's text (an element by number) and for a joined name that is one.
+   StringTableEntry constantlyNamedGlobal(StringTableEntry base, U32 at) const
+   {
+      S32 whole;
+      if (mMode != Whole || !base || base[0] != '$' || endsInDigit(base) ||
+          !follows(at, OP_LOAD_STRING_CONST) || isWholeConstant(mStrings + mReader.word(at + 1), &whole))
+         return nullptr;
+      std::string joined = base;
+      joined += mStrings + mReader.word(at + 1);
+      return namesNoElement(joined.c_str()) ? gInternTable->intern(joined.c_str()) : nullptr;
    }
 
    /// The conversion of a number to text at 'ip' that ends the index of the element whose words
@@ -2879,6 +2917,7 @@ private:
          return 0;
       U32 end;
       U32 unused = 0;
+      StringTableEntry plain = nullptr;
       if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, made))
          end = to + 8;
       // A frame element's index may be a local's float with a constant added (`%a[%n - 1] = %w;`).
@@ -2892,6 +2931,8 @@ private:
          made->indexForm = IndexConstant;
          end = to + 6;
       }
+      else if ((plain = constantlyNamedGlobal(base, to + 4)) != nullptr)
+         end = to + 6;
       // `$a[$n] = %v;`: a local's text, a constant or (in a function) a call's result, by a plain
       // global's text.
       else if (arrayBaseNamed(base) && !made->sourceBase && !made->fromElement && !endsInDigit(base) &&
@@ -2907,6 +2948,12 @@ private:
       {
          made->toElement = true;
          made->base = U8(place - 1);
+      }
+      else if (plain)
+      {
+         made->globalBase = plain;
+         made->plainDestination = true;
+         made->plainName = true;
       }
       else
          made->globalBase = base;

@@ -1450,6 +1450,22 @@ TEST_F(ScriptNumericCallsTest, ChoicesStoredIntoFieldsKeepEachBranchsValue)
        7, {"full", "part", "big", "deep", "word", "seen"});
 }
 
+TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName)
+{
+   expectSameOutcome({
+       // `$a["key"]` is `$akey`: texts and numbers stored, stepped and read, in any letter case,
+       // passed to a call, chosen by a test; the empty key names the base itself.
+       {"function ncStock(%a) { $ncStock[\"ingot\"] = \"2 ore\"; $ncStock[\"x\"] = 5;"
+        " $ncStock[\"X\"] += %a; $ncStock[\"\"] = \"bare\"; $ncStock[\"Up\"] = %a * 2;"
+        " return strlen($ncStock[\"INGOT\"]) + $ncStock[\"x\"]; }"
+        "function ncStockText(%k) { %q = $ncStock[\"ingot\"]; if (!%k) %q = $ncStock[\"\"]; return %q; }",
+        "echo(ncStock(1) SPC $ncStockingot SPC $ncStockup SPC $ncStock SPC ncStockText(1) SPC "
+        "ncStockText(0));"
+        "echo(ncStock(2.5) SPC $ncStockx); $ncStockx = \"7x\"; $ncStockingot = \"\";"
+        "echo(ncStockText(1) @ \".\"); return ncStock(\"z\") SPC $ncStock[\"x\"];"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoFieldsMatchTheInterpreter)
 {
    eval("function ncFrHalf(%x) { return %x / 2; }"
@@ -2833,8 +2849,12 @@ TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter
         "$ncEv[0] = 3; $ncEv[1] = 4; %t = 0; for (%i = 0; %i < 8; %i++) { %t = %t * 3 + ncEvHead(%i % 2 - 1);"
         "if (%i == 2) eval(\"$ncEv[1] = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncEv*\");"
         "if (%i == 6) $ncEv[0] = 0.5; } echo(%t); return %t;"},
-       // A constant index that is no whole number is left to the interpreter.
-       {"function ncNamed() { return $ncArr[\"x\"] + $ncArr[\"01\"]; }", "echo(ncNamed());", false},
+       // A constant index that is no whole number names a plain global ("$ncArrx", "$ncArr01");
+       // one that joins into an element's name ("$ncArrx1" is $ncArrx[1]) is left to the interpreter.
+       {"function ncNamed() { return $ncArr[\"x\"] + $ncArr[\"01\"]; }",
+        "$ncArrx = 2; $ncArr01 = \"3x\"; echo(ncNamed());"},
+       {"function ncNamedDigit() { return $ncArr[\"x1\"] + 1; }", "$ncArrx[1] = 4; echo(ncNamedDigit());",
+        false},
    });
 }
 

@@ -298,6 +298,9 @@ private:
                    (c.maybe(50) ? "getSubStr(" + textLocal() + ", 0, " + std::to_string(1 + c.below(2)) + ")"
                                 : "getWord(\"2 1 01 x 1.5\", " + wordIndex(place) + ")") +
                    "]";
+         // Or by a constant text, which names a plain global.
+         if (c.maybe(10))
+            return c.maybe(50) ? "$rp_a[\"k\"]" : "$rp_a[\"n\"]";
          // Or by the text of a field of the function's own object.
          if ((mObjectFirst || mInMethod) && c.maybe(15))
             return "$rp_a[" + std::string(mObjectFirst ? "%p0." : "%this.") + field() + "]";
@@ -835,7 +838,17 @@ private:
       static const std::vector<std::string> ops = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
       std::string target = numberVariable(place, true);
       if (c.maybe(15))
-         return line(textLocal() + " = " + (c.maybe(50) ? textLiteral() : textLocal()) + ";");
+      {
+         // A text, or one of two a test chooses, into a text local, a plain global or a global
+         // element by a constant text (the plain global it names).
+         const auto text = [&]() { return c.maybe(50) ? textLiteral() : textLocal(); };
+         static const std::vector<std::string> keys = {"$rp_t0", "$rp_a[\"k\"]", "$rp_a[\"\"]",
+                                                       "$rp_a[\"K\"]", "$rp_a[\"k1\"]"};
+         const std::string to = c.maybe(70) ? textLocal() : c.pick(keys);
+         if (c.maybe(40))
+            return line(to + " = " + condition(place, 1) + " ? " + text() + " : " + text() + ";");
+         return line(to + " = " + text() + ";");
+      }
       // A text stored into a global element at an index the words compute: a literal's, a text
       // local's or another element's (a number, a text, a fraction or a missing local's empty
       // text makes the index).
