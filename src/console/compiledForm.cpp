@@ -1275,6 +1275,9 @@ private:
          if (!made.creates)
             if (const U32 size = translateTextCopy(ip, ip + 4, made))
                return size;
+         if (!made.creates)
+            if (const U32 size = translateBranchCopy(ip, ip + 4, made))
+               return size;
          // A region hands back before a return.
          if (mMode != Whole)
             return 0;
@@ -1354,7 +1357,9 @@ private:
          made.sourceBase = name;
          made.plainSource = true;
          made.plainSourceName = namesNoElement(name);
-         return translateTextCopy(ip, at + 1, made);
+         if (const U32 size = translateTextCopy(ip, at + 1, made))
+            return size;
+         return translateBranchCopy(ip, at + 1, made);
       }
       made.globalBase = name;
       made.plainName = namesNoElement(name);
@@ -2705,7 +2710,7 @@ private:
    /// and whose destination's words start at 'at': the words taken, 0 when the text goes elsewhere.
    /// The destination is a local, a plain global or a global element indexed by a local or a
    /// constant.
-   U32 translateTextCopy(U32 ip, U32 at, const Instruction& source)
+   U32 translateTextCopy(U32 ip, U32 at, const Instruction& source, bool merged = false)
    {
       Instruction made{TextCopy};
       made.fromElement = source.fromElement;
@@ -2727,8 +2732,9 @@ private:
       if (globalIndexed && (!follows(at, OP_SELECT_VAR_CREATE) || !mReader.identAt(at + 1) ||
                             mReader.identAt(at + 1)[0] == '$'))
          return 0;
-      if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
-          follows(at + 4, OP_STRING_TO_NONE))
+      // A store where the branches of a `?:` merge is the one jumps land on.
+      if ((merged ? mReader.opcodeAt(at) == OP_SELECT_VAR_CREATE : follows(at, OP_SELECT_VAR_CREATE)) &&
+          follows(at + 3, OP_STORE_VAR_STRING) && follows(at + 4, OP_STRING_TO_NONE))
       {
          const StringTableEntry name = mReader.identAt(at + 1);
          if (name && name[0] == '$')
@@ -2748,6 +2754,8 @@ private:
          add(made, ip);
          return at + 5 - ip;
       }
+      if (merged)
+         return 0;
       // `return $g;`, `return $a[%i];`: a function returns a global's text.
       if (mMode == Whole && made.sourceBase && follows(at, OP_RETURN_STRING) &&
           (made.plainSource || made.sourceIndexForm == IndexLocal || made.sourceIndexForm == IndexConstant))
@@ -3223,12 +3231,14 @@ private:
          if (const U32 size = beginJoin(ip, part, 2))
             return size;
       }
-      // `%v = "text";`
-      if (next == OP_SELECT_VAR_CREATE || next == OP_STRING_ADVANCE)
+      // `%v = "text";`, and each branch of `%v = %c ? "a" : "b";`.
       {
          Instruction source{TextCopy};
          source.text = argument.text;
-         if (const U32 size = translateTextCopy(ip, ip + 2, source))
+         if (next == OP_SELECT_VAR_CREATE || next == OP_STRING_ADVANCE)
+            if (const U32 size = translateTextCopy(ip, ip + 2, source))
+               return size;
+         if (const U32 size = translateBranchCopy(ip, ip + 2, source))
             return size;
       }
       if (mMode == Whole && next == OP_STRING_ADVANCE)
@@ -4196,6 +4206,29 @@ private:
          at += indexSize;
       }
       return addFieldPut(ip, value, at, indexSize, index);
+   }
+
+   /// A function's `%v = %c ? "a" : %b;` (or into a plain global): the text of the branch whose
+   /// words end before 'at' copied as translateTextCopy copies it into the variable of the store
+   /// where the branches merge; the earlier branch jumps past that store, the last takes it. The
+   /// words taken, 0 for any other words.
+   U32 translateBranchCopy(U32 ip, U32 at, const Instruction& source)
+   {
+      if (mMode != Whole || at >= mEnd || !mOpenCalls.empty())
+         return 0;
+      const bool earlier = follows(at, OP_JUMP);
+      const U32 merge = earlier ? mReader.word(at + 1) : at;
+      if (merge <= ip || merge + 5 > mEnd || !mTargets[merge - mStart] ||
+          (!earlier && mBranchesMerged[merge] != mJumpsTo[merge]))
+         return 0;
+      const U32 size = translateTextCopy(ip, merge, source, true);
+      if (!size || !earlier)
+         return size;
+      Instruction past{Jump};
+      past.target = merge + 5;
+      add(past, at);
+      mBranchesMerged[merge]++;
+      return at + 2 - ip;
    }
 
    /// A branch of `%p.f = %c ? a : b;` (each branch's value of its words from 'ip', 'valueWords' of

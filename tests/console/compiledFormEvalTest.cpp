@@ -1450,6 +1450,22 @@ TEST_F(ScriptNumericCallsTest, ChoicesStoredIntoFieldsKeepEachBranchsValue)
        7, {"full", "part", "big", "deep", "word", "seen"});
 }
 
+TEST_F(ScriptNumericCallsTest, TextsChosenByATestAndStoredKeepEachBranchsText)
+{
+   expectSameOutcome({
+       // `%v = %c ? "a" : "b";` into a local: constants, a local's text, nested choices.
+       {"function ncState(%c) { %s = %c > 0 ? \"alive\" : \"down\"; return %s; }",
+        "echo(ncState(1) SPC ncState(0) SPC ncState(\"\") SPC ncState(0.5)); return ncState(-1);"},
+       {"function ncOrNone(%c, %a) { %s = %c > 1 ? %a : \"none\"; return %s @ \"!\"; }",
+        "echo(ncOrNone(2, 2.50) SPC ncOrNone(0, 1)); return ncOrNone(3, \"x y\");"},
+       {"function ncDeep(%c, %a) { %s = %c ? \"a\" : (%c $= \"\" ? \"b\" : %a); return %s; }",
+        "echo(ncDeep(1, 4) SPC ncDeep(\"\", 4)); return ncDeep(0, \"w\");"},
+       // And into a plain global.
+       {"function ncSign(%c, %a) { $ncSign = %c < 0 ? \"neg\" : (%c > 0 ? \"pos\" : %a); return 1; }",
+        "ncSign(-1, 2); echo($ncSign); ncSign(1, 2.5); echo($ncSign); ncSign(0, \"\"); return $ncSign;"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName)
 {
    expectSameOutcome({
@@ -1458,7 +1474,7 @@ TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName
        {"function ncStock(%a) { $ncStock[\"ingot\"] = \"2 ore\"; $ncStock[\"x\"] = 5;"
         " $ncStock[\"X\"] += %a; $ncStock[\"\"] = \"bare\"; $ncStock[\"Up\"] = %a * 2;"
         " return strlen($ncStock[\"INGOT\"]) + $ncStock[\"x\"]; }"
-        "function ncStockText(%k) { %q = $ncStock[\"ingot\"]; if (!%k) %q = $ncStock[\"\"]; return %q; }",
+        "function ncStockText(%k) { %q = %k ? $ncStock[\"ingot\"] : $ncStock[\"\"]; return %q; }",
         "echo(ncStock(1) SPC $ncStockingot SPC $ncStockup SPC $ncStock SPC ncStockText(1) SPC "
         "ncStockText(0));"
         "echo(ncStock(2.5) SPC $ncStockx); $ncStockx = \"7x\"; $ncStockingot = \"\";"
