@@ -3713,6 +3713,20 @@ private:
          const U32 joined = addJoinPart(ip + 6, part, ip + 6);
          return joined ? 6 + joined : 0;
       }
+      if (indexesElement && mComputedElements.back().store)
+      {
+         // `$a[f(...)] = "text";`: the copy into the element the result indexes.
+         mComputedElements.pop_back();
+         mStorePending = false;
+         if (!follows(ip + 7, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(ip + 8, OP_STRING_DROP_REWIND) ||
+             !follows(ip + 9, OP_STORE_VAR_STRING) || !follows(ip + 10, OP_STRING_TO_NONE))
+            return 0;
+         Instruction copy = mPendingStore;
+         copy.indexForm = IndexLocal;
+         copy.local = made.local;
+         add(copy, ip + 6);
+         return size + 5;
+      }
       if (indexesElement)
       {
          Instruction element{Leave};
@@ -3743,8 +3757,25 @@ private:
       if (mComputedElements.empty() || mJoin.active)
          return false;
       const ComputedElement& begun = mComputedElements.back();
-      return !begun.store && !begun.joined && !begun.place && begun.base &&
+      return (!begun.store || storeOutlastsCall()) && !begun.joined && !begun.place && begun.base &&
              begun.calls + 1 == mOpenCalls.size() && mReader.opcodeAt(begun.ip + 4) == OP_BEGIN_CALL_ARGS;
+   }
+
+   /// Whether the text a copy waits for (pendElementStore) reads the same after the call whose
+   /// result is its element's index as the interpreter reads it before: a constant, or a local no
+   /// instruction since names (the callee has a frame of its own).
+   bool storeOutlastsCall() const
+   {
+      const Instruction& store = mPendingStore;
+      if (store.text)
+         return true;
+      if (store.sourceBase || store.fromElement)
+         return false;
+      return std::none_of(mCode.code.begin() + ptrdiff_t(mPendingStoreCode), mCode.code.end(),
+                          [&store](const Instruction& instruction) {
+                             return instruction.local == store.firstLocal ||
+                                    instruction.destinationLocal == store.firstLocal;
+                          });
    }
 
    // The text tests, fields and returns of functions.

@@ -1482,6 +1482,26 @@ TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName
    });
 }
 
+TEST_F(ScriptNumericCallsTest, TextsStoredIntoElementsACallIndexesMatchTheInterpreter)
+{
+   // `$a[getWord(%line, 0)] = "text";`: a constant or a local's text stored at the index a native
+   // or a script function's result is (a name, a whole number, the empty text).
+   expectSameOutcome({
+       {"function ncFile(%line, %v) { $ncT[getWord(%line, 0)] = \"seen\"; $ncT[getWord(%line, 1)] = %v;"
+        " return 1; }",
+        "ncFile(\"a b\", 3); ncFile(\"1 2\", 4); ncFile(\"x\", \"7\"); ncFile(\"\", \"e\");"
+        "echo($ncTa SPC $ncTb SPC $ncT1 SPC $ncT[2] SPC $ncTx); return $ncT;"},
+       {"function ncKey(%k) { $ncCalls++; return %k % 2 ? \"odd\" : %k; }"
+        "function ncFileKeyed(%line, %v) { $ncT[ncKey(%v)] = %line; $ncT[ncKey(strlen(%line))] = \"len\";"
+        " return 1; }",
+        "$ncCalls = 0; ncFileKeyed(\"a b\", 3); ncFileKeyed(\"1 2\", 4); ncFileKeyed(\"\", \"\");"
+        "echo($ncTodd SPC $ncT4 SPC $ncT SPC $ncT0); return $ncCalls;"},
+       // A local the index's words store into is read before them: left to the interpreter.
+       {"function ncFileSet(%v) { $ncT[getWord(%v = \"k q\", 0)] = %v; return 1; }",
+        "ncFileSet(\"first\"); echo($ncTk);", false},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoFieldsMatchTheInterpreter)
 {
    eval("function ncFrHalf(%x) { return %x / 2; }"

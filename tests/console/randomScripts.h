@@ -859,6 +859,9 @@ private:
          const std::string value = c.maybe(40)   ? textLiteral()
                                    : c.maybe(50) ? textLocal()
                                                  : "$rp_a[" + at + "]";
+         // Or at the index a native call's result is.
+         if (c.maybe(15))
+            return line("$rp_a[getWord(\"2 1 01 x 1.5\", " + wordIndex(place) + ")] = " + value + ";");
          return line("$rp_a[" + at + (c.maybe(50) ? " + " : " * ") + std::to_string(c.below(3)) +
                      "] = " + value + ";");
       }
