@@ -1289,6 +1289,9 @@ private:
          if (!made.creates)
             if (const U32 size = translateTextCopy(ip, ip + 4, made))
                return size;
+         if (!made.creates)
+            if (const U32 size = translateBranchCopy(ip, ip + 4, made))
+               return size;
          // A region hands back before a return.
          if (mMode != Whole)
             return 0;
@@ -1315,10 +1318,16 @@ private:
    /// taken, 0 for anything else. The variable is found by name as the interpreter finds it.
    U32 translateGlobalVariable(U32 ip, Instruction made)
    {
-      const StringTableEntry name = mReader.identAt(ip + 1);
+      return translateGlobalNamed(ip, made, mReader.identAt(ip + 1), ip + 3);
+   }
+
+   /// translateGlobalVariable of the global 'name', whose selection's words end before 'at' (a
+   /// plain selection's, or those of an element by a constant text, which names a plain global).
+   U32 translateGlobalNamed(U32 ip, Instruction made, StringTableEntry name, U32 at)
+   {
       if (!name || name[0] != '$')
          return 0;
-      const U32 use = opcodeFollowing(ip + 3);
+      const U32 use = opcodeFollowing(at);
       // A call takes a global's text (`getSubStr($source, %i, 1)`): a region's as a local's, read
       // when the call starts; a function's as the interpreter reads it, in the arguments' order (a
       // call in a later argument may store into the global), kept as a nested call's result is. A
@@ -1335,7 +1344,7 @@ private:
       }
       if (!mOpenCalls.empty() && !(mMode == Whole && numberLoad && !made.creates))
       {
-         if (made.creates || use != OP_LOAD_VAR_STRING || !follows(ip + 4, OP_PUSH_ARG) || mElementBase)
+         if (made.creates || use != OP_LOAD_VAR_STRING || !follows(at + 1, OP_PUSH_ARG) || mElementBase)
             return 0;
          // `$set.add(%x)`: the global's text copied into a local of its own ("%$set"), whose object
          // the call finds as it does a local's (methodObjectTaken).
@@ -1358,7 +1367,7 @@ private:
             made.globalBase = name;
             made.plainName = namesNoElement(name);
             add(made, ip);
-            return 5;
+            return at + 2 - ip;
          }
          argument.form = Argument::Global;
          argument.text = name;
@@ -1366,10 +1375,10 @@ private:
          if (!addArgument(argument))
             return 0;
          addNothing(ip);
-         return 5;
+         return at + 2 - ip;
       }
       // `$kind $= "num"`.
-      if (use == OP_LOAD_VAR_STRING && follows(ip + 4, OP_STRING_ADVANCE_NUL))
+      if (at == ip + 3 && use == OP_LOAD_VAR_STRING && follows(at + 1, OP_STRING_ADVANCE_NUL))
       {
          Instruction compared = made;
          compared.globalBase = name;
@@ -1382,30 +1391,32 @@ private:
          made.sourceBase = name;
          made.plainSource = true;
          made.plainSourceName = namesNoElement(name);
-         return translateTextCopy(ip, ip + 4, made);
+         if (const U32 size = translateTextCopy(ip, at + 1, made))
+            return size;
+         return translateBranchCopy(ip, at + 1, made);
       }
       made.globalBase = name;
       made.plainName = namesNoElement(name);
       // `$sum += %x;`: the operand is on the float stack.
-      const U32 operation = opcodeFollowing(ip + 4);
+      const U32 operation = opcodeFollowing(at + 1);
       if (made.creates && use == OP_LOAD_VAR_FLOAT && isFloatArithmetic(operation) &&
-          follows(ip + 5, OP_STORE_VAR_FLOAT))
+          follows(at + 2, OP_STORE_VAR_FLOAT))
       {
          made.operation = U8(operation);
-         const bool dropped = follows(ip + 6, OP_FLOAT_TO_NONE);
+         const bool dropped = follows(at + 3, OP_FLOAT_TO_NONE);
          made.kind = dropped ? GlobalVarApplyDrop : GlobalVarApply;
          add(made, ip);
-         return dropped ? 7 : 6;
+         return at + (dropped ? 4 : 3) - ip;
       }
       if (!made.creates && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT))
       {
          made.kind = use == OP_LOAD_VAR_INT ? GlobalVarLoadInt : GlobalVarLoadFloat;
          add(made, ip);
-         return 4;
+         return at + 1 - ip;
       }
       if (!made.creates || (use != OP_STORE_VAR_INT && use != OP_STORE_VAR_FLOAT))
          return 0;
-      return 4 + addStore(made, ip, ip + 4, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
+      return at + 1 - ip + addStore(made, ip, at + 1, use == OP_STORE_VAR_INT, GlobalVarStoreInt);
    }
 
    // The fused runs: the usual steps of a loop's turn as one instruction each.
@@ -1628,6 +1639,8 @@ private:
          return 0;
       if (const U32 size = translateFieldIndexedElement(ip, made))
          return size;
+      if (const U32 size = translateConstantlyNamed(ip, name))
+         return size;
       if (follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_REWIND))
       {
          if (!constantIndexOf(name, mStrings + mReader.word(ip + 5), &made.constantIndex))
@@ -1641,6 +1654,20 @@ private:
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// A function's element of the global array 'name' (its LOAD_IDENT at 'ip') by a constant text,
+   /// read, stored or passed as the plain global it names: the words taken, 0 for any other words.
+   U32 translateConstantlyNamed(U32 ip, StringTableEntry name)
+   {
+      const StringTableEntry plain = constantlyNamedGlobal(name, ip + 4);
+      if (!plain || !follows(ip + 6, OP_STRING_REWIND))
+         return 0;
+      Instruction selected{PushInt};
+      selected.creates = follows(ip + 7, OP_SELECT_VAR_BY_STRING_CREATE);
+      if (!selected.creates && !follows(ip + 7, OP_SELECT_VAR_BY_STRING))
+         return 0;
+      return translateGlobalNamed(ip, selected, plain, ip + 8);
    }
 
    /// A function's number load or store of a global element indexed by the text of a field of the
@@ -1680,6 +1707,8 @@ private:
       const StringTableEntry name = mReader.identAt(ip + 1);
       if (!arrayBaseNamed(name) || endsInDigit(name) || mElementBase || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
+      if (const U32 size = translateConstantlyNamed(ip, name))
+         return size;
       Instruction made{GlobalElementArgument};
       made.globalBase = name;
       U32 at;
@@ -2182,6 +2211,20 @@ private:
       joined += text;
       U32 prefix;
       return Dictionary::splitElementName(joined.c_str(), &prefix, index) && prefix == std::strlen(base);
+   }
+
+   /// The plain global a function's element of the global 'base' names when its index is the
+   /// constant text of the LOAD_STRING_CONST at 'at' (`$recipe["ingot"]` is `$recipeingot`): null
+   /// for a whole number's text (an element by number) and for a joined name that is one.
+   StringTableEntry constantlyNamedGlobal(StringTableEntry base, U32 at) const
+   {
+      S32 whole;
+      if (mMode != Whole || !base || base[0] != '$' || endsInDigit(base) ||
+          !follows(at, OP_LOAD_STRING_CONST) || isWholeConstant(mStrings + mReader.word(at + 1), &whole))
+         return nullptr;
+      std::string joined = base;
+      joined += mStrings + mReader.word(at + 1);
+      return namesNoElement(joined.c_str()) ? gInternTable->intern(joined.c_str()) : nullptr;
    }
 
    /// The conversion of a number to text at 'ip' that ends the index of the element whose words
@@ -2816,7 +2859,7 @@ private:
    /// and whose destination's words start at 'at': the words taken, 0 when the text goes elsewhere.
    /// The destination is a local, a plain global or a global element indexed by a local or a
    /// constant.
-   U32 translateTextCopy(U32 ip, U32 at, const Instruction& source)
+   U32 translateTextCopy(U32 ip, U32 at, const Instruction& source, bool merged = false)
    {
       Instruction made{TextCopy};
       made.fromElement = source.fromElement;
@@ -2838,8 +2881,9 @@ private:
       if (globalIndexed && (!follows(at, OP_SELECT_VAR_CREATE) || !mReader.identAt(at + 1) ||
                             mReader.identAt(at + 1)[0] == '$'))
          return 0;
-      if (follows(at, OP_SELECT_VAR_CREATE) && follows(at + 3, OP_STORE_VAR_STRING) &&
-          follows(at + 4, OP_STRING_TO_NONE))
+      // A store where the branches of a `?:` merge is the one jumps land on.
+      if ((merged ? mReader.opcodeAt(at) == OP_SELECT_VAR_CREATE : follows(at, OP_SELECT_VAR_CREATE)) &&
+          follows(at + 3, OP_STORE_VAR_STRING) && follows(at + 4, OP_STRING_TO_NONE))
       {
          const StringTableEntry name = mReader.identAt(at + 1);
          if (name && name[0] == '$')
@@ -2859,6 +2903,8 @@ private:
          add(made, ip);
          return at + 5 - ip;
       }
+      if (merged)
+         return 0;
       // `return $g;`, `return $a[%i];`: a function returns a global's text.
       if (mMode == Whole && made.sourceBase && follows(at, OP_RETURN_STRING) &&
           (made.plainSource || made.sourceIndexForm == IndexLocal || made.sourceIndexForm == IndexConstant))
@@ -3028,6 +3074,7 @@ private:
          return 0;
       U32 end;
       U32 unused = 0;
+      StringTableEntry plain = nullptr;
       if (follows(to + 4, OP_SELECT_VAR) && follows(to + 7, OP_LOAD_VAR_STRING) && selectionAt(to + 4, made))
          end = to + 8;
       // A frame element's index may be a local's float with a constant added (`%a[%n - 1] = %w;`).
@@ -3041,6 +3088,8 @@ private:
          made->indexForm = IndexConstant;
          end = to + 6;
       }
+      else if ((plain = constantlyNamedGlobal(base, to + 4)) != nullptr)
+         end = to + 6;
       // `$a[$n] = %v;`: a local's text, a constant or (in a function) a call's result, by a plain
       // global's text.
       else if (arrayBaseNamed(base) && !made->sourceBase && !made->fromElement && !endsInDigit(base) &&
@@ -3056,6 +3105,12 @@ private:
       {
          made->toElement = true;
          made->base = U8(place - 1);
+      }
+      else if (plain)
+      {
+         made->globalBase = plain;
+         made->plainDestination = true;
+         made->plainName = true;
       }
       else
          made->globalBase = base;
@@ -3327,12 +3382,14 @@ private:
          if (const U32 size = beginJoin(ip, part, 2))
             return size;
       }
-      // `%v = "text";`
-      if (next == OP_SELECT_VAR_CREATE || next == OP_STRING_ADVANCE)
+      // `%v = "text";`, and each branch of `%v = %c ? "a" : "b";`.
       {
          Instruction source{TextCopy};
          source.text = argument.text;
-         if (const U32 size = translateTextCopy(ip, ip + 2, source))
+         if (next == OP_SELECT_VAR_CREATE || next == OP_STRING_ADVANCE)
+            if (const U32 size = translateTextCopy(ip, ip + 2, source))
+               return size;
+         if (const U32 size = translateBranchCopy(ip, ip + 2, source))
             return size;
       }
       if (mMode == Whole && next == OP_STRING_ADVANCE)
@@ -3807,6 +3864,20 @@ private:
          const U32 joined = addJoinPart(ip + 6, part, ip + 6);
          return joined ? 6 + joined : 0;
       }
+      if (indexesElement && mComputedElements.back().store)
+      {
+         // `$a[f(...)] = "text";`: the copy into the element the result indexes.
+         mComputedElements.pop_back();
+         mStorePending = false;
+         if (!follows(ip + 7, OP_SELECT_VAR_BY_STRING_CREATE) || !follows(ip + 8, OP_STRING_DROP_REWIND) ||
+             !follows(ip + 9, OP_STORE_VAR_STRING) || !follows(ip + 10, OP_STRING_TO_NONE))
+            return 0;
+         Instruction copy = mPendingStore;
+         copy.indexForm = IndexLocal;
+         copy.local = made.local;
+         add(copy, ip + 6);
+         return size + 5;
+      }
       if (indexesElement)
       {
          Instruction element{Leave};
@@ -3839,8 +3910,25 @@ private:
       if (mComputedElements.empty() || mJoin.active)
          return false;
       const ComputedElement& begun = mComputedElements.back();
-      return !begun.store && !begun.joined && !begun.place && begun.base &&
+      return (!begun.store || storeOutlastsCall()) && !begun.joined && !begun.place && begun.base &&
              begun.calls + 1 == mOpenCalls.size() && mReader.opcodeAt(begun.ip + 4) == OP_BEGIN_CALL_ARGS;
+   }
+
+   /// Whether the text a copy waits for (pendElementStore) reads the same after the call whose
+   /// result is its element's index as the interpreter reads it before: a constant, or a local no
+   /// instruction since names (the callee has a frame of its own).
+   bool storeOutlastsCall() const
+   {
+      const Instruction& store = mPendingStore;
+      if (store.text)
+         return true;
+      if (store.sourceBase || store.fromElement)
+         return false;
+      return std::none_of(mCode.code.begin() + ptrdiff_t(mPendingStoreCode), mCode.code.end(),
+                          [&store](const Instruction& instruction) {
+                             return instruction.local == store.firstLocal ||
+                                    instruction.destinationLocal == store.firstLocal;
+                          });
    }
 
    // The text tests, fields and returns of functions.
@@ -4340,6 +4428,29 @@ private:
          at += indexSize;
       }
       return addFieldPut(ip, value, at, indexSize, index);
+   }
+
+   /// A function's `%v = %c ? "a" : %b;` (or into a plain global): the text of the branch whose
+   /// words end before 'at' copied as translateTextCopy copies it into the variable of the store
+   /// where the branches merge; the earlier branch jumps past that store, the last takes it. The
+   /// words taken, 0 for any other words.
+   U32 translateBranchCopy(U32 ip, U32 at, const Instruction& source)
+   {
+      if (mMode != Whole || at >= mEnd || !mOpenCalls.empty())
+         return 0;
+      const bool earlier = follows(at, OP_JUMP);
+      const U32 merge = earlier ? mReader.word(at + 1) : at;
+      if (merge <= ip || merge + 5 > mEnd || !mTargets[merge - mStart] ||
+          (!earlier && mBranchesMerged[merge] != mJumpsTo[merge]))
+         return 0;
+      const U32 size = translateTextCopy(ip, merge, source, true);
+      if (!size || !earlier)
+         return size;
+      Instruction past{Jump};
+      past.target = merge + 5;
+      add(past, at);
+      mBranchesMerged[merge]++;
+      return at + 2 - ip;
    }
 
    /// A branch of `%p.f = %c ? a : b;` (each branch's value of its words from 'ip', 'valueWords' of

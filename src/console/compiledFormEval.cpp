@@ -2698,7 +2698,7 @@ __attribute__((noinline)) Dictionary::Entry* globalNamed(StringTableEntry name, 
 bareForNumber(GlobalArrays* globals, GlobalArrays::Array* array, U32 index, GlobalArrays::Element* found)
 {
    if (!found || found->kind == GlobalArrays::Element::Missing)
-      return globals->bareForStore(array, index);
+      return globals->bareForStore(array, index, found);
    const U32 kind = found->kind;
    return kind == GlobalArrays::Element::Integer || kind == GlobalArrays::Element::Float ||
                   kind == GlobalArrays::Element::Whole || kind == GlobalArrays::Element::WholeText

@@ -67,15 +67,16 @@ std::string escapedText(const char* text)
 
 // A float as "%g" writes it, with more digits only when that would read back as another value;
 // those are written as a float literal even when whole, so the variable reads back as a float.
+// Every NaN writes "nan", as scripts read its text.
 std::string exportedFloatText(F32 value)
 {
-   char text[40];
-   for (const char* format : {"%g", "%.9g", "%.17g"})
+   char text[ScriptNumbers::TextSize + 4];
+   for (const S32 precision : {6, 9, 17})
    {
-      std::snprintf(text, sizeof(text), format, double(value));
+      ScriptNumbers::formatFloat(text, double(value), precision);
       if (F32(std::strtod(text, nullptr)) == value)
       {
-         if (format[1] != 'g' && !std::strpbrk(text, ".eEni"))
+         if (precision != 6 && !std::strpbrk(text, ".eEni"))
             std::strcat(text, ".0");
          break;
       }
@@ -1413,7 +1414,11 @@ void Dictionary::exportVariablesToLists(const char* pattern, Vector<String>* nam
       if (entry->type == Entry::TypeInternalInt)
          values->push_back(String::formatted("%d", S32(entry->ival)));
       else if (entry->type == Entry::TypeInternalFloat)
-         values->push_back(String::formatted("%g", entry->fval));
+      {
+         char text[ScriptNumbers::TextSize];
+         ScriptNumbers::formatFloat(text, entry->fval, 6);
+         values->push_back(String(text));
+      }
       else
          values->push_back(String(escapedText(entry->textValue()).c_str()));
    }

@@ -130,6 +130,15 @@ public:
    /// a missing element makes it), its text freed; null when it is lent (the store goes to its
    /// entry). The caller sets its kind and value.
    Element* bareForStore(Array* array, U32 index);
+   /// bareForStore of the element elementIn found ('found', null when its page is missing): a
+   /// missing element on a page that is there (a local array filled in a loop) is made in place.
+   Element* bareForStore(Array* array, U32 index, Element* found)
+   {
+      if (!found || found->kind != Element::Missing)
+         return bareForStore(array, index);
+      mLive++;
+      return found;
+   }
    /// The array named by 'base' (interned) joined with the first 'length' bytes of 'suffix' (no 0
    /// byte among them), made when missing and 'create'; else null. The arrays of recent joinings are
    /// remembered.

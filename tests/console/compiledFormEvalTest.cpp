@@ -1525,6 +1525,58 @@ TEST_F(ScriptNumericCallsTest, ChoicesOfConstantsPassedAsArgumentsMatchTheInterp
    eval("NcChosenOne.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, TextsChosenByATestAndStoredKeepEachBranchsText)
+{
+   expectSameOutcome({
+       // `%v = %c ? "a" : "b";` into a local: constants, a local's text, nested choices.
+       {"function ncState(%c) { %s = %c > 0 ? \"alive\" : \"down\"; return %s; }",
+        "echo(ncState(1) SPC ncState(0) SPC ncState(\"\") SPC ncState(0.5)); return ncState(-1);"},
+       {"function ncOrNone(%c, %a) { %s = %c > 1 ? %a : \"none\"; return %s @ \"!\"; }",
+        "echo(ncOrNone(2, 2.50) SPC ncOrNone(0, 1)); return ncOrNone(3, \"x y\");"},
+       {"function ncDeep(%c, %a) { %s = %c ? \"a\" : (%c $= \"\" ? \"b\" : %a); return %s; }",
+        "echo(ncDeep(1, 4) SPC ncDeep(\"\", 4)); return ncDeep(0, \"w\");"},
+       // And into a plain global.
+       {"function ncSign(%c, %a) { $ncSign = %c < 0 ? \"neg\" : (%c > 0 ? \"pos\" : %a); return 1; }",
+        "ncSign(-1, 2); echo($ncSign); ncSign(1, 2.5); echo($ncSign); ncSign(0, \"\"); return $ncSign;"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName)
+{
+   expectSameOutcome({
+       // `$a["key"]` is `$akey`: texts and numbers stored, stepped and read, in any letter case,
+       // passed to a call, chosen by a test; the empty key names the base itself.
+       {"function ncStock(%a) { $ncStock[\"ingot\"] = \"2 ore\"; $ncStock[\"x\"] = 5;"
+        " $ncStock[\"X\"] += %a; $ncStock[\"\"] = \"bare\"; $ncStock[\"Up\"] = %a * 2;"
+        " return strlen($ncStock[\"INGOT\"]) + $ncStock[\"x\"]; }"
+        "function ncStockText(%k) { %q = %k ? $ncStock[\"ingot\"] : $ncStock[\"\"]; return %q; }",
+        "echo(ncStock(1) SPC $ncStockingot SPC $ncStockup SPC $ncStock SPC ncStockText(1) SPC "
+        "ncStockText(0));"
+        "echo(ncStock(2.5) SPC $ncStockx); $ncStockx = \"7x\"; $ncStockingot = \"\";"
+        "echo(ncStockText(1) @ \".\"); return ncStock(\"z\") SPC $ncStock[\"x\"];"},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, TextsStoredIntoElementsACallIndexesMatchTheInterpreter)
+{
+   // `$a[getWord(%line, 0)] = "text";`: a constant or a local's text stored at the index a native
+   // or a script function's result is (a name, a whole number, the empty text).
+   expectSameOutcome({
+       {"function ncFile(%line, %v) { $ncT[getWord(%line, 0)] = \"seen\"; $ncT[getWord(%line, 1)] = %v;"
+        " return 1; }",
+        "ncFile(\"a b\", 3); ncFile(\"1 2\", 4); ncFile(\"x\", \"7\"); ncFile(\"\", \"e\");"
+        "echo($ncTa SPC $ncTb SPC $ncT1 SPC $ncT[2] SPC $ncTx); return $ncT;"},
+       {"function ncKey(%k) { $ncCalls++; return %k % 2 ? \"odd\" : %k; }"
+        "function ncFileKeyed(%line, %v) { $ncT[ncKey(%v)] = %line; $ncT[ncKey(strlen(%line))] = \"len\";"
+        " return 1; }",
+        "$ncCalls = 0; ncFileKeyed(\"a b\", 3); ncFileKeyed(\"1 2\", 4); ncFileKeyed(\"\", \"\");"
+        "echo($ncTodd SPC $ncT4 SPC $ncT SPC $ncT0); return $ncCalls;"},
+       // A local the index's words store into is read before them: left to the interpreter.
+       {"function ncFileSet(%v) { $ncT[getWord(%v = \"k q\", 0)] = %v; return 1; }",
+        "ncFileSet(\"first\"); echo($ncTk);", false},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoFieldsMatchTheInterpreter)
 {
    eval("function ncFrHalf(%x) { return %x / 2; }"
@@ -3116,8 +3168,12 @@ TEST_F(ScriptNumericCallsTest, GlobalArrayElementsInFunctionsMatchTheInterpreter
         "$ncEv[0] = 3; $ncEv[1] = 4; %t = 0; for (%i = 0; %i < 8; %i++) { %t = %t * 3 + ncEvHead(%i % 2 - 1);"
         "if (%i == 2) eval(\"$ncEv[1] = \\\"7x\\\";\"); if (%i == 4) deleteVariables(\"$ncEv*\");"
         "if (%i == 6) $ncEv[0] = 0.5; } echo(%t); return %t;"},
-       // A constant index that is no whole number is left to the interpreter.
-       {"function ncNamed() { return $ncArr[\"x\"] + $ncArr[\"01\"]; }", "echo(ncNamed());", false},
+       // A constant index that is no whole number names a plain global ("$ncArrx", "$ncArr01");
+       // one that joins into an element's name ("$ncArrx1" is $ncArrx[1]) is left to the interpreter.
+       {"function ncNamed() { return $ncArr[\"x\"] + $ncArr[\"01\"]; }",
+        "$ncArrx = 2; $ncArr01 = \"3x\"; echo(ncNamed());"},
+       {"function ncNamedDigit() { return $ncArr[\"x1\"] + 1; }", "$ncArrx[1] = 4; echo(ncNamedDigit());",
+        false},
    });
 }
 

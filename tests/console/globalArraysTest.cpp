@@ -466,15 +466,25 @@ TEST_F(ScriptFixture, BasesGivenByTheirTextFindTheirArraysWithoutTheInternTable)
    EXPECT_EQ(spelt(base(7), 2, false)->intValue(), 70);
 }
 
-TEST(GlobalArraysEmpty, EmptiedArraysKeepTheirArraysAndReadAsMissing)
+namespace
 {
-   // A store of its own (as a whole run's frame keeps its local arrays): emptied, every element is
-   // missing, texts, lent entries and entries of their own alike, and the arrays stay found.
+/// A store of arrays of its own, as a whole run's frame keeps its local arrays.
+class GlobalArraysEmpty : public ::testing::Test
+{
+protected:
+   GlobalArraysEmpty() : arrays((store.holdGlobalArrays(), *store.globalArrays())) {}
+
    Dictionary store;
-   store.holdGlobalArrays();
-   GlobalArrays& arrays = *store.globalArrays();
+   GlobalArrays& arrays;
+   U32 length = 0;
+};
+} // namespace
+
+TEST_F(GlobalArraysEmpty, EmptiedArraysKeepTheirArraysAndReadAsMissing)
+{
+   // Emptied, every element is missing, texts, lent entries and entries of their own alike, and
+   // the arrays stay found.
    const StringTableEntry base = gInternTable->intern("%gaEmptied");
-   U32 length;
    arrays.select(base, 3, true, &length)->storeInt(7);
    arrays.select(base, 300, true, &length)->setStringValue("a text longer than an entry keeps inline");
    Dictionary::Entry* own = arrays.makeOwn(arrays.select(base, 4, true, &length));
@@ -495,4 +505,37 @@ TEST(GlobalArraysEmpty, EmptiedArraysKeepTheirArraysAndReadAsMissing)
    // The elements made again are fresh.
    EXPECT_STREQ(arrays.select(base, 4, true, &length)->textValue(), "");
    EXPECT_EQ(arrays.count(), 1u);
+}
+
+TEST_F(GlobalArraysEmpty, AStoreIntoAFoundElementMakesItAsAStoreByIndexDoes)
+{
+   // The element elementIn found (null on a missing page), readied for a store: a missing one on
+   // a page that is there is made where it stands and counted; a lent one is left to its entry.
+   const StringTableEntry base = gInternTable->intern("%gaFound");
+   arrays.select(base, 0, true, &length)->storeInt(1);
+   GlobalArrays::Array* const array = arrays.arrayOf(base);
+   ASSERT_NE(array, nullptr);
+   const struct
+   {
+      U32 index;
+      bool lent;
+      U32 live;
+   } cases[] = {{1, false, 2}, {1, false, 2}, {5000, false, 3}, {2, true, 4}};
+   for (const auto& c : cases)
+   {
+      if (c.lent)
+         arrays.select(base, c.index, true, &length);
+      GlobalArrays::Element* const found = GlobalArrays::elementIn(array, c.index);
+      GlobalArrays::Element* const made = arrays.bareForStore(array, c.index, found);
+      if (c.lent)
+         EXPECT_EQ(made, nullptr) << c.index;
+      else
+      {
+         ASSERT_NE(made, nullptr) << c.index;
+         EXPECT_EQ(made, GlobalArrays::elementIn(array, c.index)) << c.index;
+         made->kind = GlobalArrays::Element::Integer;
+         made->bits = 7;
+      }
+      EXPECT_EQ(arrays.count(), c.live) << c.index;
+   }
 }

@@ -298,6 +298,9 @@ private:
                    (c.maybe(50) ? "getSubStr(" + textLocal() + ", 0, " + std::to_string(1 + c.below(2)) + ")"
                                 : "getWord(\"2 1 01 x 1.5\", " + wordIndex(place) + ")") +
                    "]";
+         // Or by a constant text, which names a plain global.
+         if (c.maybe(10))
+            return c.maybe(50) ? "$rp_a[\"k\"]" : "$rp_a[\"n\"]";
          // Or by the text of a field of the function's own object.
          if ((mObjectFirst || mInMethod) && c.maybe(15))
             return "$rp_a[" + std::string(mObjectFirst ? "%p0." : "%this.") + field() + "]";
@@ -876,7 +879,17 @@ private:
       static const std::vector<std::string> ops = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
       std::string target = numberVariable(place, true);
       if (c.maybe(15))
-         return line(textLocal() + " = " + (c.maybe(50) ? textLiteral() : textLocal()) + ";");
+      {
+         // A text, or one of two a test chooses, into a text local, a plain global or a global
+         // element by a constant text (the plain global it names).
+         const auto text = [&]() { return c.maybe(50) ? textLiteral() : textLocal(); };
+         static const std::vector<std::string> keys = {"$rp_t0", "$rp_a[\"k\"]", "$rp_a[\"\"]",
+                                                       "$rp_a[\"K\"]", "$rp_a[\"k1\"]"};
+         const std::string to = c.maybe(70) ? textLocal() : c.pick(keys);
+         if (c.maybe(40))
+            return line(to + " = " + condition(place, 1) + " ? " + text() + " : " + text() + ";");
+         return line(to + " = " + text() + ";");
+      }
       // A join whose parts are plain globals' texts (one never set among them) beside literals and
       // locals, stored into a local or a global no part reads (a text that doubles in a loop would
       // outgrow the string stack), or handed to a call.
@@ -913,6 +926,9 @@ private:
          const std::string value = c.maybe(40)   ? textLiteral()
                                    : c.maybe(50) ? textLocal()
                                                  : "$rp_a[" + at + "]";
+         // Or at the index a native call's result is.
+         if (c.maybe(15))
+            return line("$rp_a[getWord(\"2 1 01 x 1.5\", " + wordIndex(place) + ")] = " + value + ";");
          return line("$rp_a[" + at + (c.maybe(50) ? " + " : " * ") + std::to_string(c.below(3)) +
                      "] = " + value + ";");
       }
