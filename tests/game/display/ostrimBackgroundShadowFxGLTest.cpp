@@ -43,7 +43,7 @@ protected:
    }
 
    /// Hands the closed outline through the game points to the shadow object.
-   void addOutline(const Vector<Point2F>& points)
+   void addOutline(const Vector<Point2F>& points, const char* materialName = "ShadowRed")
    {
       Vector<OutlineEdge> edges;
       for (U32 k = 0; k < points.size(); k++)
@@ -56,7 +56,7 @@ protected:
       WallClipRecord outline;
       outline.firstEdge = 0;
       outline.edgeCount = S32(edges.size());
-      const S32 material = shadows->shadowMaterialIndex("ShadowRed");
+      const S32 material = shadows->shadowMaterialIndex(materialName);
       ASSERT_GE(material, 0);
       shadows->addWallShadow(outline, edges, U8(material), 0xFFFF, ColorI(255, 255, 255, 255));
    }
@@ -111,4 +111,29 @@ TEST_F(ShadowBandsGLTest, TwelveThousandQuadsTakeTwoBuffersAndAllDraw)
    EXPECT_GT(redAt(frame.get(), Point2F(-9, 0)), 250);
    EXPECT_GT(redAt(frame.get(), Point2F(9 * std::cos(0.28f), 9 * std::sin(0.28f))), 250);
    EXPECT_LT(redAt(frame.get(), Point2F(0, 0)), 5);
+}
+
+TEST_F(ShadowBandsGLTest, RunsFollowTheMaterialOrderAndSplitAtEachWall)
+{
+   flatMaterial("ShadowBlue", ColorF(0, 0, 1, 1));
+   // Three walls side by side, the middle one in the second material.
+   const char* materials[3] = {"ShadowRed", "ShadowBlue", "ShadowRed"};
+   for (S32 wall = 0; wall < 3; wall++)
+   {
+      Vector<Point2F> square;
+      const F32 x = -9.0f + 6.0f * F32(wall);
+      for (const Point2F& corner : {Point2F(x, 2), Point2F(x + 4, 2), Point2F(x + 4, -2), Point2F(x, -2)})
+         square.push_back(worldToGameCoord2D(corner, false));
+      addOutline(square, materials[wall]);
+   }
+   render();
+   ASSERT_EQ(shadows->batches().size(), 1u);
+   const Vector<OstrimBackgroundFx::MaterialRun>& runs = shadows->batches()[0].runs;
+   // Sorted by material, the two red walls come first, each its own run.
+   const U16 red = U16(shadows->shadowMaterialIndex("ShadowRed"));
+   const U16 blue = U16(shadows->shadowMaterialIndex("ShadowBlue"));
+   ASSERT_EQ(runs.size(), 3u);
+   EXPECT_EQ(runs[0].material, red);
+   EXPECT_EQ(runs[1].material, red);
+   EXPECT_EQ(runs[2].material, blue);
 }

@@ -6,6 +6,7 @@
 #include "core/gameVolume.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/match/dedavudeZozoroz.h"
+#include "game/plans/plan.h"
 #include "game/world/wallBase.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,25 @@ TEST_F(LevelBlocks, LoadingPutsTheCornerAtTheOrigin)
    EXPECT_EQ(zoneNames(*block), (std::vector<std::string>{"blockHole", "gameZone*second"}));
    EXPECT_EQ(rectText(block->zones[0]->rect), "30 30 20 20");
    EXPECT_EQ(rectText(block->walls[0]->worldRect), "10 20 10 10");
+}
+
+TEST_F(LevelBlocks, StandAlonePlansMoveWithTheBlock)
+{
+   StrongRefPtr<Encounter> source = new Encounter();
+   source->terrain->walls.push_back(GameTest::makeBoxWall(10, 20, 40, 10));
+   StrongRefPtr<Plan> plan = new Plan();
+   PlanPosEdge* edge = new PlanPosEdge();
+   edge->setStartPosition(Point2F(15, 25));
+   edge->setEndPosition(Point2F(45, 25));
+   plan->edges.push_back(edge);
+   source->splitPlans.push_back(plan);
+   std::unique_ptr<LevelGenBlock> block(LevelGen::blockFromEncounter(*source, "plans.enc"));
+   ASSERT_TRUE(block);
+   EXPECT_TRUE(source->splitPlans.empty()) << "the block takes the plans";
+   ASSERT_EQ(block->plans.size(), 1u);
+   EXPECT_EQ(block->plans[0].get(), plan.get());
+   EXPECT_EQ(edge->getStartWaypoint().position, Point2F(5, 5));
+   EXPECT_EQ(edge->getEndWaypoint().position, Point2F(35, 5));
 }
 
 TEST_F(LevelBlocks, FilesThatMakeNoBlock)
