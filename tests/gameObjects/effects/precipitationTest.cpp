@@ -3,6 +3,7 @@
 // the checks of what a server sends.
 
 #include "gameObjects/effects/precipitation.h"
+#include "console/scriptObjectTestSupport.h"
 #include "core/stream/bitStream.h"
 #include "gameObjects/processList.h"
 #include "gameObjects/shapeBaseTestSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace
@@ -439,5 +441,62 @@ TEST_F(PrecipitationTest, AServersSettingsAreCheckedOnReceipt)
    clearPacketError();
    passes(2);
    EXPECT_TRUE(held.isNull() || held->dropSize == 0.5f);
+}
+
+TEST_F(PrecipitationTest, TheExportsWaitForTheEngineThenActAsTheMethods)
+{
+   ASSERT_NE(place(), nullptr);
+   ConsoleTest::expectExportPrototypes(
+       {{"fnPrecipitation_modifyStorm", "virtual void modifyStorm(F32 percentage, F32 seconds)"},
+        {"fnPrecipitation_setPercentage", "virtual void setPercentage(F32 percentage)"},
+        {"fnPrecipitation_setTurbulence", "virtual void setTurbulence(F32 max, F32 speed, F32 seconds)"},
+        {"fnPrecipitation_create", "Precipitation* create()"},
+        {"fnPrecipitationData_create", "PrecipitationData* create()"},
+        {"fnPrecipitation_staticGetType", "const EngineTypeInfo* staticGetType()"},
+        {"fnPrecipitationData_staticGetType", "const EngineTypeInfo* staticGetType()"}});
+   // Each export on the server storm, with the bit it marks and the percentage it leaves.
+   const struct
+   {
+      const char* name;
+      std::function<void(Precipitation*)> call;
+      U32 bits;
+      F32 percentage;
+   } exports[] = {
+       {"modifyStorm",
+        [](Precipitation* p) {
+           ConsoleTest::callMethodExport<void, void(F32, F32)>("fnPrecipitation_modifyStorm", p, 0.5f, 0.0f);
+        },
+        Precipitation::DensityUpdateBit, 0.5f},
+       {"setPercentage",
+        [](Precipitation* p)
+        { ConsoleTest::callMethodExport<void, void(F32)>("fnPrecipitation_setPercentage", p, 1.5f); },
+        Precipitation::DensityUpdateBit, 1.0f},
+       {"setTurbulence",
+        [](Precipitation* p)
+        {
+           ConsoleTest::callMethodExport<void, void(F32, F32, F32)>("fnPrecipitation_setTurbulence", p, 2.0f,
+                                                                    3.0f, 4.0f);
+        },
+        Precipitation::TurbulenceFadeUpdateBit, 1.0f},
+   };
+   storm->clearDirtyBits(0xFFFFFFFFu);
+   {
+      ConsoleTest::LevelCapture capture;
+      ConsoleTest::expectEachWaitsForTheEngine(capture, "Precipitation", storm, exports);
+   }
+   EXPECT_EQ(storm->dirtyMask(), 0u);
+   EXPECT_FLOAT_EQ(storm->percentage(), 1.0f);
+   ConsoleTest::EngineInitializedScope started;
+   for (const auto& e : exports)
+   {
+      SCOPED_TRACE(e.name);
+      storm->clearDirtyBits(0xFFFFFFFFu);
+      e.call(storm);
+      EXPECT_EQ(storm->dirtyMask(), e.bits);
+      EXPECT_FLOAT_EQ(storm->percentage(), e.percentage);
+   }
+   // The turbulence fade reaches the ghost as four seconds.
+   passes(1);
+   EXPECT_TRUE(ghost->turbulenceFading());
 }
 } // namespace

@@ -480,6 +480,27 @@ TEST_F(GuiInspectorTypesTest, TheImageRowFiltersEveryReaderAndPlacesItsPreview)
    EXPECT_NE(filter.find("*.png"), std::string::npos);
    EXPECT_NE(filter.find(";*.dds|"), std::string::npos);
    EXPECT_EQ(filter.substr(filter.size() - 9), "dds|*.dds");
+   // After the joined patterns, each pattern "*.x" comes again as the pair "x|*.x", in order.
+   const auto split = [](const std::string& text, char separator)
+   {
+      std::vector<std::string> pieces;
+      for (size_t from = 0, at;; from = at + 1)
+      {
+         at = text.find(separator, from);
+         pieces.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+         if (at == std::string::npos)
+            return pieces;
+      }
+   };
+   const std::vector<std::string> parts = split(filter, '|');
+   ASSERT_GE(parts.size(), 2u);
+   const std::vector<std::string> patterns = split(parts[1], ';');
+   ASSERT_EQ(parts.size(), 2 + 2 * patterns.size()) << filter;
+   for (size_t i = 0; i < patterns.size(); i++)
+   {
+      EXPECT_EQ(parts[3 + 2 * i], patterns[i]);
+      EXPECT_EQ("*." + parts[2 + 2 * i], patterns[i]);
+   }
    struct Case
    {
       Point2I hover;
