@@ -456,6 +456,35 @@ TEST_F(SFXBufferTest, FinishedStreamPlaysAgain)
    EXPECT_EQ(buffer->packetLast, firstRun);
 }
 
+TEST_F(SFXBufferTest, OnlyANonLoopingStreamReachesItsEnd)
+{
+   // 4.5 seconds played on for 12: the looping stream has no end and keeps its ring filled.
+   const struct
+   {
+      bool looping;
+      SFXBuffer::Status status;
+   } cases[] = {{false, AtEnd}, {true, Ready}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.looping ? "looping" : "not looping");
+      TestDevice device;
+      SFXDescription description = testDescription(true, c.looping, 1, 3);
+      StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(byteStream(4500), &description);
+      StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+      voice->play(c.looping);
+      for (U32 played = 0; played <= 12000 && buffer->getStatus() != AtEnd; played += 1000)
+      {
+         voice->devicePosition = played;
+         device.update();
+      }
+      EXPECT_EQ(buffer->getStatus(), c.status);
+      if (c.looping)
+      {
+         EXPECT_GE(buffer->packetSizes.size(), 12u);
+      }
+   }
+}
+
 TEST_F(SFXBufferTest, DeviceReleaseDeletesVoicesAndBuffersStillHeld)
 {
    TestDevice device;

@@ -390,6 +390,73 @@ TEST_F(WallLayout, ADisabledEdgeIsTracedAndDrawsNothing)
    EXPECT_TRUE(encounter->terrain->walls.empty());
 }
 
+TEST_F(WallLayout, EachEdgeTypeSetsItsWallFlagsAndItsDoorsRoom)
+{
+   // One door per edge on the side of room 1: foyer-side types give their doors no room; outer
+   // and cut-in walls stay when walls are erased; foyer, border and outer walls ignore fog.
+   for (WallOpeningSettings& kind : settings->wallKinds)
+   {
+      kind.wallWidth = 8;
+      kind.doorLength = 40;
+      kind.distBetweenMultDoorsMin = -1;
+   }
+   settings->doorEdgeSpace = 10;
+   const struct
+   {
+      S32 type;
+      bool noFog, kept;
+      S32 room;
+   } cases[] = {
+       {WallEdgeInternal, false, false, 1},
+       {WallEdgeFoyer, true, false, 1},
+       {WallEdgeBorder, true, true, 1},
+       {WallEdgeExternal, true, true, 1},
+       {WallEdgeFoyerBorder, false, true, -1},
+       {WallEdgeFoyerExternal, false, true, -1},
+       {WallEdgeRoomCutIn, false, true, 1},
+       {WallEdgeCutInBorder, false, false, 1},
+       {WallEdgeCutInExternal, false, false, 1},
+       {WallEdgeCutInFoyer, false, true, -1},
+       {WallEdgeRoomInternalCutIn, false, true, 1},
+       {WallEdgeInternalCutInFoyer, false, true, -1},
+   };
+   for (S32 r = 0; r < 2; r++)
+   {
+      ComplexRoomRecord room;
+      room.index = r;
+      state->roomRecords.push_back(room);
+   }
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "edge type " << c.type);
+      encounter->terrain->clearWalls();
+      state->wallEdges.clear();
+      state->doorRecords.clear();
+      WallEdgeRecord& edge = addEdge(Point2F(0, 0), Point2F(300, 0), c.type, OpeningDoor, 0.5f);
+      edge.room1 = 0;
+      edge.room2 = 1;
+      edge.side = 1;
+      BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+      pass.drawWalls(false);
+      ASSERT_EQ(state->doorRecords.size(), 1u);
+      EXPECT_EQ(state->doorRecords[0].room, c.room);
+      EXPECT_EQ(state->doorRecords[0].internal, c.type == WallEdgeInternal);
+      EXPECT_EQ(state->doorRecords[0].edgeType, c.type);
+      ASSERT_EQ(encounter->terrain->walls.size(), 3u);
+      for (WallBase* wall : encounter->terrain->walls)
+      {
+         EXPECT_EQ(wall->levelGenEdgeType, c.type);
+         if (wall->isDoor)
+         {
+            EXPECT_TRUE(wall->keep);
+            continue;
+         }
+         EXPECT_EQ(wall->noFog, c.noFog);
+         EXPECT_EQ(wall->keep, c.kept);
+      }
+   }
+}
+
 TEST_F(WallLayout, OpeningDrawsAndTheRoadDoorCap)
 {
    settings->wallKinds[3].doorChance = 0.3f;
