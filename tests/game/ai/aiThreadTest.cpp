@@ -411,11 +411,12 @@ TEST_F(AIThreadFixture, APendingSideStatusReleaseFreesTheTeamOnTheLoadedTurn)
 // main thread, which runs the calls the body waits on.
 TEST_F(AIThreadFixture, AStartWhileTheWorkerStepsIsRefusedAndThePassGoesOn)
 {
-   startThreaded();
+   // The capture listens before the worker starts, and is read once the worker has ended.
    LevelCapture log;
+   startThreaded();
    callFunction({"charonDoThreadSteps"});
-   EXPECT_TRUE(log.has(ConsoleLogLevelError, "charonDoThreadSteps - the AI thread is running, call refused"));
    ASSERT_TRUE(pumpUntil([this] { return !planner->thread->isAlive(); }));
+   EXPECT_TRUE(log.has(ConsoleLogLevelError, "charonDoThreadSteps - the AI thread is running, call refused"));
    EXPECT_EQ(global("$finishedCalls"), 1);
    EXPECT_EQ(global("$stoppedCalls"), 0);
    EXPECT_EQ(planner->stepNumber, 7);
