@@ -413,9 +413,11 @@ TEST_F(GuiWindowCollapseTest, AGroupedWindowJoiningAnotherTakesTheWindowsBelowIt
             }
             listed += (listed.empty() ? "" : "|") + members;
          }
-      EXPECT_EQ(listed, c.after) << c.setup << " W" << c.window << " to W" << c.target;
+      // Names keep the spelling the process first interned them with: compared ignoring case.
+      listed = VL2Test::lowerCase(listed);
+      EXPECT_EQ(listed, VL2Test::lowerCase(c.after)) << c.setup << " W" << c.window << " to W" << c.target;
       for (S32 n = 1; n <= 4; n++)
-         EXPECT_EQ(win(n)->isGrouped(), listed.find(memberName("W", n)) != std::string::npos)
+         EXPECT_EQ(win(n)->isGrouped(), listed.find(VL2Test::lowerCase(memberName("W", n))) != std::string::npos)
              << c.setup << " W" << n;
       eval("Screen.delete();");
    }
