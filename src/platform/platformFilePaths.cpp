@@ -174,7 +174,7 @@ bool isFullPath(const char* path)
 
 char* expandToFullPath(const char* path, char* out, U32 size, const char* base)
 {
-   char work[1024];
+   char work[ExpandablePathSize];
    copyCut(work, sizeof(work), path);
    for (char* p = work; *p; p++)
       if (*p == '\\')

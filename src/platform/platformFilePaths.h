@@ -30,6 +30,8 @@ StringTableEntry mainScriptDirectory();
 void setMainScriptDirectory(const char* folder);
 
 bool isFullPath(const char* path);
+/// The bytes of a path expandToFullPath reads (its terminating zero among them): a longer path is cut.
+constexpr U32 ExpandablePathSize = 1024;
 /// Makes 'path' full against 'base' (or the main script folder while a script from there runs,
 /// else the current folder), interpreting "..", "." and "~" ("defaultGame") in every segment but
 /// the last. Writes at most size - 1 characters to 'out' and returns it.

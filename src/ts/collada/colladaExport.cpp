@@ -346,7 +346,7 @@ void ColladaUtils::exportToCollada(const Korvex::Path& destination, const Optimi
    const String path = destination.fullPathString();
    char target[4096];
    Platform::expandToFullPath(path.chars(), target, sizeof(target));
-   const bool whole = path.byteLength() < 1024 && std::strlen(target) + 1 < sizeof(target);
+   const bool whole = path.byteLength() < Platform::ExpandablePathSize && std::strlen(target) + 1 < sizeof(target);
    ReplacementFileStream stream;
    if (text.hasNoChars() || !whole || !stream.openReplacing(target) ||
        !stream.writeBytes(text.byteLength(), text.chars()) || !stream.commit())
