@@ -155,8 +155,10 @@ void emitLine(ConsoleLogLevel level, ConsoleLogKind kind, const char* format, va
    std::vsnprintf(buffer + offset, LineBufferSize - offset, format, args);
    buffer[LineBufferSize - 1] = 0;
 
-   for (ConsoleLineListener listener : listeners())
-      listener(U32(level), buffer);
+   // By index: a listener may detach itself while it is called.
+   Vector<ConsoleLineListener>& heard = listeners();
+   for (U32 i = 0; i < heard.size(); i++)
+      heard[i](U32(level), buffer);
 
    if (logBufferEnabled || fileLoggingOn())
       storeLine(buffer, level, kind);
@@ -232,13 +234,16 @@ void errorPrintfOfKind(ConsoleLogKind kind, const char* format, ...)
    va_end(args);
 }
 
+// Under the log lock: another thread may be walking the list to print a line.
 void attachLineListener(ConsoleLineListener listener)
 {
+   std::lock_guard<std::recursive_mutex> lock(logMutex());
    listeners().push_back(listener);
 }
 
 void detachLineListener(ConsoleLineListener listener)
 {
+   std::lock_guard<std::recursive_mutex> lock(logMutex());
    listeners().remove(listener);
 }
 
