@@ -44,15 +44,15 @@ typedef void (*ConnectionU32Host)(SimObject* connection, U32 value);
 DefineSimCallbackSlot(GameConnection, onConnectionTimedOut, ConnectionHost, (), "");
 DefineSimCallbackSlot(GameConnection, onConnectionAccepted, ConnectionHost, (), "");
 DefineSimCallbackSlot(GameConnection, onConnectRequestTimedOut, ConnectionHost, (), "");
-DefineSimCallbackSlot(GameConnection, onConnectionDropped, ConnectionTextHost, ( const char* reason ), "");
-DefineSimCallbackSlot(GameConnection, onConnectRequestRejected, ConnectionTextHost, ( const char* reason ), "");
-DefineSimCallbackSlot(GameConnection, onConnectionError, ConnectionTextHost, ( const char* errorString ), "");
-DefineSimCallbackSlot(GameConnection, onDrop, ConnectionTextHost, ( const char* disconnectReason ), "");
+DefineSimCallbackSlot(GameConnection, onConnectionDropped, ConnectionTextHost, (const char* reason), "");
+DefineSimCallbackSlot(GameConnection, onConnectRequestRejected, ConnectionTextHost, (const char* reason), "");
+DefineSimCallbackSlot(GameConnection, onConnectionError, ConnectionTextHost, (const char* errorString), "");
+DefineSimCallbackSlot(GameConnection, onDrop, ConnectionTextHost, (const char* disconnectReason), "");
 DefineSimCallbackSlot(GameConnection, initialControlSet, ConnectionHost, (), "");
 DefineSimCallbackSlot(GameConnection, onControlObjectChange, ConnectionHost, (), "");
-DefineSimCallbackSlot(GameConnection, setLagIcon, ConnectionBoolHost, ( bool state ), "");
-DefineSimCallbackSlot(GameConnection, onDataBlocksDone, ConnectionU32Host, ( U32 sequence ), "");
-DefineSimCallbackSlot(GameConnection, onFlash, ConnectionBoolHost, ( bool state ), "");
+DefineSimCallbackSlot(GameConnection, setLagIcon, ConnectionBoolHost, (bool state), "");
+DefineSimCallbackSlot(GameConnection, onDataBlocksDone, ConnectionU32Host, (U32 sequence), "");
+DefineSimCallbackSlot(GameConnection, onFlash, ConnectionBoolHost, (bool state), "");
 // clang-format on
 
 namespace

@@ -328,6 +328,25 @@ TEST_F(GameConnectionTest, TheExportsRefuseBeforeStartUpAndNameTheirMethod)
    EXPECT_TRUE(alive.isNull());
 }
 
+TEST_F(GameConnectionTest, TheCallbackSlotsCarryTheirDeclarations)
+{
+   ConsoleTest::expectExportPrototypes({
+       {"cbGameConnection_initialControlSet", "virtual void initialControlSet()"},
+       {"cbGameConnection_onConnectRequestRejected",
+        "virtual void onConnectRequestRejected(const char* reason)"},
+       {"cbGameConnection_onConnectRequestTimedOut", "virtual void onConnectRequestTimedOut()"},
+       {"cbGameConnection_onConnectionAccepted", "virtual void onConnectionAccepted()"},
+       {"cbGameConnection_onConnectionDropped", "virtual void onConnectionDropped(const char* reason)"},
+       {"cbGameConnection_onConnectionError", "virtual void onConnectionError(const char* errorString)"},
+       {"cbGameConnection_onConnectionTimedOut", "virtual void onConnectionTimedOut()"},
+       {"cbGameConnection_onControlObjectChange", "virtual void onControlObjectChange()"},
+       {"cbGameConnection_onDataBlocksDone", "virtual void onDataBlocksDone(U32 sequence)"},
+       {"cbGameConnection_onDrop", "virtual void onDrop(const char* disconnectReason)"},
+       {"cbGameConnection_onFlash", "virtual void onFlash(bool state)"},
+       {"cbGameConnection_setLagIcon", "virtual void setLagIcon(bool state)"},
+   });
+}
+
 TEST_F(GameConnectionTest, TheBlackOutFadesOnTheSimClockAndJumpsWithoutADuration)
 {
    GameConnection* client = new GameConnection();

@@ -267,7 +267,8 @@ protected:
    void pointItemAt(TreeItem* item, SimObject* object);
    /// Calls 'visit' on each selected item whose object lives.
    template<class Visit> void forSelectedObjects(Visit visit);
-   /// The width of the expand-button image the item shows, 0 past the profile's images.
+   /// The width of the expand-button column by which rows are measured and hit-tested: that of the
+   /// item's collapsed or expanded image, 0 past the profile's images.
    S32 buttonImageWidth(const TreeItem* item) const;
    /// The bitmap-array image of the item's expand button or connector; 'drawn' when it shows.
    S32 buttonImage(const TreeItem* item, bool& drawn) const;

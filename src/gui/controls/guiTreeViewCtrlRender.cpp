@@ -81,8 +81,11 @@ S32 GuiTreeViewCtrl::buttonImage(const TreeItem* item, bool& drawn) const
 
 S32 GuiTreeViewCtrl::buttonImageWidth(const TreeItem* item) const
 {
-   bool drawn = false;
-   const S32 image = buttonImage(item, drawn);
+   // Measured by the item's own images, not by the connector or button drawn in the column: object
+   // items take the collapsed (7) and expanded (3) images, plain items their two image indices.
+   const bool expanded = isItemExpanded(item);
+   const S32 image =
+       item->isInspectorData() ? (expanded ? 3 : 7) : (expanded ? item->expandedImage : item->normalImage);
    if (!mProfile || image < 0 || image >= S32(mProfile->bitmapArrayCount()))
       return 0;
    return mProfile->bitmapArrayRect(U32(image)).extent.x;

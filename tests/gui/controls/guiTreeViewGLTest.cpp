@@ -45,6 +45,11 @@ protected:
            "   fontColorSEL = \"255 255 0 255\"; fillColorSEL = \"0 0 160 255\"; fillColorHL = \"160 0 160 "
            "255\"; };");
       eval("new GuiControlProfile(NarrowTreeLook : TreeLook) { bitmap = \"art/narrowTree\"; };");
+      // Images 5 and 7 twice as wide as the connectors and buttons drawn in the button column.
+      std::vector<Point2I> wide(13, Point2I(kImage, kImage));
+      wide[5] = wide[7] = Point2I(2 * kImage, kImage);
+      writeImage("art/wideTree.png", GuiTest::piecePictureRows({wide}).args);
+      eval("new GuiControlProfile(WideTreeLook : TreeLook) { bitmap = \"art/wideTree\"; };");
    }
    void afterCanvas() override
    {
@@ -190,6 +195,36 @@ TEST_F(GuiTreeViewGLTest, TheRenameFieldIsPlacedOverTheLabel)
    EXPECT_EQ(field->getPosition(), Point2I(16 + 16 + 3, kRow));
    EXPECT_EQ(field->getExtent(), Point2I(tree->getExtent().x - (16 + 16 + 3), kRow));
    EXPECT_TRUE(field->isVisible());
+   eval("Shelf.delete();");
+}
+
+TEST_F(GuiTreeViewGLTest, TheButtonColumnIsAsWideAsTheItemsOwnImage)
+{
+   GuiTreeViewCtrl* tree = makeTree("profile = WideTreeLook;");
+   eval("new SimGroup(Shelf) { new ScriptObject(Book); }; Tree.open(Shelf);");
+   tree->setItemExpanded(tree->findItemByObjectId(named<SimObject>("Shelf")->getId()), true);
+   const S32 loose = tree->insertItem(0, "Loose", "", "", 5, 5);
+   tree->buildVisibleTree(true);
+   ASSERT_EQ(tree->visibleItems().size(), 3u);
+   frame();
+   // Book draws a 16-pixel connector and Loose none, but the column is measured by image 7 (an
+   // object item, collapsed) and image 5 (Loose's own): 32 pixels after the indent.
+   const struct
+   {
+      S32 row;
+      S32 indent;
+      const char* what;
+   } cases[] = {{1, kImage, "Book"}, {2, 0, "Loose"}};
+   for (const auto& c : cases)
+   {
+      GuiTreeViewCtrl::TreeItem* item = nullptr;
+      U32 zones = 0;
+      ASSERT_TRUE(
+          tree->hitTestItem(tree->toGlobalPoint(Point2I(c.indent + 24, c.row * kRow + 8)), item, zones))
+          << c.what;
+      EXPECT_EQ(zones, U32(GuiTreeViewCtrl::HitRow | GuiTreeViewCtrl::HitButton)) << c.what;
+   }
+   EXPECT_EQ(tree->visibleItems()[2]->id, loose);
    eval("Shelf.delete();");
 }
 
