@@ -62,6 +62,8 @@ public:
 
    bool onAdd() override;
    void inspectPostApply() override;
+   /// SceneObject's hiding only: a hidden waypoint keeps ticking, unlike other shapes.
+   void markHidden(bool hidden) override { SceneObject::markHidden(hidden); }
 
    StringTableEntry mName = nullptr;
    WayPointTeam mTeam;

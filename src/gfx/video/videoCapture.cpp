@@ -1,6 +1,7 @@
 #include "gfx/video/videoCapture.h"
 
 #include "console/console.h"
+#include "core/module.h"
 #include "core/strings/stringFunctions.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureManager.h"
@@ -340,3 +341,24 @@ void VideoCapture::endRecording()
    mEncoder = nullptr;
    mRecording = false;
 }
+
+// --- the "VideoCapture" module ---------------------------------------------------------------------------
+
+namespace
+{
+/// Makes the capture before the device starts, so that device initialisation can hand it the
+/// frame grabber, and ends a running recording before the device and its grabber go.
+class VideoCaptureModule : public Module
+{
+public:
+   VideoCaptureModule()
+   {
+      addDependency(ModeInitialize, DependencyBefore, "GFX");
+      addDependency(ModeShutdown, DependencyBefore, "GFX");
+   }
+   const char* moduleName() const override { return "VideoCapture"; }
+   void initialize() override { VideoCapture::instance(); }
+   void shutdown() override { VideoCapture::instance().endRecording(); }
+};
+VideoCaptureModule sVideoCaptureModule;
+} // namespace

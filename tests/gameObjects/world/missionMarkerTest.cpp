@@ -92,6 +92,31 @@ TEST_F(MissionMarkerTest, WayPointsJoinTheirSetAndLeaveIt)
    EXPECT_EQ(set->size(), before - 1);
 }
 
+// Hiding a marker stops its ticking as for every shape, but a waypoint's hiding is the scene
+// object's alone: it keeps ticking.
+TEST_F(MissionMarkerTest, AHiddenWayPointKeepsTicking)
+{
+   const struct
+   {
+      const char* className;
+      bool ticksHidden;
+   } cases[] = {{"MissionMarker", false}, {"WayPoint", true}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.className);
+      MissionMarker* marker = make<MissionMarker>(c.className);
+      ASSERT_NE(marker, nullptr);
+      ASSERT_TRUE(marker->isTicking());
+      marker->markHidden(true);
+      EXPECT_TRUE(marker->isMarkedHidden());
+      EXPECT_EQ(marker->isTicking(), c.ticksHidden);
+      marker->markHidden(false);
+      EXPECT_FALSE(marker->isMarkedHidden());
+      EXPECT_TRUE(marker->isTicking());
+      marker->deleteObject();
+   }
+}
+
 TEST_F(MissionMarkerTest, SpawnSpheresBuildTheirObject)
 {
    eval("new SimGroup(MissionCleanup);");

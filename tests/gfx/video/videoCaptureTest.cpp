@@ -3,6 +3,7 @@
 #include "console/consoleTestSupport.h"
 #include "console/scriptObjectTestSupport.h"
 #include "core/gameVolume.h"
+#include "core/module.h"
 #include "core/stream/fileStream.h"
 #include "core/util/journal/journal.h"
 #include "gfx/bitmap/gBitmap.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -407,6 +409,33 @@ TEST_F(VideoCaptureTest, AnEncoderThatCannotBeginLeavesTheNextStartFree)
    capture.endRecording();
    VideoCapture::setDeviceAudioSource(nullptr);
    capture.setRecordAudio(false);
+}
+
+// The capture's module comes before the device's at start-up, so that the device can hand it
+// its grabber, and again at shutdown, where it ends a recording still running.
+TEST_F(VideoCaptureTest, ShutdownEndsARunningRecordingBeforeTheDevice)
+{
+   static const bool registered = VideoCapture::registerEncoder("frametimes", &TimingEncoder::make);
+   ASSERT_TRUE(registered);
+   Module* module = ModuleManager::findModule("VideoCapture");
+   Module* device = ModuleManager::findModule("GFX");
+   ASSERT_NE(module, nullptr);
+   ASSERT_NE(device, nullptr);
+   for (const Module::Mode mode : {Module::ModeInitialize, Module::ModeShutdown})
+   {
+      const Vector<Module*> order = ModuleManager::orderFor(mode);
+      const auto at = [&order](Module* m)
+      { return std::find(order.begin(), order.end(), m) - order.begin(); };
+      EXPECT_LT(at(module), at(device)) << (mode == Module::ModeInitialize ? "start-up" : "shutdown");
+   }
+
+   capture.setEncoderName("frametimes");
+   capture.beginRecording(&canvas);
+   ASSERT_TRUE(capture.isRecording());
+   module->shutdown();
+   EXPECT_FALSE(capture.isRecording());
+   capture.beginRecording(&canvas);
+   EXPECT_TRUE(capture.isRecording()) << "the encoder went with the recording";
 }
 
 TEST_F(VideoCaptureTest, AnAudioFileLoopsToFillAChunkAndAMissingOneGivesNothing)
