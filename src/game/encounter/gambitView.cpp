@@ -38,6 +38,18 @@ void GambitView::stop()
    gInGambitView = false;
 }
 
+void GambitView::reset()
+{
+   *this = GambitView();
+   gInGambitView = false;
+}
+
+void GambitView::forgetOrder(const Order* gone)
+{
+   if (order == gone)
+      order = nullptr;
+}
+
 void GambitView::writeBack()
 {
    if (GambitAreaList* list = gambitListOf(order))

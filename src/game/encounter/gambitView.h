@@ -16,6 +16,11 @@ public:
    /// remembered but nothing is written back to it); the view is turned on.
    void startForOrder(Order* order);
    void stop();
+   /// Back to a closed view with no areas and no order: the view lives as long as one match
+   /// manager, and a new one starts it afresh.
+   void reset();
+   /// The order is going away: nothing more is written back to it.
+   void forgetOrder(const Order* gone);
    /// The pointer is over the ground point: highlights the area there, or shows the cell there.
    void pointerAt(const Point2F& ground);
    /// A click: the shown cell becomes an area, or the highlighted area is removed.

@@ -8,6 +8,7 @@
 #include "console/simObjectTypes.h"
 #include "game/ai/charon.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gambitView.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/teamDefinitions.h"
@@ -93,6 +94,7 @@ DedavudeZozoroz::DedavudeZozoroz() : mEncounter(new Encounter())
    if (!smInstance)
    {
       smInstance = this;
+      gambitView().reset();
       GamePlayer::setKillHandler(&killHandler);
       GameExplosion::setBlastHandler(&blastHandler);
       sManagerPlanner = new Charon();
@@ -127,6 +129,9 @@ DedavudeZozoroz::~DedavudeZozoroz()
       sManagerPlanner = nullptr;
       delete planner;
    }
+   // The gambit view lives as long as the manager: its areas and order do not reach the next match.
+   if (smInstance == this)
+      gambitView().reset();
    callDisplay(smDisplay.destroyDisplayMembers, *this);
    mTurnState = nullptr;
    mTurnStartState = nullptr;

@@ -1,6 +1,7 @@
 #include "game/plans/order.h"
 
 #include "core/stream/stream.h"
+#include "game/encounter/gambitView.h"
 #include "game/match/dedavudeZozoroz.h"
 #include "util/valueTicker.h"
 
@@ -118,6 +119,9 @@ Order::Order() : tooltip(gInternTable->emptyEntry())
 
 Order::~Order()
 {
+   // The gambit view is edited on the main thread; orders the planner builds are never its order.
+   if (!DedavudeZozoroz::isOffMainThread())
+      gambitView().forgetOrder(this);
    replaceTicker(targetRotTicker, nullptr);
    replaceTicker(targetScaleTicker, nullptr);
    replaceTicker(lineCycleTicker, nullptr);

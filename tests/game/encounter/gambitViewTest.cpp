@@ -94,4 +94,31 @@ TEST_F(Gambits, ClicksEditTheOrderAndUnitsTakeItsAreas)
    // The unit keeps its own copy.
    EXPECT_TRUE(unit.gambitAreasContain(Point2F(140, 60)));
 }
+
+TEST_F(Gambits, TheViewEndsWithItsMatchAndForgetsADeletedOrder)
+{
+   GambitView& view = gambitView();
+   {
+      FocusGambitOrder order;
+      view.startForOrder(&order);
+      view.pointerAt(Point2F(50, 50));
+      view.click();
+      ASSERT_EQ(view.order, &order);
+   }
+   // The edited order went away: a click keeps the area in the view and writes to nothing.
+   EXPECT_EQ(view.order, nullptr);
+   view.pointerAt(Point2F(130, 50));
+   view.click();
+   EXPECT_EQ(view.areas.areas.size(), 2u);
+
+   // A new match starts with the view closed, empty and at its first grid.
+   view.increaseGrid();
+   manager->deleteObject();
+   manager = new DedavudeZozoroz();
+   ASSERT_TRUE(manager->registerWithSim());
+   EXPECT_FALSE(gInGambitView);
+   EXPECT_TRUE(view.areas.areas.empty());
+   EXPECT_FALSE(view.hasPending);
+   EXPECT_EQ(view.gridSize, 40.0f);
+}
 } // namespace
