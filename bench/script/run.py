@@ -118,6 +118,8 @@ QUICK = {
     "b60_menus": [("%round < 800;", "%round < 8;"), ("round = 0, 799 do", "round = 0, 7 do")],
     "b61_orders": [("%round < 300;", "%round < 3;"), ("round = 0, 299 do", "round = 0, 2 do")],
     "b62_turns": [("%round < 3000;", "%round < 30;"), ("round = 0, 2999 do", "round = 0, 29 do")],
+    "b63_dialogue": [("%round < 40;", "%round < 1;"), ("round = 0, 39 do", "round = 0, 0 do"),
+                     ("%t < 1500;", "%t < 100;"), ("t = 0, 1499 do", "t = 0, 99 do")],
 }
 
 
