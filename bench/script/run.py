@@ -120,6 +120,8 @@ QUICK = {
     "b62_turns": [("%round < 3000;", "%round < 30;"), ("round = 0, 2999 do", "round = 0, 29 do")],
     "b63_dialogue": [("%round < 40;", "%round < 1;"), ("round = 0, 39 do", "round = 0, 0 do"),
                      ("%t < 1500;", "%t < 100;"), ("t = 0, 1499 do", "t = 0, 99 do")],
+    "b64_workshop": [("%season < 40;", "%season < 1;"), ("season = 0, 39 do", "season = 0, 0 do"),
+                     ("%turn < 1000;", "%turn < 200;"), ("turn = 0, 999 do", "turn = 0, 199 do")],
 }
 
 
