@@ -122,6 +122,7 @@ QUICK = {
                      ("%t < 1500;", "%t < 100;"), ("t = 0, 1499 do", "t = 0, 99 do")],
     "b64_workshop": [("%season < 40;", "%season < 1;"), ("season = 0, 39 do", "season = 0, 0 do"),
                      ("%turn < 1000;", "%turn < 200;"), ("turn = 0, 999 do", "turn = 0, 199 do")],
+    "b65_crowd": [("%turn < 500;", "%turn < 90;"), ("turn = 0, 499 do", "turn = 0, 89 do")],
 }
 
 
