@@ -118,6 +118,11 @@ QUICK = {
     "b60_menus": [("%round < 800;", "%round < 8;"), ("round = 0, 799 do", "round = 0, 7 do")],
     "b61_orders": [("%round < 300;", "%round < 3;"), ("round = 0, 299 do", "round = 0, 2 do")],
     "b62_turns": [("%round < 3000;", "%round < 30;"), ("round = 0, 2999 do", "round = 0, 29 do")],
+    "b63_dialogue": [("%round < 40;", "%round < 1;"), ("round = 0, 39 do", "round = 0, 0 do"),
+                     ("%t < 1500;", "%t < 100;"), ("t = 0, 1499 do", "t = 0, 99 do")],
+    "b64_workshop": [("%season < 40;", "%season < 1;"), ("season = 0, 39 do", "season = 0, 0 do"),
+                     ("%turn < 1000;", "%turn < 200;"), ("turn = 0, 999 do", "turn = 0, 199 do")],
+    "b65_crowd": [("%turn < 500;", "%turn < 90;"), ("turn = 0, 499 do", "turn = 0, 89 do")],
 }
 
 
