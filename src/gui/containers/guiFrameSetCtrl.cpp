@@ -77,8 +77,14 @@ GuiFrameSetCtrl::GuiFrameSetCtrl()
 
 GuiFrameSetCtrl::~GuiFrameSetCtrl()
 {
+   deleteFrameDetails();
+}
+
+void GuiFrameSetCtrl::deleteFrameDetails()
+{
    for (FrameDetail* detail : mFrameDetails)
       delete detail;
+   mFrameDetails.clear();
 }
 
 void GuiFrameSetCtrl::initPersistFields()
@@ -135,6 +141,16 @@ void GuiFrameSetCtrl::dropObject(SimObject* object)
    Parent::dropObject(object);
    if (mAwake)
       layoutFrames(false);
+}
+
+void GuiFrameSetCtrl::removeAllObjects()
+{
+   SimObjectHold hold(this);
+   Parent::removeAllObjects();
+   if (isDeleted())
+      return;
+   // A child added by a callback during the removal was removed with the others.
+   deleteFrameDetails();
 }
 
 GuiFrameSetCtrl::FrameDetail* GuiFrameSetCtrl::frameAt(S32 index)

@@ -163,6 +163,20 @@ TEST_F(GuiFrameSetTest, PaddingShrinksTheChildInsideItsFrame)
    EXPECT_EQ(eval("return Frames.getFramePadding(-1);"), "0 0 0 0");
 }
 
+// Emptying the frame set takes the frames' settings with the children: a child added afterwards
+// starts with a fresh frame, not the padding and minimum of the one that stood there.
+TEST_F(GuiFrameSetTest, ClearingTheChildrenClearsTheirFrames)
+{
+   frames("extent = \"200 100\"; columns = \"0 150\";", 2);
+   eval("Frames.framePadding(0, \"1 2 3 4\"); Frames.frameMinExtent(1, 80, 0); Frames.clear();"
+        "Frames.add(new GuiControl(C5) { profile = QuietProfile; minExtent = \"8 8\"; });");
+   EXPECT_EQ(eval("return Frames.getFramePadding(0);"), "0 0 0 0");
+   EXPECT_EQ(named("C5")->getBounds(), RectI(0, 0, 146, 100));
+   // Two children fill the two frames again, so the minimum-size pass makes room for the new one.
+   eval("Frames.add(new GuiControl(C6) { profile = QuietProfile; minExtent = \"80 8\"; });");
+   EXPECT_EQ(named("C6")->getBounds(), RectI(120, 0, 80, 100));
+}
+
 TEST_F(GuiFrameSetTest, NarrowAndEmptyFrameSetsStayInRange)
 {
    GuiFrameSetCtrl* f = frames("minExtent = \"0 0\"; extent = \"6 10\";", 0);
