@@ -529,13 +529,16 @@ S32 GuiFrameSetCtrl::collectDragFrames(S32 indexes[4])
       walk.c++;
    }
    if (count == 0)
-   {
-      mHitRegion = NoDivider;
-      mHitColumn = mHitRow = -1;
-      unlockMouse();
-      requestRedraw();
-   }
+      releaseDivider();
    return count;
+}
+
+void GuiFrameSetCtrl::releaseDivider()
+{
+   mHitRegion = NoDivider;
+   mHitColumn = mHitRow = -1;
+   unlockMouse();
+   requestRedraw();
 }
 
 void GuiFrameSetCtrl::dragLimits(S32 count, const S32 indexes[4], S32 limits[4])
@@ -619,6 +622,12 @@ void GuiFrameSetCtrl::onMouseDragged(const GuiInputEvent& event)
 {
    if (mHitRegion == NoDivider)
       return;
+   // Columns or rows taken away while the button was held leave the grabbed divider gone.
+   if (mHitColumn >= getColumnCount() || mHitRow >= getRowCount())
+   {
+      releaseDivider();
+      return;
+   }
    S32 indexes[4] = {0, 0, 0, 0};
    const S32 count = collectDragFrames(indexes);
    if (count <= 0)
@@ -639,12 +648,8 @@ void GuiFrameSetCtrl::onMouseDragged(const GuiInputEvent& event)
 
 void GuiFrameSetCtrl::onMouseUp(const GuiInputEvent&)
 {
-   if (mHitRegion == NoDivider)
-      return;
-   mHitRegion = NoDivider;
-   mHitColumn = mHitRow = -1;
-   unlockMouse();
-   requestRedraw();
+   if (mHitRegion != NoDivider)
+      releaseDivider();
 }
 
 void GuiFrameSetCtrl::restoreCursor(GuiCursor*&, bool&, const GuiInputEvent& lastEvent)

@@ -86,6 +86,8 @@ protected:
    HitRegion regionAt(const Point2I& point);
    void grabDivider(const Point2I& point);
    S32 collectDragFrames(S32 indexes[4]);
+   /// Ends a divider drag: nothing is held any more and the mouse is let go.
+   void releaseDivider();
    void dragLimits(S32 count, const S32 indexes[4], S32 limits[4]);
    void renderDividers(const Point2I& offset);
    /// The detail of frame 'index' when that child is a control with one, else null.

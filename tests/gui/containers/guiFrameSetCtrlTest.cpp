@@ -278,6 +278,37 @@ TEST_F(GuiFrameSetTest, ABlockedDragUnlocksAtItsFirstMovement)
    button(SDL_BUTTON_LEFT, false);
 }
 
+// A script that takes the grabbed divider away while the button is held ends the drag at the next
+// movement; the offsets that are left stay as the script made them.
+TEST_F(GuiFrameSetTest, ADragWhoseDividerWasTakenAwayEnds)
+{
+   struct Case
+   {
+      const char* what;
+      Point2I from; // local
+      const char* script;
+      std::vector<S32> columns, rows;
+   } cases[] = {
+       {"the last column removed", {297, 50}, "Frames.removeColumn();", {0, 134, 269}, {0, 102}},
+       {"the rows replaced by one", {197, 97}, "Frames.rows = \"0\";", {0, 100, 200, 300}, {0}},
+   };
+   for (const Case& c : cases)
+   {
+      GuiFrameSetCtrl* f = frames(kGrid, 8);
+      moveTo(100 + c.from.x, 100 + c.from.y);
+      button(SDL_BUTTON_LEFT, true);
+      ASSERT_NE(f->hitRegion(), GuiFrameSetCtrl::NoDivider) << c.what;
+      eval(c.script);
+      moveTo(100 + c.from.x - 40, 100 + c.from.y - 40);
+      EXPECT_EQ(f->hitRegion(), GuiFrameSetCtrl::NoDivider) << c.what;
+      EXPECT_EQ(canvas->getMouseLockedControl(), nullptr) << c.what;
+      EXPECT_EQ(columns(f), c.columns) << c.what;
+      EXPECT_EQ(rows(f), c.rows) << c.what;
+      button(SDL_BUTTON_LEFT, false);
+      eval("Screen.delete();");
+   }
+}
+
 TEST_F(GuiFrameSetTest, DividersShowTheirResizeCursorEvenWhenDisabled)
 {
    frames(kGrid, 8);
