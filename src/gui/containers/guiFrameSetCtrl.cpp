@@ -77,8 +77,14 @@ GuiFrameSetCtrl::GuiFrameSetCtrl()
 
 GuiFrameSetCtrl::~GuiFrameSetCtrl()
 {
+   deleteFrameDetails();
+}
+
+void GuiFrameSetCtrl::deleteFrameDetails()
+{
    for (FrameDetail* detail : mFrameDetails)
       delete detail;
+   mFrameDetails.clear();
 }
 
 void GuiFrameSetCtrl::initPersistFields()
@@ -135,6 +141,16 @@ void GuiFrameSetCtrl::dropObject(SimObject* object)
    Parent::dropObject(object);
    if (mAwake)
       layoutFrames(false);
+}
+
+void GuiFrameSetCtrl::removeAllObjects()
+{
+   SimObjectHold hold(this);
+   Parent::removeAllObjects();
+   if (isDeleted())
+      return;
+   // A child added by a callback during the removal was removed with the others.
+   deleteFrameDetails();
 }
 
 GuiFrameSetCtrl::FrameDetail* GuiFrameSetCtrl::frameAt(S32 index)
@@ -513,13 +529,16 @@ S32 GuiFrameSetCtrl::collectDragFrames(S32 indexes[4])
       walk.c++;
    }
    if (count == 0)
-   {
-      mHitRegion = NoDivider;
-      mHitColumn = mHitRow = -1;
-      unlockMouse();
-      requestRedraw();
-   }
+      releaseDivider();
    return count;
+}
+
+void GuiFrameSetCtrl::releaseDivider()
+{
+   mHitRegion = NoDivider;
+   mHitColumn = mHitRow = -1;
+   unlockMouse();
+   requestRedraw();
 }
 
 void GuiFrameSetCtrl::dragLimits(S32 count, const S32 indexes[4], S32 limits[4])
@@ -603,6 +622,12 @@ void GuiFrameSetCtrl::onMouseDragged(const GuiInputEvent& event)
 {
    if (mHitRegion == NoDivider)
       return;
+   // Columns or rows taken away while the button was held leave the grabbed divider gone.
+   if (mHitColumn >= getColumnCount() || mHitRow >= getRowCount())
+   {
+      releaseDivider();
+      return;
+   }
    S32 indexes[4] = {0, 0, 0, 0};
    const S32 count = collectDragFrames(indexes);
    if (count <= 0)
@@ -623,12 +648,8 @@ void GuiFrameSetCtrl::onMouseDragged(const GuiInputEvent& event)
 
 void GuiFrameSetCtrl::onMouseUp(const GuiInputEvent&)
 {
-   if (mHitRegion == NoDivider)
-      return;
-   mHitRegion = NoDivider;
-   mHitColumn = mHitRow = -1;
-   unlockMouse();
-   requestRedraw();
+   if (mHitRegion != NoDivider)
+      releaseDivider();
 }
 
 void GuiFrameSetCtrl::restoreCursor(GuiCursor*&, bool&, const GuiInputEvent& lastEvent)

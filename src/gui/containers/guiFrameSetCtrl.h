@@ -49,6 +49,8 @@ public:
 
    void addObject(SimObject* object) override;
    void dropObject(SimObject* object) override;
+   /// Emptying the set takes the children past dropObject: their details go with them here.
+   void removeAllObjects() override;
    void restoreCursor(class GuiCursor*& cursor, bool& show, const GuiInputEvent& lastEvent) override;
    bool resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onRender(const Point2I& offset, const RectI& updateRect) override;
@@ -84,10 +86,14 @@ protected:
    HitRegion regionAt(const Point2I& point);
    void grabDivider(const Point2I& point);
    S32 collectDragFrames(S32 indexes[4]);
+   /// Ends a divider drag: nothing is held any more and the mouse is let go.
+   void releaseDivider();
    void dragLimits(S32 count, const S32 indexes[4], S32 limits[4]);
    void renderDividers(const Point2I& offset);
    /// The detail of frame 'index' when that child is a control with one, else null.
    FrameDetail* frameAt(S32 index);
+   /// Deletes every frame detail and empties the list.
+   void deleteFrameDetails();
    /// The hit divider index of 'offsets' at 'coordinate' (the lowest), or -1.
    S32 dividerAt(const Vector<S32>& offsets, S32 coordinate, S32 other, S32 otherSize) const;
    static S32 parseState(const char* state);

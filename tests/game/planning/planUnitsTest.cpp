@@ -279,6 +279,36 @@ TEST_F(PlanUnits, AllCurrentPlansAreClearedForSelectableUnits)
    EXPECT_EQ(secondPlan->edges.size(), 1u);
 }
 
+// Clearing first takes the match back to the turn start when the last seek went more than a tick
+// past it, even while a drag's selection keeps the plans as they are.
+TEST_F(PlanUnits, ClearingAllPlansSeeksBackToTheTurnStartFirst)
+{
+   manager->mInEditor = true;
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   Plan* plan =
+       givePlan(unit, {timeEdge(Point2F(100, 100), 0.0f), posEdge(Point2F(100, 100), Point2F(200, 100)),
+                       timeEdge(Point2F(200, 100), 0.0f)});
+   PlanEditor& editor = PlanEditor::get();
+   const struct
+   {
+      F32 seekTo;
+      F32 after;
+   } cases[] = {{64.0f, 0.0f}, {32.0f, 32.0f}};
+   for (const auto& entry : cases)
+   {
+      SCOPED_TRACE(entry.seekTo);
+      manager->setPlaybackTime(0.0f);
+      manager->setPlaybackTime(entry.seekTo);
+      ASSERT_EQ(manager->playbackTime, entry.seekTo);
+      editor.selectedThisDrag = true;
+      Con::evaluateScript("clearAllCurrentPlans();");
+      editor.selectedThisDrag = false;
+      EXPECT_EQ(manager->playbackTime, entry.after);
+      EXPECT_EQ(manager->lastSeekTime(), entry.after);
+      EXPECT_EQ(plan->edges.size(), 3u) << "nothing cleared while a drag selected";
+   }
+}
+
 // Past the first turn a cleared plan ends by undoing the aim and the crouch left from the turn
 // before, when its end still lies in this turn's part; a plan made at the start of the turn counts
 // as that while it has a single edge.

@@ -163,6 +163,20 @@ TEST_F(GuiFrameSetTest, PaddingShrinksTheChildInsideItsFrame)
    EXPECT_EQ(eval("return Frames.getFramePadding(-1);"), "0 0 0 0");
 }
 
+// Emptying the frame set takes the frames' settings with the children: a child added afterwards
+// starts with a fresh frame, not the padding and minimum of the one that stood there.
+TEST_F(GuiFrameSetTest, ClearingTheChildrenClearsTheirFrames)
+{
+   frames("extent = \"200 100\"; columns = \"0 150\";", 2);
+   eval("Frames.framePadding(0, \"1 2 3 4\"); Frames.frameMinExtent(1, 80, 0); Frames.clear();"
+        "Frames.add(new GuiControl(C5) { profile = QuietProfile; minExtent = \"8 8\"; });");
+   EXPECT_EQ(eval("return Frames.getFramePadding(0);"), "0 0 0 0");
+   EXPECT_EQ(named("C5")->getBounds(), RectI(0, 0, 146, 100));
+   // Two children fill the two frames again, so the minimum-size pass makes room for the new one.
+   eval("Frames.add(new GuiControl(C6) { profile = QuietProfile; minExtent = \"80 8\"; });");
+   EXPECT_EQ(named("C6")->getBounds(), RectI(120, 0, 80, 100));
+}
+
 TEST_F(GuiFrameSetTest, NarrowAndEmptyFrameSetsStayInRange)
 {
    GuiFrameSetCtrl* f = frames("minExtent = \"0 0\"; extent = \"6 10\";", 0);
@@ -262,6 +276,37 @@ TEST_F(GuiFrameSetTest, ABlockedDragUnlocksAtItsFirstMovement)
    EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
    EXPECT_EQ(f->hitRegion(), GuiFrameSetCtrl::NoDivider);
    button(SDL_BUTTON_LEFT, false);
+}
+
+// A script that takes the grabbed divider away while the button is held ends the drag at the next
+// movement; the offsets that are left stay as the script made them.
+TEST_F(GuiFrameSetTest, ADragWhoseDividerWasTakenAwayEnds)
+{
+   struct Case
+   {
+      const char* what;
+      Point2I from; // local
+      const char* script;
+      std::vector<S32> columns, rows;
+   } cases[] = {
+       {"the last column removed", {297, 50}, "Frames.removeColumn();", {0, 134, 269}, {0, 102}},
+       {"the rows replaced by one", {197, 97}, "Frames.rows = \"0\";", {0, 100, 200, 300}, {0}},
+   };
+   for (const Case& c : cases)
+   {
+      GuiFrameSetCtrl* f = frames(kGrid, 8);
+      moveTo(100 + c.from.x, 100 + c.from.y);
+      button(SDL_BUTTON_LEFT, true);
+      ASSERT_NE(f->hitRegion(), GuiFrameSetCtrl::NoDivider) << c.what;
+      eval(c.script);
+      moveTo(100 + c.from.x - 40, 100 + c.from.y - 40);
+      EXPECT_EQ(f->hitRegion(), GuiFrameSetCtrl::NoDivider) << c.what;
+      EXPECT_EQ(canvas->getMouseLockedControl(), nullptr) << c.what;
+      EXPECT_EQ(columns(f), c.columns) << c.what;
+      EXPECT_EQ(rows(f), c.rows) << c.what;
+      button(SDL_BUTTON_LEFT, false);
+      eval("Screen.delete();");
+   }
 }
 
 TEST_F(GuiFrameSetTest, DividersShowTheirResizeCursorEvenWhenDisabled)
