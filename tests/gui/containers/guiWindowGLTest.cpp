@@ -82,6 +82,36 @@ TEST_F(GuiWindowGLTest, TheClassicFrameDrawsItsPiecesByFocus)
    }
 }
 
+// Minimized by its button, the window still draws its frame and its restore button, but not the
+// child that now lies under its title.
+TEST_F(GuiWindowGLTest, AMinimizedWindowDrawsItsFrameButNotItsChildren)
+{
+   eval("new GuiControl(Screen) { profile = Backdrop;"
+        "   new GuiWindowCtrl(Win) { profile = WindowProfile; position = \"100 100\"; extent = \"200 150\";"
+        "      new GuiControl(Corner) { profile = FieldProfile; position = \"4 4\"; extent = \"20 16\"; };"
+        "   };"
+        "};"
+        "Canvas.setContent(Screen);");
+   GuiWindowCtrl* win = named<GuiWindowCtrl>("Win");
+   ASSERT_NE(win, nullptr);
+   std::unique_ptr<GBitmap> image(frame());
+   EXPECT_EQ(frameText(at(image.get(), 115, 112)), "0 0 255") << "the child while the window is open";
+
+   GuiInputEvent press;
+   press.mousePoint = Point2I(100, 100) + win->minimizeButtonRect().point + Point2I(5, 5);
+   win->onMouseDown(press);
+   win->onMouseUp(press);
+   ASSERT_TRUE(win->isMinimized());
+   const Point2I placed = win->getPosition();
+   image = frame();
+   EXPECT_EQ(frameText(at(image.get(), placed.x + 11, placed.y + 12)), frameCell(20))
+       << "the frame's bottom corner, no child";
+   const RectI button = win->minimizeButtonRect();
+   EXPECT_EQ(frameText(at(image.get(), placed.x + button.point.x + 10, placed.y + button.point.y + 10)),
+             frameCell(6))
+       << "the restore button";
+}
+
 TEST_F(GuiWindowGLTest, AWindowWithoutTheFramePictureDrawsAsAPlainControl)
 {
    eval("new GuiControlProfile(PlainProfile) { opaque = true; fillColor = \"0 255 0 255\"; border = 0; };"
