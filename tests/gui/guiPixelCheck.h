@@ -7,6 +7,7 @@
 
 #include "gfx/gl/glTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,26 @@ inline bool near(const GLTest::Rgb& a, const GLTest::Rgb& b, int tolerance = 3)
 {
    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
           std::abs(a.b - b.b) <= tolerance;
+}
+
+/// Whether the rectangle holds a pixel whose strongest channel is the one given (0 red, 2 blue),
+/// clearly: the mark of a coloured letter.
+inline bool rectHasTint(GBitmap* image, const RectI& rect, int channel)
+{
+   for (S32 y = rect.point.y; y < rect.point.y + rect.extent.y; y++)
+      for (S32 x = rect.point.x; x < rect.point.x + rect.extent.x; x++)
+      {
+         if (x < 0 || y < 0 || x >= S32(image->getWidth()) || y >= S32(image->getHeight()))
+            continue;
+         const U8* p = image->getAddress(U32(x), U32(y));
+         int others = 0;
+         for (int c = 0; c < 3; c++)
+            if (c != channel)
+               others = std::max(others, int(p[c]));
+         if (p[channel] > 80 && others < p[channel] / 3)
+            return true;
+      }
+   return false;
 }
 
 /// Names a pixel and the colour it must have.

@@ -767,7 +767,14 @@ void GuiSplineEditorCtrl::renderScene(const RectI& updateRect)
          placeGizmoAtNode();
          mGizmo->renderGizmo(mLastViewQuery.cameraMatrix, mLastViewQuery.fov);
          if (mBehaviour.drawGizmoTextAndDebug)
-            mGizmo->renderText(device->viewport(), lastWorldMatrix(), lastProjection());
+         {
+            // The letters are drawn flat over the view, projected into its rectangle on the canvas
+            // (the frame the saved matrices were made for; GL's viewport counts rows from the bottom).
+            GFXMatrixStateGuard saved;
+            device->applyClipRect(updateRect);
+            mGizmo->renderText(RectI(toGlobalPoint(Point2I(0, 0)), getExtent()), lastWorldMatrix(),
+                               lastProjection());
+         }
       }
    }
    if (mBehaviour.drawGizmoTextAndDebug)

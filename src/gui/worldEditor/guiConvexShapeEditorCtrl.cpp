@@ -1308,8 +1308,10 @@ void GuiConvexEditorCtrl::renderScene(const RectI& updateRect)
          drawLine(loop[i], loop[i + 1], kFaceColor, 3.0f);
    }
    GizmoProfile* profile = getGizmoProfile();
+   // The letters project into the view's rectangle on the canvas, the frame the matrices were made
+   // for; the device's viewport counts rows from the bottom on GL.
    if (showGizmo && profile && profile->mode != NoneMode)
-      gizmo->renderText(device->viewport(), lastWorldMatrix(), lastProjection());
+      gizmo->renderText(RectI(toGlobalPoint(Point2I(0, 0)), getExtent()), lastWorldMatrix(), lastProjection());
    if (activeTool)
       activeTool->toolRenderOverlay();
    saved.restore();

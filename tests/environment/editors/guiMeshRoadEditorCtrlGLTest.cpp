@@ -518,6 +518,33 @@ TEST_F(MeshRoadEditorPixelGLTest, SplinesWireframesAndHandlesInTheirColours)
        << "no wireframe";
 }
 
+TEST_F(MeshRoadEditorPixelGLTest, TheGizmoOfTheSelectedNodeLabelsItsAxes)
+{
+   level();
+   GuiMeshRoadEditorCtrl* view = editor();
+   ASSERT_NE(view, nullptr);
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   profile->screenLength = 20;
+   profile->renderPlane = false;
+   profile->renderPlaneHashes = false;
+   MeshRoad* road = twoNodeRoad();
+   view->setSelectedRoad(road);
+   view->setMode("MeshRoadEditorMoveMode");
+   view->selectNode(0);
+   frame();
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   // The view sits at the top of a taller canvas: the letter stands where the view projects it.
+   const Gizmo* gizmo = view->getGizmo();
+   const Point2I label =
+       screenOf(view, gizmo->position + gizmo->worldAxes[0] * (gizmo->handleLength * 1.05f));
+   const RectI letter(label.x + 1, label.y + 1, 10, 12);
+   EXPECT_TRUE(GuiTest::rectHasTint(image.get(), letter, 0)) << "the red x";
+   view->setMode("MeshRoadEditorSelectMode");
+   image = frame();
+   EXPECT_FALSE(GuiTest::rectHasTint(image.get(), letter, 0)) << "no gizmo in select mode";
+}
+
 TEST_F(MeshRoadEditorPixelGLTest, WithoutAConnectionNothingIsDrawn)
 {
    eval("new UndoManager(EUndoManager); new SimGroup(MissionGroup);");

@@ -19,6 +19,7 @@
 namespace EditTSCtrlGLTests
 {
 using GLTest::Rgb;
+using GuiTest::rectHasTint;
 
 /// An editor view with a camera the test places; its scene shows the gizmo at the origin.
 class GizmoEditView : public EditTSCtrl
@@ -57,26 +58,6 @@ public:
          gizmo->renderText(RectI(getPosition(), getExtent()), lastWorldMatrix(), lastProjection());
    }
 };
-
-/// Whether the rectangle holds a pixel whose strongest channel is the one given (0 red, 2 blue),
-/// clearly: the mark of a coloured letter.
-bool rectHasTint(GBitmap* image, const RectI& rect, int channel)
-{
-   for (S32 y = rect.point.y; y < rect.point.y + rect.extent.y; y++)
-      for (S32 x = rect.point.x; x < rect.point.x + rect.extent.x; x++)
-      {
-         if (x < 0 || y < 0 || x >= S32(image->getWidth()) || y >= S32(image->getHeight()))
-            continue;
-         const U8* p = image->getAddress(U32(x), U32(y));
-         int others = 0;
-         for (int c = 0; c < 3; c++)
-            if (c != channel)
-               others = std::max(others, int(p[c]));
-         if (p[channel] > 80 && others < p[channel] / 3)
-            return true;
-      }
-   return false;
-}
 
 Rgb pixel(GBitmap* image, S32 x, S32 y)
 {

@@ -176,6 +176,28 @@ TEST_F(ConvexEditorGLTest, AHoveredShapeThatIsNotSelectedShowsAllItsEdges)
    view->hoverShape = nullptr;
 }
 
+TEST_F(ConvexEditorGLTest, TheGizmoLabelsItsAxesInTheView)
+{
+   SetUpView();
+   GizmoProfile* profile = named<GizmoProfile>("EditGizmoProfile");
+   profile->mode = MoveMode;
+   profile->screenLength = 40;
+   profile->renderPlane = false;
+   profile->renderPlaneHashes = false;
+   view->changeSelection(box, -1);
+   frame();
+   std::unique_ptr<GBitmap> image(frame());
+   ASSERT_NE(image, nullptr);
+   // The view sits at the top of a taller canvas: the letter stands where the view projects it.
+   const Gizmo* gizmo = view->getGizmo();
+   const Point2I label = screenOf(gizmo->position + gizmo->worldAxes[0] * (gizmo->handleLength * 1.05f));
+   const RectI letter(label.x + 1, label.y + 1, 10, 12);
+   EXPECT_TRUE(GuiTest::rectHasTint(image.get(), letter, 0)) << "the red x";
+   profile->mode = NoneMode;
+   image = frame();
+   EXPECT_FALSE(GuiTest::rectHasTint(image.get(), letter, 0)) << "mode None";
+}
+
 TEST_F(ConvexEditorGLTest, AFaceDragThroughTheGizmoMovesTheFace)
 {
    SetUpView();
