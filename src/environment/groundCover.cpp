@@ -315,7 +315,9 @@ void GroundCover::updateGrid(const ViewFrustum& frustum)
                        : budget > 0.0f                   ? S32(budget)
                                                          : 0;
    const U32 cellCount = U32(mGridSize * mGridSize);
-   if (mCellGrid.empty() || perCell != mLastPlacement)
+   // A new grid size with the same budget per cell still needs a grid of the new size: the old
+   // one's slots would not match the cells' indices.
+   if (mCellGrid.empty() || perCell != mLastPlacement || mCellGrid.size() != cellCount)
    {
       initialize(cellCount, U32(perCell));
       mLastPlacement = perCell;

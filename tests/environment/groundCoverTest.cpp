@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -204,6 +205,33 @@ TEST_F(GroundCoverFixture, GridSizesOutsideTwoToSixtyFourAreHeldAndTheBudgetIsCa
       EXPECT_EQ(gc->elementsPerCell(), row.perCell) << row.fields;
       EXPECT_EQ(gc->gridCells().size(), row.perCell > 0 ? U32(row.gridSize * row.gridSize) : 0u) << row.fields;
       gc->deleteObject();
+   }
+}
+
+TEST_F(GroundCoverFixture, ANewGridSizeWithTheSameBudgetPerCellRebuildsTheGrid)
+{
+   ASSERT_NE(terrain(), nullptr);
+   // 100 elements give 2 a cell on grids of 6 and of 7 alike (100 / 36 and 100 / 49 truncated).
+   GroundCover* gc = cover("gridSize = 6; maxElements = 100;");
+   ASSERT_NE(gc, nullptr);
+   for (const S32 size : {6, 7, 6})
+   {
+      gc->mGridSize = size;
+      // A rebuilt grid fills as after a terrain edit: one cell an update while the camera stays.
+      for (S32 update = 0; update < size * size; update++)
+         gc->updateGrid(downView(500.0f, 500.0f));
+      EXPECT_EQ(gc->elementsPerCell(), 2) << size;
+      ASSERT_EQ(gc->gridCells().size(), U32(size * size)) << size;
+      // Every slot holds its own cell, at its own index.
+      std::vector<GroundCoverCell*> seen;
+      for (U32 s = 0; s < gc->gridCells().size(); s++)
+      {
+         GroundCoverCell* cell = gc->gridCells()[s];
+         ASSERT_NE(cell, nullptr) << size << " " << s;
+         EXPECT_EQ(cell->index, Point2I(S32(s) % size, S32(s) / size)) << size << " " << s;
+         EXPECT_EQ(std::count(seen.begin(), seen.end(), cell), 0) << size << " " << s;
+         seen.push_back(cell);
+      }
    }
 }
 
