@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "consoleTestSupport.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ void ignoreLines(U32, const char*) {}
 TEST(ConsoleListenerThreads, AttachingAndDetachingWhileAWorkerPrintsKeepsEveryLine)
 {
    ConsoleTest::startConsole();
+   // Printing on, whatever an earlier test in this process left.
+   VL2Test::ConsoleCapture printing;
    const bool keptBuffer = Con::logBufferEnabled;
    Con::logBufferEnabled = false;
    gWorkerLinesHeard = 0;
