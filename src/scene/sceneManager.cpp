@@ -186,6 +186,10 @@ SceneManager::SceneManager(SceneContainer* container, bool useZones) : mContaine
 
 SceneManager::~SceneManager()
 {
+   // The manager active for this scene goes out of service with it; one that another scene has
+   // activated since is left running.
+   if (mLightManager && mLightManager->getSceneManager() == this)
+      mLightManager->deactivate();
    // Every manager forgets the scene, not only its own: a manager can be activated for a scene
    // directly, without the scene naming it.
    const String names = LightManager::getLightManagerNames();

@@ -219,6 +219,41 @@ TEST_F(LightManagerTest, AManagerOrASceneThatGoesIsForgottenByTheOther)
    first.deactivate();
 }
 
+TEST_F(LightManagerTest, ASceneThatGoesDeactivatesTheManagerActiveForIt)
+{
+   eval("function onLightManagerDeactivate(%name) { $lmLog = $lmLog @ \"-\" @ %name; }");
+   struct Case
+   {
+      const char* what;
+      bool otherSceneTookIt; // a second scene activated the same manager before the first went
+      bool activeAfter;
+      const char* log;
+   };
+   const Case cases[] = {
+       {"the manager of the scene that goes", false, false, "-Own Lighting"},
+       {"a manager another scene activated since", true, true, ""},
+   };
+   for (const Case& c : cases)
+   {
+      TestLightManager own("Own Lighting", "OL");
+      SceneTest::PrivateScene other;
+      {
+         SceneTest::PrivateScene scene;
+         EXPECT_TRUE(scene.manager.setLightManager("Own Lighting")) << c.what;
+         if (c.otherSceneTookIt)
+         {
+            EXPECT_TRUE(other.manager.setLightManager("Own Lighting")) << c.what;
+         }
+         eval("$lmLog = \"\";");
+      }
+      EXPECT_EQ(own.isActive(), c.activeAfter) << c.what;
+      EXPECT_EQ(LightManager::getActiveLM(), c.activeAfter ? &own : nullptr) << c.what;
+      EXPECT_EQ(eval("return $lmLog;"), c.log) << c.what;
+      if (own.isActive())
+         own.deactivate();
+   }
+}
+
 TEST_F(LightManagerTest, ActivatingBasicLightingAsksForARebuildOfEveryMaterial)
 {
    const bool ownsMaterials = MaterialManager::get() == nullptr;
