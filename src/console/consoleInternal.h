@@ -144,6 +144,16 @@ public:
    bool setParent(Namespace* parent);
    bool unlinkClass(Namespace* expectedParent);
 
+   /// The namespace whose lookups give what this one's give: this one, or its parent (and so on)
+   /// while this one has no functions and no packages of its own, as the namespace of an object's
+   /// name that defines nothing. Read afresh after links change: it follows the parents.
+   Namespace* findsAs()
+   {
+      Namespace* ns = this;
+      while (!ns->mEntryList && !ns->mNext && !ns->mPackage && ns->mParent)
+         ns = ns->mParent;
+      return ns;
+   }
    /// The entry the name finds here or in an ancestor, or null. Each namespace remembers the answers
    /// it gave (misses too) under the change count, so a repeated lookup is one probe of a small table.
    Entry* entryNamed(StringTableEntry name);
