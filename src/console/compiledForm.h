@@ -9,10 +9,12 @@
 // by one table of the opcodes taken; the block owns what was translated (CodeBlock::compiled).
 
 #include "console/consoleDictionary.h"
+#include "console/consoleInternal.h"
 #include "console/joinedNames.h"
 #include "console/numberText.h"
 #include "console/opcodes.h"
 #include "console/simIdFinds.h"
+#include "console/simObject.h"
 #include "console/stringStack.h"
 #include "console/variableStores.h"
 #include "core/strings/stringFunctions.h"
@@ -1683,6 +1685,15 @@ enum RegionCall : U8
    /// Made, and the region leaves after it: a native function armed a breakpoint.
    CallMadeLeaveAfter,
 };
+
+/// The namespace the methods of 'object' are found in, as far as runs are concerned: its own, or
+/// the one whose lookups its own gives (Namespace::findsAs), so that named objects whose namespaces
+/// define nothing share their verdicts and callees. Null for an object without one.
+inline Namespace* methodsNamespaceOf(const SimObject* object)
+{
+   Namespace* const own = object->getNamespace();
+   return own ? own->findsAs() : nullptr;
+}
 
 /// The object a method call's first argument names, as the interpreter finds it: a whole number's
 /// by its id, a text of one word by its id or name; null for none or a text of several words.

@@ -125,7 +125,7 @@ struct ObjectKind
       const U32 counted = AbstractClassRep::fieldListsChanged();
       const AbstractClassRep* rep = object->getOwnClassRep();
       return ObjectKind{slot,
-                        object->getNamespace(),
+                        methodsNamespaceOf(object),
                         rep,
                         rep ? U32(rep->fieldList().size()) : 0,
                         object->getFlags() & relevant,
@@ -145,7 +145,8 @@ struct ObjectKind
          return nameSpace == nullptr && classRep == nullptr && fieldCount == 0 && flags == ~0u;
       const U32 relevant =
           SimObject::staticFieldAccess | SimObject::dynamicFieldAccess | SimObject::logChanges;
-      if ((!anyNamespace && object->getNamespace() != nameSpace) || (object->getFlags() & relevant) != flags)
+      if ((!anyNamespace && methodsNamespaceOf(object) != nameSpace) ||
+          (object->getFlags() & relevant) != flags)
          return false;
       const AbstractClassRep* rep = object->getOwnClassRep();
       if (rep != classRep)
@@ -994,7 +995,7 @@ private:
             return nullptr;
          }
          mMethodsCalled.emplace_back(U32(visit.binding[site.arguments[0].local].rootSlot), site.name);
-         *objectNamespace = object->getNamespace();
+         *objectNamespace = methodsNamespaceOf(object);
          entry = *objectNamespace ? (*objectNamespace)->entryNamed(site.name) : nullptr;
       }
       if (!entry)
@@ -1447,7 +1448,7 @@ bool keptKindsOf(const KindsKept& kept, U32 changeCount, CallObjects& objects)
                                              [&objects](U32 slot)
                                              {
                                                 const SimObject* object = objects.of(slot);
-                                                return object ? object->getNamespace() : nullptr;
+                                                return object ? methodsNamespaceOf(object) : nullptr;
                                              });
       for (U32 place = KindsKept::placeOf(key); kept.setAt[place];
            place = (place + 1) & (KindsKept::IndexSize - 1))
@@ -1621,12 +1622,13 @@ __attribute__((noinline)) bool pickFoundCallee(Function* function, const Diction
    // A call by name goes to the object's components as the method named would.
    if (name && (object->handlesConsoleMethod(name, &routing) && routing == -2))
       return false;
-   if (pointAtKeptCallee(function, call, object->getNamespace(), name))
+   Namespace* const methods = methodsNamespaceOf(object);
+   if (pointAtKeptCallee(function, call, methods, name))
    {
       // The callee takes the object as found here: its own fields of it must be plain too.
       return call.native || fieldsArePlain(static_cast<Function*>(call.callee), 0, object);
    }
-   noteCalledNamespace(function, call, object->getNamespace(), name);
+   noteCalledNamespace(function, call, methods, name);
    return false;
 }
 
@@ -1641,7 +1643,7 @@ __attribute__((noinline)) bool pickCallee(Function* function, const Dictionary::
    if (__builtin_expect(call.findsMethod, 0))
       return pickFoundCallee(function, frame, object, call);
    // The resolutions kept the namespace of every object such a call is made on.
-   pointAtKeptCallee(function, call, object->getNamespace());
+   pointAtKeptCallee(function, call, methodsNamespaceOf(object));
    return true;
 }
 
@@ -7013,7 +7015,7 @@ RegionRun runForRegion(WholeCall& call, const Instruction& at, const S64* ints, 
    if (!usableWithoutResolution(root, Namespace::changeCount(), found))
       return ByTexts;
    known = RegionCallee{root,
-                        object ? object->getNamespace() : nullptr,
+                        object ? methodsNamespaceOf(object) : nullptr,
                         Namespace::changeCount(),
                         sResolutions,
                         CodeBlock::breakpointArmings(),
@@ -7032,7 +7034,7 @@ namespace
 inline bool methodObjectHolds(const Function* root, const RegionCallee& known, const Site& site,
                               SimObject* object)
 {
-   if (!object || object->getNamespace() != known.scope)
+   if (!object || methodsNamespaceOf(object) != known.scope)
       return false;
    S32 routing = 0;
    if (object->handlesConsoleMethod(site.name, &routing) && routing == -2)

@@ -61,7 +61,7 @@ NamespaceEntry* calledEntry(const Site& site, CallState& state, SimObject* objec
    Namespace* scope = nullptr;
    if (site.kind == CallMethod)
    {
-      if (!object || !(scope = object->getNamespace()) || routedToComponents(object, site.name))
+      if (!object || !(scope = methodsNamespaceOf(object)) || routedToComponents(object, site.name))
          return nullptr;
    }
    const U32 changeCount = Namespace::changeCount();
@@ -461,7 +461,7 @@ inline void keepReading(const Instruction& at, const NamespaceEntry* entry, U32 
    state.reading = entry;
    state.readingCall = kind == CallMethod ? callReadingMethodFromRegion : callReadingFromRegion;
    state.readingAt = changeCount;
-   state.readingScope = kind == CallMethod ? object->getNamespace() : nullptr;
+   state.readingScope = kind == CallMethod ? methodsNamespaceOf(object) : nullptr;
    state.readsWord = takesWrittenWord(at, entry);
 }
 
@@ -822,7 +822,7 @@ __attribute__((noinline)) bool findsReadingElsewhere(const Instruction& at, cons
 /// Whether the method call 'at' on 'object' finds the reading native function the site keeps.
 inline bool findsReading(const Instruction& at, const CallState& state, SimObject* object)
 {
-   Namespace* const ns = object->getNamespace();
+   Namespace* const ns = methodsNamespaceOf(object);
    return ns == state.readingScope || findsReadingElsewhere(at, state, ns);
 }
 } // namespace

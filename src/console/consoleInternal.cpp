@@ -233,7 +233,7 @@ bool Namespace::setParent(Namespace* parent)
       return false;
    }
    if (mParent != parent)
-      noteLinkChange();
+      noteParentChange();
    mParent = parent;
    return true;
 }
@@ -247,9 +247,17 @@ bool Namespace::unlinkClass(Namespace* expectedParent)
       return false;
    }
    if (mParent)
-      noteLinkChange();
+      noteParentChange();
    mParent = nullptr;
    return true;
+}
+
+void Namespace::noteParentChange()
+{
+   // Every answer kept under an older count is outdated already; one kept under this count depends on
+   // this parent only where its lookup went through here, which marked this namespace.
+   if (mSeenAt == sChangeCount)
+      noteLinkChange();
 }
 
 // --- lookup tables ---
@@ -355,6 +363,7 @@ NamespaceEntry** Namespace::findAncestorTable(Namespace** tableOwner)
 {
    for (Namespace* walk = mParent; walk; walk = walk->mParent)
    {
+      walk->noteSeen();
       walk->buildHashTable();
       if (walk->mHashTable)
       {
@@ -402,6 +411,7 @@ NamespaceEntry* Namespace::lookUpAndRemember(StringTableEntry name)
 NamespaceEntry* Namespace::lookUp(StringTableEntry name)
 {
    sTableLookups++;
+   noteSeen();
    Namespace* owner = this;
    buildHashTable();
    if (!mHashTable && mParent && !findAncestorTable(&owner))
@@ -416,6 +426,7 @@ NamespaceEntry* Namespace::lookUp(StringTableEntry name)
 void Namespace::remember(StringTableEntry name, Entry* entry)
 {
    // Building the tables may raise the count: the answer is kept under the count it was found at.
+   noteSeen();
    if (mRememberedChange != sChangeCount)
    {
       mRememberedChange = sChangeCount;
@@ -466,8 +477,10 @@ NamespaceEntry* Namespace::parentEntryNamed(StringTableEntry name)
    Entry* visible = entryNamed(name);
    if (!visible || !visible->mNamespace)
       return nullptr;
+   visible->mNamespace->noteSeen();
    for (Namespace* walk = visible->mNamespace->mParent; walk; walk = walk->mParent)
    {
+      walk->noteSeen();
       walk->buildHashTable();
       if (!walk->mHashTable)
          continue;
@@ -481,6 +494,7 @@ void Namespace::getEntryList(Vector<Entry*>* entries, Vector<StringTableEntry>* 
 {
    for (Namespace* walk = this; walk; walk = walk->mParent)
    {
+      walk->noteSeen();
       walk->buildHashTable();
       for (U32 i = 0; i < walk->mHashSize; i++)
       {
@@ -504,6 +518,7 @@ const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forwa
    TabCompletionChooser chooser(prevText, baseLen, forward);
    for (Namespace* walk = this; walk; walk = walk->mParent)
    {
+      walk->noteSeen();
       walk->buildHashTable();
       for (U32 i = 0; i < walk->mHashSize; i++)
       {

@@ -144,6 +144,16 @@ public:
    bool setParent(Namespace* parent);
    bool unlinkClass(Namespace* expectedParent);
 
+   /// The namespace whose lookups give what this one's give: this one, or its parent (and so on)
+   /// while this one has no functions and no packages of its own, as the namespace of an object's
+   /// name that defines nothing. Read afresh after links change: it follows the parents.
+   Namespace* findsAs()
+   {
+      Namespace* ns = this;
+      while (!ns->mEntryList && !ns->mNext && !ns->mPackage && ns->mParent)
+         ns = ns->mParent;
+      return ns;
+   }
    /// The entry the name finds here or in an ancestor, or null. Each namespace remembers the answers
    /// it gave (misses too) under the change count, so a repeated lookup is one probe of a small table.
    Entry* entryNamed(StringTableEntry name);
@@ -195,7 +205,9 @@ public:
    static void noteLinkChange() { sChangeCount++; }
    /// Raised by every change that can alter what a name finds (functions, packages, parents) and by
    /// setting the component router, whose claims callback sites keep alike: a
-   /// lookup remembered under one count holds while the count stays.
+   /// lookup remembered under one count holds while the count stays. A namespace's change of parent
+   /// raises it only where a lookup under the count went through that namespace: no other answer
+   /// depends on its parent.
    static U32 changeCount() { return sChangeCount; }
    /// How many lookups went past the remembered answers to the namespaces' tables.
    static U32 tableLookups() { return sTableLookups; }
@@ -220,6 +232,14 @@ private:
       StringTableEntry name;
       Entry* entry;
    };
+   /// The change count under which a lookup last went through this namespace (began here, or went
+   /// on to the parents from here): while it is the count, an answer kept under it may depend on
+   /// this namespace's parent.
+   U32 mSeenAt = 0;
+   void noteSeen() { mSeenAt = sChangeCount; }
+   /// A change of this namespace's parent: outdates the remembered lookups where one went through it.
+   void noteParentChange();
+
    /// The answers given under the change count mRememberedChange, in a table of a power of two
    /// places probed in turn from the name's hash; at most half of them are taken.
    Remembered* mRemembered = nullptr;

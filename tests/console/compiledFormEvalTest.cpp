@@ -2871,11 +2871,26 @@ TEST_F(ScriptNumericCallsTest, NamedObjectsShareAVerdictUnlessAMethodIsCalledOnT
    EXPECT_EQ(weighed.runs, 4u);
    EXPECT_EQ(ScriptMachine::sResolutions, resolutions + 1);
    resolutions = ScriptMachine::sResolutions;
-   // The method called on the object reads its namespace: each object is resolved for itself.
+   // The method called on the object reads its namespace: the objects whose namespaces define
+   // nothing share their class's verdict, the one with a method of its own gets one of its own.
    const Outcome sized = run(sizes, true);
    EXPECT_EQ(sized.result, "1 2 102 4");
    EXPECT_EQ(sized.runs, 4u);
-   EXPECT_GE(ScriptMachine::sResolutions, resolutions + 3);
+   EXPECT_EQ(ScriptMachine::sResolutions, resolutions + 2);
+   // A method defined later where nothing was, and names made again under other classes (one
+   // through a class that defines nothing): each call reaches what the interpreter reaches.
+   eval("function NcNamedOther::sized(%this) { return -1; }"
+        "linkNamespaces(\"NcNamedMid\", \"NcNamedOther\");");
+   expectResultsAfterSteps(
+       sizes,
+       {
+           {"function NcNamedA::size(%this) { return 50; }", "50 2 102 4"},
+           {"NcNamedB.delete(); new ScriptObject(NcNamedB) { class = \"NcNamedOther\"; };", "50 -1 102 4"},
+           {"NcNamedD.delete(); new ScriptObject(NcNamedD) { class = \"NcNamedMid\"; };", "50 -1 102 -1"},
+           {"function NcNamedMid::sized(%this) { return 7; }", "50 -1 102 7"},
+           {"NcNamedB.delete(); new ScriptObject(NcNamedB) { class = \"NcNamed\"; mass = 1; };",
+            "50 2 102 7"},
+       });
    eval("NcNamedA.delete(); NcNamedB.delete(); NcNamedC.delete(); NcNamedD.delete();");
 }
 
@@ -3020,14 +3035,16 @@ TEST_F(ScriptNumericCallsTest, BreakpointsInAnyKindsCalleeKeepRunsOut)
 
 TEST_F(ScriptNumericCallsTest, KeptKindsOfObjectsOfSeveralClassesAreFoundByTheirNamespaces)
 {
-   // ncDuel calls methods on both objects: sixteen pairs of classes, each its own set of kinds. A
-   // named object (a namespace of its own under its class) and no object at all (refused) are
-   // kinds of their own too.
+   // ncDuel calls methods on both objects: sixteen pairs of classes (each defining a method of its
+   // own), each its own set of kinds. A named object (a namespace of its own under its class that
+   // defines nothing) shares its class's; no object at all (refused) is a kind of its own.
    eval(
        "function NcDuel::power(%this, %k) { return %this.might * 2 + %k % 5; }"
        "function ncDuel(%a, %b, %k) { return %a.power(%k) - %b.power(%k) + %a.getId() % 3 - %b.getId() % 3; }"
        "linkNamespaces(\"NcDuel\", \"ScriptObject\");"
        "for (%c = 0; %c < 4; %c++) linkNamespaces(\"NcDuel\" @ %c, \"NcDuel\");"
+       "function NcDuel0::tag(%this) {} function NcDuel1::tag(%this) {}"
+       "function NcDuel2::tag(%this) {} function NcDuel3::tag(%this) {}"
        "for (%i = 0; %i < 8; %i++)"
        "   $ncDuel[%i] = new ScriptObject() { class = \"NcDuel\" @ %i % 4; might = %i * 3 % 7; };"
        "$ncDuelNamed = new ScriptObject(NcDuelNamed) { class = \"NcDuel2\"; might = 9; };");

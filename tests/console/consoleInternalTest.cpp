@@ -302,6 +302,76 @@ TEST_F(ConsoleNamespaces, RepeatedLookupsTakeNoTableAndSeeEveryChange)
    EXPECT_EQ(nullptr, child->entryNamed(nullptr));
 }
 
+TEST_F(ConsoleNamespaces, AParentChangeOutdatesLookupsOnlyWhereOneWentThrough)
+{
+   // Each case unlinks the child from its parent and links it again, each after the case's lookups
+   // under a count of their own: the count moves only where a lookup went through the child.
+   Namespace* parent = Con::namespaceByName("NsSeenParent");
+   Namespace* child = Con::namespaceByName("NsSeenChild");
+   Namespace* under = Con::namespaceByName("NsSeenUnder");
+   Namespace* other = Con::namespaceByName("NsSeenOther");
+   const StringTableEntry name = intern("seenMethod");
+   const StringTableEntry own = intern("seenOwn");
+   const StringTableEntry underOwn = intern("seenUnderOwn");
+   NamespaceEntry* inParent = parent->addStringCommand(name, answerA, "", 0, 0);
+   NamespaceEntry* inChild = child->addStringCommand(own, answerB, "", 0, 0);
+   NamespaceEntry* inUnder = under->addStringCommand(underOwn, answerB, "", 0, 0);
+   ASSERT_TRUE(Con::setNamespaceParent(child, under));
+   struct Case
+   {
+      const char* lookups;
+      std::function<void()> make;
+      bool moves;
+   };
+   const std::vector<Case> cases = {
+       {"none", [] {}, false},
+       {"from another namespace", [&] { other->entryNamed(name); }, false},
+       {"from the child", [&] { child->entryNamed(name); }, true},
+       {"from the child, found in it", [&] { child->entryNamed(own); }, true},
+       {"from under the child", [&] { under->entryNamed(name); }, true},
+       {"from under the child, found there", [&] { under->entryNamed(underOwn); }, false},
+       {"a Parent call's from under the child", [&] { under->parentEntryNamed(underOwn); }, true},
+       {"every entry from under the child",
+        [&]
+        {
+           Vector<NamespaceEntry*> entries;
+           Vector<StringTableEntry> names;
+           under->getEntryList(&entries, &names, false);
+        },
+        true},
+       {"from the child before the count last moved",
+        [&]
+        {
+           child->entryNamed(name);
+           Namespace::noteLinkChange();
+        },
+        false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.lookups);
+      ASSERT_TRUE(child->setParent(parent));
+      Namespace::noteLinkChange();
+      c.make();
+      U32 before = Namespace::changeCount();
+      ASSERT_TRUE(child->unlinkClass(parent));
+      EXPECT_EQ(Namespace::changeCount() != before, c.moves) << "unlinked";
+      // What every lookup finds follows the link either way.
+      EXPECT_EQ(nullptr, under->entryNamed(name));
+      EXPECT_EQ(inChild, under->entryNamed(own));
+      EXPECT_EQ(inUnder, under->entryNamed(underOwn));
+      Namespace::noteLinkChange();
+      c.make();
+      before = Namespace::changeCount();
+      ASSERT_TRUE(child->setParent(parent));
+      EXPECT_EQ(Namespace::changeCount() != before, c.moves) << "linked";
+      EXPECT_EQ(inParent, under->entryNamed(name));
+      EXPECT_EQ(inParent, child->entryNamed(name));
+      ASSERT_TRUE(child->unlinkClass(parent));
+   }
+   ASSERT_TRUE(under->unlinkClass(child));
+}
+
 TEST_F(ConsoleNamespaces, PackagesOverrideInActivationOrder)
 {
    StringTableEntry pkgA = intern("NsTestPackageA");
