@@ -188,8 +188,9 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
 
    GamePlayer* target = getTargetUnit();
    const F32 heading = rotation;
-   const bool projectilePath =
-       type != GPPT_Bullet && (type != GPPT_Rail || indirect) && dataBlock->weaponTypeValue != GPWT_Turret;
+   // A turret's projectile type is a gun shot, as is a turret weapon whatever its projectile.
+   const bool projectilePath = type != GPPT_Bullet && type != GPPT_Turret &&
+                               (type != GPPT_Rail || indirect) && dataBlock->weaponTypeValue != GPWT_Turret;
    if (projectilePath)
    {
       LaunchRecord record;

@@ -894,6 +894,8 @@ TEST_F(Fire, EachWeaponMakesItsOwnBullet)
        {"pistol", GPPT_Pistol, GPWT_MachineGun, false, 3, false, true, false, false},
        {"knife", GPPT_Melee, GPWT_MachineGun, false, 5, false, false, false, true},
        {"turret with a rocket", GPPT_Rocket, GPWT_Turret, false, 7, false, false, true, false},
+       // A turret's projectile type is a gun shot whatever the weapon.
+       {"turret shot from a machine gun", GPPT_Turret, GPWT_MachineGun, false, 0, false, false, true, false},
    };
    for (const auto& row : rows)
    {
