@@ -16,6 +16,7 @@
 #include "gfx/bitmap/imageTestSupport.h"
 #include "gfx/gfxTextureProfile.h"
 #include "lighting/lightManager.h"
+#include "materials/customMaterial.h"
 #include "materials/matTextureTarget.h"
 #include "materials/material.h"
 #include "materials/materialGLSupport.h"
@@ -771,6 +772,48 @@ TEST_F(TSShapeGLTest, ImposterPicturesShowTheFaceTurnedToTheCamera)
                   const bool inside = x >= 26 && x <= 37 && y >= 26 && y <= 37;
                   return inside ? Rgb{255, 0, 255} : Rgb{0, 0, 64};
                });
+}
+
+TEST_F(TSShapeGLTest, ACustomMaterialLeavesItsFacesOutOfImposterPictures)
+{
+   // A cube drawn all over with a custom shader of plain green.
+   mGame->folder().write("shaders/custom/greenV.glsl",
+                         "in vec4 vPosition;\n"
+                         "uniform mat4 modelview;\n"
+                         "void main() { gl_Position = modelview * vPosition; }\n");
+   mGame->folder().write("shaders/custom/greenP.glsl",
+                         "out vec4 OUT_col;\nvoid main() { OUT_col = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+   Con::evaluateScript(
+       "new ShaderData(ImposterGreenShader) { OGLVertexShaderFile = \"shaders/custom/greenV.glsl\"; "
+       "OGLPixelShaderFile = \"shaders/custom/greenP.glsl\"; pixVersion = 2.0; };"
+       "new CustomMaterial(ImposterGreenFace) { shader = ImposterGreenShader; version = 2.0; "
+       "doubleSided = true; };");
+   auto* custom = dynamic_cast<CustomMaterial*>(Sim::lookupObject("ImposterGreenFace"));
+   ASSERT_NE(custom, nullptr);
+   mMaterials.push_back(custom);
+   for (const char* face : {"faceRed", "faceCyan", "faceGreen", "faceMagenta", "faceBlue", "faceYellow"})
+      MaterialManager::get()->bindTextureToMaterial(face, "ImposterGreenFace");
+   TSShapeInstance* instance = instanceOf(makeColouredCube());
+
+   // The capture has no instance to draw the material with: the picture stays transparent.
+   TSLastDetail detail(instance->getShape(), "unused", 4, 0, 0.0f, false, 0, 32);
+   ImposterCapture capture;
+   ASSERT_TRUE(capture.begin(instance, 0, 32, 0.9f, Point3F()));
+   GBitmap* color = nullptr;
+   GBitmap* normal = nullptr;
+   capture.capture(detail.pictureRotation(0), &color, &normal);
+   EXPECT_EQ(color->getAddress(16, 16)[3], 0);
+   delete color;
+   delete normal;
+   capture.end();
+
+   // The cube itself draws green in a frame.
+   instance->setCurrentDetail(0);
+   const std::unique_ptr<GBitmap> frame = render({{instance, at(Point3F(0, 3, 0))}});
+   const U8* centre = frame->getAddress(32, 32);
+   EXPECT_EQ(centre[0], 0);
+   EXPECT_EQ(centre[1], 255);
+   EXPECT_EQ(centre[2], 0);
 }
 
 time_t modifyTime(const std::string& path)

@@ -9,6 +9,7 @@
 #include "console/consoleCalls.h"
 #include "core/util/consoleSeam.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameVariables.h"
 #include "game/match/dedavudeZozoroz.h"
@@ -187,8 +188,9 @@ void GamePlayer::fire(bool indirect, const Point2F& point)
 
    GamePlayer* target = getTargetUnit();
    const F32 heading = rotation;
-   const bool projectilePath =
-       type != GPPT_Bullet && (type != GPPT_Rail || indirect) && dataBlock->weaponTypeValue != GPWT_Turret;
+   // A turret's projectile type is a gun shot, as is a turret weapon whatever its projectile.
+   const bool projectilePath = type != GPPT_Bullet && type != GPPT_Turret &&
+                               (type != GPPT_Rail || indirect) && dataBlock->weaponTypeValue != GPWT_Turret;
    if (projectilePath)
    {
       LaunchRecord record;
@@ -582,9 +584,10 @@ void GamePlayer::fireGunShot(GamePlayer* target, F32 heading)
       firedAGun = true;
       if (realTick)
       {
+         const Point3F heardAt = gameToWorldCoord(muzzle, false);
          char x[32], y[32];
-         std::snprintf(x, sizeof(x), "%g", F64(muzzle.x / 10.0f));
-         std::snprintf(y, sizeof(y), "%g", F64(muzzle.y / 10.0f));
+         std::snprintf(x, sizeof(x), "%g", F64(heardAt.x));
+         std::snprintf(y, sizeof(y), "%g", F64(heardAt.y));
          Con::executeFunction3("sfxPlayWithPos", "vl2Audio_level_shotgun_fire", x, y);
       }
       for (S32 pellet = 0; pellet < 8; pellet++)

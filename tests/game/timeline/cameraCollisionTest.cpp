@@ -108,6 +108,21 @@ TEST_F(CameraCollision, TheLiftRaisesTheWholePathAndAimsAtTheBall)
    }
 }
 
+TEST_F(CameraCollision, TheLiftAimsAtTheCarrierOfTheBall)
+{
+   placeCamera({100.0f, 100.0f}, 5.0f, Point3F(1, 2, 3));
+   unitAt(1, {100.0f, 100.0f});
+   unitAt(5, {30.0f, 40.0f});
+   ballAt(0.0f, Point3F(7.0f, -8.0f, 0.5f), 5);
+   liftCameraOutOfCollisions();
+   const Point3F carrier = gameToWorldCoordFrom2D({30.0f, 40.0f}, false);
+   for (const CameraFrame& frame : manager->cameraTimeline()->targetProgram)
+   {
+      EXPECT_FLOAT_EQ(frame.position.x, carrier.x);
+      EXPECT_FLOAT_EQ(frame.position.y, carrier.y);
+   }
+}
+
 TEST_F(CameraCollision, TheFocusIsTheBallOrItsCarrier)
 {
    Timeline& carrier = unitAt(5, {30.0f, 40.0f});

@@ -1,6 +1,7 @@
 #include "console/scriptEval.h"
 #include "console/simSet.h"
 #include "game/encounter/encounter.h"
+#include "game/encounter/gameCoordinates.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "game/gameVariables.h"
@@ -264,6 +265,26 @@ TEST_F(Fire, OnlyTheFirstShotgunPelletCanKill)
       EXPECT_LE(pellets[i]->speed, 800.0f);
    }
    EXPECT_TRUE(shooter->firedAGun);
+}
+
+// The shotgun's blast is heard at the engine-world point of its muzzle, the game zone's rows
+// flipped as for every game point.
+TEST_F(Fire, AShotgunIsHeardAtItsMuzzle)
+{
+   Con::evaluateScript("$heardAt = \"\"; function spawnMuzzleflash(%id, %x, %y, %z, %h, %db) {}"
+                       "function sfxPlayWithPos(%name, %x, %y)"
+                       "{ if (%name $= \"vl2Audio_level_shotgun_fire\") $heardAt = %x SPC %y; }");
+   gun->weaponTypeValue = GPWT_Shotgun;
+   GamePlayer* shooter = addUnit(1, 1, Point2F(100, 500), 90.0f, gun);
+   GamePlayer* target = addUnit(2, 2, Point2F(300, 500), 270.0f, gun);
+   shooter->setTarget(target, false);
+   manager->duringRealTick = true;
+   shooter->fire(false, Point2F());
+   manager->duringRealTick = false;
+   const Point3F muzzle = gameToWorldCoord(shooter->getEstimatedMuzzleTransform().getPosition(), false);
+   char expected[96];
+   std::snprintf(expected, sizeof(expected), "%g %g", F64(muzzle.x), F64(muzzle.y));
+   EXPECT_STREQ(Con::readVariable("$heardAt"), expected);
 }
 
 TEST_F(Fire, ProjectileTypesWithoutAGunShot)
@@ -873,6 +894,8 @@ TEST_F(Fire, EachWeaponMakesItsOwnBullet)
        {"pistol", GPPT_Pistol, GPWT_MachineGun, false, 3, false, true, false, false},
        {"knife", GPPT_Melee, GPWT_MachineGun, false, 5, false, false, false, true},
        {"turret with a rocket", GPPT_Rocket, GPWT_Turret, false, 7, false, false, true, false},
+       // A turret's projectile type is a gun shot whatever the weapon.
+       {"turret shot from a machine gun", GPPT_Turret, GPWT_MachineGun, false, 0, false, false, true, false},
    };
    for (const auto& row : rows)
    {
