@@ -210,6 +210,22 @@ TEST_F(PlanEditing, OrdersJoinAStackAtTheSamePlaceOrMakeOne)
    EXPECT_EQ(plan->findMalformation(), nullptr);
 }
 
+TEST_F(PlanEditing, AnOrderAddedToAFinishedPlanRuns)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   Plan* plan = givePlan(unit, {timeEdge(Point2F(100, 100), 64.0f)});
+   addStack(plan->edges[0], 0.0f, {new RecordingOrder(&runLog, "first")});
+   for (S32 tick = 0; tick < 3; tick++)
+      step();
+   ASSERT_TRUE(unit->plans.getCurrentExecInfo()->finishedPlan);
+   PlanSelection end = at(plan, 0, 64.0f);
+   end.unitId = unit->id;
+   plan->insertOrder(new RecordingOrder(&runLog, "added"), end);
+   EXPECT_FALSE(unit->plans.getCurrentExecInfo()->finishedPlan);
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"first", "added"}));
+}
+
 TEST_F(PlanEditing, AfterBoundaryInsertionGoesBehindTheBoundaryOrder)
 {
    const struct
