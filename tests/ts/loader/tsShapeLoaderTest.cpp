@@ -704,7 +704,8 @@ TEST(TSShapeLoaderTest, SequencesStoreOnlyWhatMoves)
    ASSERT_NE(shape, nullptr);
    ASSERT_EQ(shape->sequences().size(), 1u);
    const TSShape::Sequence& walk = shape->sequences()[0];
-   EXPECT_STREQ(shape->nameAt(walk.nameIndex), "walk");
+   // Interned: the process keeps the first spelling of the name it met.
+   EXPECT_EQ(VL2Test::lowerCase(shape->nameAt(walk.nameIndex)), "walk");
    EXPECT_EQ(walk.numKeyframes, 31);
    EXPECT_EQ(walk.sourceStart, 0);
    EXPECT_EQ(walk.sourceEnd, 30);
