@@ -369,6 +369,25 @@ TEST_F(PlanEditing, CopiesTakeTheIdentityButNotTheTurnStart)
    EXPECT_EQ(copy->turnStartTime, -1.0f);
    ASSERT_EQ(copy->edges.size(), 1u);
    EXPECT_NE(copy->edges[0]->stacks[0]->orders[0], plan->edges[0]->stacks[0]->orders[0]);
+
+   // Asked to, the copy leaves out indirect fire and keeps the rest of each stack.
+   plan->edges[0]->stacks[0]->orders.push_back(new IndirectFireOrder(Point2F(5, 6)));
+   const struct
+   {
+      bool skipIndirectFire;
+      std::vector<S32> types;
+   } cases[] = {{false, {OT_WaitOrder, OT_IndirectFireOrder}}, {true, {OT_WaitOrder}}};
+   for (const auto& c : cases)
+   {
+      StrongRefPtr<Plan> target = new Plan();
+      plan->copyTo(target, c.skipIndirectFire);
+      ASSERT_EQ(target->edges.size(), 1u);
+      ASSERT_EQ(target->edges[0]->stacks.size(), 1u);
+      std::vector<S32> types;
+      for (const Order* order : target->edges[0]->stacks[0]->orders)
+         types.push_back(order->type);
+      EXPECT_EQ(types, c.types) << "skipping indirect fire: " << c.skipIndirectFire;
+   }
 }
 
 // Whether a plan's end still lies in the part planned now: by its last turn boundary, or, for a plan
