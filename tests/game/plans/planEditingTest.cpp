@@ -324,9 +324,12 @@ TEST_F(PlanEditing, RemovingOrdersMovesTheSelectionAndDropsEmptyStacks)
    PlanSelection selection = at(plan, 0, 100.0f);
    selection.stack = pair;
    selection.order = a;
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected = selection;
    plan->removeOrder(selection, true);
    EXPECT_EQ(ordersOf(pair), (std::vector<Order*>{b}));
    EXPECT_EQ(selection.order, b);
+   EXPECT_EQ(editor.selected.order, nullptr) << "the editor lets the deleted order go";
 
    selection = at(plan, 0, 200.0f);
    selection.stack = single;
@@ -350,6 +353,19 @@ TEST_F(PlanEditing, RemovingOrdersMovesTheSelectionAndDropsEmptyStacks)
    selection.order = loose.orders[0];
    plan->removeOrder(selection, true);
    EXPECT_TRUE(capture.contains("Serious error: Plan::removeOrder: orderStack not in order tree"));
+
+   // Taken out without being deleted, an order leaves the editor's last insertion reset too.
+   Order* taken = new WaitOrder(6.0f);
+   OrderStack* third = addStack(plan->edges[0], 300.0f, {taken, new WaitOrder(7.0f)});
+   selection = at(plan, 0, 300.0f);
+   selection.stack = third;
+   selection.order = taken;
+   editor.lastAddedOrder = selection;
+   plan->removeOrder(selection, false);
+   EXPECT_EQ(ordersOf(third).size(), 1u);
+   EXPECT_EQ(editor.lastAddedOrder.order, nullptr);
+   EXPECT_EQ(editor.lastAddedOrder.stack, nullptr);
+   delete taken;
 }
 
 TEST_F(PlanEditing, CopiesTakeTheIdentityButNotTheTurnStart)
