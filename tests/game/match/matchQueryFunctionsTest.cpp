@@ -201,6 +201,12 @@ TEST_F(Queries, CountsPerTeam)
    });
    hostage->deactivated = false;
    EXPECT_EQ(eval("getNHostagesForTeam(2);"), "1");
+   // Items count as loot only once their unit has left; a unit not flagged visible is not seen.
+   a->carriedItemIds = {41};
+   a->visible = false;
+   expectAll({{"getNExitedLoot(1);", "2"}, {"getNVisibleUnitsForTeam(1);", "0"}});
+   a->visible = true;
+   a->carriedItemIds.clear();
    {
       VL2Test::ConsoleCapture capture;
       EXPECT_EQ(eval("getNUnitsForTeamOfType(1, \"NoSuchKind\");"), "0");
@@ -307,6 +313,13 @@ TEST_F(Queries, UnitsInZones)
        {"unitNameHoldsTrigger(0, \"alpha\", 3000);", "1"},
        {"unitNameHoldsTrigger(0, \"alpha\", 3001);", "0"},
    });
+   // Without side units, a friendly-AI or untargetable unit does not hold a zone either.
+   for (bool* flag : {&a->friendlyAI, &a->untargetable})
+   {
+      *flag = true;
+      expectAll({{"unitHoldsTrigger(1, 3000, false);", "0"}, {"unitHoldsTrigger(1, 3000, true);", "1"}});
+      *flag = false;
+   }
 }
 
 TEST_F(Queries, NamedTurnBreaks)
