@@ -109,6 +109,10 @@ TEST_F(Queries, SingleUnitsById)
        {"unitIdIsInZone(1, \"roomA\");", "1"},
        {"unitIdIsInZone(3, \"roomA\");", "0"},
    });
+   // A side unit that is not aware is the player's to command.
+   side->aware = false;
+   EXPECT_EQ(eval("getUnitIsUnderPlayerControl(3);"), "1");
+   side->aware = true;
    exited->team = 2;
    EXPECT_EQ(eval("getUnitIdInExitZone(7);"), "1");
 
@@ -190,6 +194,7 @@ TEST_F(Queries, CountsPerTeam)
        {"getNUnitsForTeamOfType(1, \"MatchLevelUnit\");", "2"},
        {"getNStartingUnitsForTeam(1);", "3"},
        {"getNStartingUnitsForTeamOfType(2, \"MatchLevelHostage\");", "1"},
+       {"getNStartingUnitsForTeamOfType(1, \"MatchLevelUnit\");", "3"}, // not the untargetable one
        {"getNActivatedUnitsForTeam(1);", "2"},
        {"getNNonSideUnitsForTeam(1);", "2"},
        {"getNVisibleUnitsForTeam(1);", "1"},
@@ -395,6 +400,10 @@ TEST_F(Queries, AScriptEncountersOwnEntries)
        {"EntryHolder.getTeamUnitPosString(1);", "110.000000 5.000000\t130.000000 5.000000"},
        {"EntryHolder.getHackyBallPos();", "123.000000 5.000000"},
    });
+   // Units that left or were deactivated are not listed.
+   level->unitEntries[0]->unit->escaped = true;
+   level->unitEntries[3]->unit->deactivated = true;
+   EXPECT_EQ(eval("EntryHolder.getTeamUnitIdString(1);"), "");
    run("EntryHolder.clearTurnStartTimes();");
    EXPECT_TRUE(level->turnStarts.empty());
    holder->deleteObject();
