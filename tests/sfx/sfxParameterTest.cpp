@@ -163,7 +163,8 @@ TEST_F(SFXParameterTest, RegistrationNeedsAUniqueInternalName)
    SFXParameter* twin = new SFXParameter();
    twin->assignInternalName("Unique");
    EXPECT_FALSE(twin->registerWithSimNamed("Twin"));
-   EXPECT_TRUE(capture.contains("(Twin): a parameter called 'Unique' already exists"));
+   // The internal name is interned: printed in the first spelling the process met.
+   EXPECT_TRUE(capture.containsIgnoringCase("(Twin): a parameter called 'Unique' already exists"));
    twin->deleteObject();
 
    SFXParameter* nameless = new SFXParameter();

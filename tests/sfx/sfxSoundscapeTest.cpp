@@ -227,6 +227,13 @@ TEST_F(SFXSoundscapeTest, EditedAmbiencesBringTheirEntriesUpToDate)
    advanceInSteps(1024);
    EXPECT_EQ(old.get(), nullptr);
 
+   // Leaving a space deactivates the states its entry activated; entering again activates them.
+   manager->removeEntry(high);
+   EXPECT_EQ(wind->getActiveCount(), 1u);
+   high = manager->insertEntry(2, moor);
+   tick();
+   EXPECT_EQ(wind->getActiveCount(), 2u);
+
    // Deleting what the entries use leaves nothing dangling: a deleted ambience gives way to the
    // default one, a deleted state is dropped.
    wind->deleteObject();

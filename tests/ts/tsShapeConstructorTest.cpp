@@ -884,8 +884,11 @@ TEST_F(TSShapeConstructorTest, SequencesAndMeshesComeFromOtherShapeFiles)
    // A shape file's first sequence when no name follows the path, else the one named.
    EXPECT_EQ(eval(("return Borrow.addSequence(\"" + animated + "\", \"first\");").c_str()), "1");
    EXPECT_EQ(eval(("return Borrow.addSequence(\"" + animated + " wave\", \"second\", 1);").c_str()), "1");
-   EXPECT_EQ(eval("return Borrow.getSequenceSource(\"first\");"), animated + "\twalk\t0\t2\t3");
-   EXPECT_EQ(eval("return Borrow.getSequenceSource(\"second\");"), animated + "\twave\t1\t1\t2");
+   // The source sequence's name is interned, in the first spelling the process met.
+   EXPECT_EQ(VL2Test::lowerCase(eval("return Borrow.getSequenceSource(\"first\");")),
+             VL2Test::lowerCase(animated + "\twalk\t0\t2\t3"));
+   EXPECT_EQ(VL2Test::lowerCase(eval("return Borrow.getSequenceSource(\"second\");")),
+             VL2Test::lowerCase(animated + "\twave\t1\t1\t2"));
    EXPECT_EQ(eval(("return Borrow.addSequence(\"" + other + "\", \"none\");").c_str()), "0");
 
    // A mesh and its material from another file; the command keeps the path as given.

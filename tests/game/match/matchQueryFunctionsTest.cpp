@@ -109,6 +109,10 @@ TEST_F(Queries, SingleUnitsById)
        {"unitIdIsInZone(1, \"roomA\");", "1"},
        {"unitIdIsInZone(3, \"roomA\");", "0"},
    });
+   // A side unit that is not aware is the player's to command.
+   side->aware = false;
+   EXPECT_EQ(eval("getUnitIsUnderPlayerControl(3);"), "1");
+   side->aware = true;
    exited->team = 2;
    EXPECT_EQ(eval("getUnitIdInExitZone(7);"), "1");
 
@@ -190,6 +194,7 @@ TEST_F(Queries, CountsPerTeam)
        {"getNUnitsForTeamOfType(1, \"MatchLevelUnit\");", "2"},
        {"getNStartingUnitsForTeam(1);", "3"},
        {"getNStartingUnitsForTeamOfType(2, \"MatchLevelHostage\");", "1"},
+       {"getNStartingUnitsForTeamOfType(1, \"MatchLevelUnit\");", "3"}, // not the untargetable one
        {"getNActivatedUnitsForTeam(1);", "2"},
        {"getNNonSideUnitsForTeam(1);", "2"},
        {"getNVisibleUnitsForTeam(1);", "1"},
@@ -201,6 +206,12 @@ TEST_F(Queries, CountsPerTeam)
    });
    hostage->deactivated = false;
    EXPECT_EQ(eval("getNHostagesForTeam(2);"), "1");
+   // Items count as loot only once their unit has left; a unit not flagged visible is not seen.
+   a->carriedItemIds = {41};
+   a->visible = false;
+   expectAll({{"getNExitedLoot(1);", "2"}, {"getNVisibleUnitsForTeam(1);", "0"}});
+   a->visible = true;
+   a->carriedItemIds.clear();
    {
       VL2Test::ConsoleCapture capture;
       EXPECT_EQ(eval("getNUnitsForTeamOfType(1, \"NoSuchKind\");"), "0");
@@ -307,6 +318,13 @@ TEST_F(Queries, UnitsInZones)
        {"unitNameHoldsTrigger(0, \"alpha\", 3000);", "1"},
        {"unitNameHoldsTrigger(0, \"alpha\", 3001);", "0"},
    });
+   // Without side units, a friendly-AI or untargetable unit does not hold a zone either.
+   for (bool* flag : {&a->friendlyAI, &a->untargetable})
+   {
+      *flag = true;
+      expectAll({{"unitHoldsTrigger(1, 3000, false);", "0"}, {"unitHoldsTrigger(1, 3000, true);", "1"}});
+      *flag = false;
+   }
 }
 
 TEST_F(Queries, NamedTurnBreaks)
@@ -382,6 +400,10 @@ TEST_F(Queries, AScriptEncountersOwnEntries)
        {"EntryHolder.getTeamUnitPosString(1);", "110.000000 5.000000\t130.000000 5.000000"},
        {"EntryHolder.getHackyBallPos();", "123.000000 5.000000"},
    });
+   // Units that left or were deactivated are not listed.
+   level->unitEntries[0]->unit->escaped = true;
+   level->unitEntries[3]->unit->deactivated = true;
+   EXPECT_EQ(eval("EntryHolder.getTeamUnitIdString(1);"), "");
    run("EntryHolder.clearTurnStartTimes();");
    EXPECT_TRUE(level->turnStarts.empty());
    holder->deleteObject();

@@ -210,38 +210,76 @@ TEST_F(PlanEditing, OrdersJoinAStackAtTheSamePlaceOrMakeOne)
    EXPECT_EQ(plan->findMalformation(), nullptr);
 }
 
+TEST_F(PlanEditing, AnOrderAddedToAFinishedPlanRuns)
+{
+   GamePlayer* unit = addUnit(1, 1, Point2F(100, 100));
+   Plan* plan = givePlan(unit, {timeEdge(Point2F(100, 100), 64.0f)});
+   addStack(plan->edges[0], 0.0f, {new RecordingOrder(&runLog, "first")});
+   for (S32 tick = 0; tick < 3; tick++)
+      step();
+   ASSERT_TRUE(unit->plans.getCurrentExecInfo()->finishedPlan);
+   PlanSelection end = at(plan, 0, 64.0f);
+   end.unitId = unit->id;
+   plan->insertOrder(new RecordingOrder(&runLog, "added"), end);
+   EXPECT_FALSE(unit->plans.getCurrentExecInfo()->finishedPlan);
+   step();
+   EXPECT_EQ(runLog, (std::vector<std::string>{"first", "added"}));
+}
+
+// An order placed at the time or fraction of an existing stack: behind the stack's last turn
+// boundary when asked (first without one, nowhere when it already stands behind a boundary that is
+// not last), else first or last as the selection asks; a movement edge's stack always appends.
 TEST_F(PlanEditing, AfterBoundaryInsertionGoesBehindTheBoundaryOrder)
 {
+   enum Layout
+   {
+      OtherOnly,
+      OtherThenBoundary,
+      BoundaryThenOther
+   };
    const struct
    {
-      bool boundaryLast;
-      bool boundaryPresent;
+      const char* what;
+      bool moveEdge;
+      bool afterBoundary;
+      bool atFront;
+      Layout layout;
+      bool insertOther;          // the order put in is the stack's other order itself
       std::vector<S32> expected; // order kinds in the stack, 0 the new order, 1 boundary, 2 other
    } cases[] = {
-       {true, true, {2, 1, 0}},
-       {false, true, {1, 0, 2}},
-       {false, false, {0, 2}},
+       {"behind a last boundary", false, true, false, OtherThenBoundary, false, {2, 1, 0}},
+       {"behind a boundary that is not last", false, true, false, BoundaryThenOther, false, {1, 0, 2}},
+       {"first without a boundary", false, true, false, OtherOnly, false, {0, 2}},
+       {"not again behind the boundary", false, true, false, BoundaryThenOther, true, {1, 2}},
+       {"first when asked", false, false, true, OtherOnly, false, {0, 2}},
+       {"last otherwise", false, false, false, OtherOnly, false, {2, 0}},
+       {"last on a movement edge", true, true, true, BoundaryThenOther, false, {1, 2, 0}},
    };
    for (const auto& c : cases)
    {
       StrongRefPtr<Plan> plan = new Plan();
       plan->edges.push_back(timeEdge(Point2F(0, 0), 1000.0f));
+      plan->edges.push_back(posEdge(Point2F(0, 0), Point2F(100, 0)));
+      const U32 edge = c.moveEdge ? 1 : 0;
+      const F32 place = c.moveEdge ? 0.5f : 300.0f;
       Order* boundary = new TurnBoundaryOrder(5000.0f);
       Order* other = new WaitOrder(1.0f);
-      if (!c.boundaryPresent)
-         addStack(plan->edges[0], 300.0f, {other});
-      else if (c.boundaryLast)
-         addStack(plan->edges[0], 300.0f, {other, boundary});
+      if (c.layout == OtherOnly)
+         addStack(plan->edges[edge], place, {other});
+      else if (c.layout == OtherThenBoundary)
+         addStack(plan->edges[edge], place, {other, boundary});
       else
-         addStack(plan->edges[0], 300.0f, {boundary, other});
-      if (!c.boundaryPresent)
+         addStack(plan->edges[edge], place, {boundary, other});
+      if (c.layout == OtherOnly)
          delete boundary;
-      Order* added = new WaitOrder(9.0f);
-      plan->insertOrder(added, at(plan, 0, 300.0f), -1, true);
+      Order* added = c.insertOther ? other : new WaitOrder(9.0f);
+      PlanSelection selection = at(plan, edge, place);
+      selection.insertAtFront = c.atFront;
+      plan->insertOrder(added, selection, -1, c.afterBoundary);
       std::vector<S32> kinds;
-      for (Order* order : plan->edges[0]->stacks[0]->orders)
-         kinds.push_back(order == added ? 0 : order == boundary ? 1 : 2);
-      EXPECT_EQ(kinds, c.expected);
+      for (Order* order : plan->edges[edge]->stacks[0]->orders)
+         kinds.push_back(order == added && !c.insertOther ? 0 : order == boundary ? 1 : 2);
+      EXPECT_EQ(kinds, c.expected) << c.what;
    }
 }
 
@@ -308,9 +346,12 @@ TEST_F(PlanEditing, RemovingOrdersMovesTheSelectionAndDropsEmptyStacks)
    PlanSelection selection = at(plan, 0, 100.0f);
    selection.stack = pair;
    selection.order = a;
+   PlanEditor& editor = PlanEditor::get();
+   editor.selected = selection;
    plan->removeOrder(selection, true);
    EXPECT_EQ(ordersOf(pair), (std::vector<Order*>{b}));
    EXPECT_EQ(selection.order, b);
+   EXPECT_EQ(editor.selected.order, nullptr) << "the editor lets the deleted order go";
 
    selection = at(plan, 0, 200.0f);
    selection.stack = single;
@@ -334,6 +375,19 @@ TEST_F(PlanEditing, RemovingOrdersMovesTheSelectionAndDropsEmptyStacks)
    selection.order = loose.orders[0];
    plan->removeOrder(selection, true);
    EXPECT_TRUE(capture.contains("Serious error: Plan::removeOrder: orderStack not in order tree"));
+
+   // Taken out without being deleted, an order leaves the editor's last insertion reset too.
+   Order* taken = new WaitOrder(6.0f);
+   OrderStack* third = addStack(plan->edges[0], 300.0f, {taken, new WaitOrder(7.0f)});
+   selection = at(plan, 0, 300.0f);
+   selection.stack = third;
+   selection.order = taken;
+   editor.lastAddedOrder = selection;
+   plan->removeOrder(selection, false);
+   EXPECT_EQ(ordersOf(third).size(), 1u);
+   EXPECT_EQ(editor.lastAddedOrder.order, nullptr);
+   EXPECT_EQ(editor.lastAddedOrder.stack, nullptr);
+   delete taken;
 }
 
 TEST_F(PlanEditing, CopiesTakeTheIdentityButNotTheTurnStart)
@@ -353,6 +407,25 @@ TEST_F(PlanEditing, CopiesTakeTheIdentityButNotTheTurnStart)
    EXPECT_EQ(copy->turnStartTime, -1.0f);
    ASSERT_EQ(copy->edges.size(), 1u);
    EXPECT_NE(copy->edges[0]->stacks[0]->orders[0], plan->edges[0]->stacks[0]->orders[0]);
+
+   // Asked to, the copy leaves out indirect fire and keeps the rest of each stack.
+   plan->edges[0]->stacks[0]->orders.push_back(new IndirectFireOrder(Point2F(5, 6)));
+   const struct
+   {
+      bool skipIndirectFire;
+      std::vector<S32> types;
+   } cases[] = {{false, {OT_WaitOrder, OT_IndirectFireOrder}}, {true, {OT_WaitOrder}}};
+   for (const auto& c : cases)
+   {
+      StrongRefPtr<Plan> target = new Plan();
+      plan->copyTo(target, c.skipIndirectFire);
+      ASSERT_EQ(target->edges.size(), 1u);
+      ASSERT_EQ(target->edges[0]->stacks.size(), 1u);
+      std::vector<S32> types;
+      for (const Order* order : target->edges[0]->stacks[0]->orders)
+         types.push_back(order->type);
+      EXPECT_EQ(types, c.types) << "skipping indirect fire: " << c.skipIndirectFire;
+   }
 }
 
 // Whether a plan's end still lies in the part planned now: by its last turn boundary, or, for a plan
@@ -942,6 +1015,14 @@ TEST_F(PlanEditing, SelectionPositionsPointWhereExecutionAndThePlanStand)
    EXPECT_EQ(selection.stack, nullptr);
    EXPECT_EQ(Plan::selectionPoint(selection), Point2F(50, 0));
    plan->selectTurnBoundary(plan->turnBoundary);
+   // The boundary's place asks for insertion before it, unless the variant without the flag.
+   for (const bool insertBefore : {true, false})
+   {
+      PlanSelection boundary;
+      plan->selectTurnBoundary(boundary, insertBefore);
+      EXPECT_EQ(boundary.edge, plan->turnBoundary.edge);
+      EXPECT_EQ(boundary.insertBefore, insertBefore);
+   }
    plan->selectExecutionPosition(selection, info);
    EXPECT_EQ(selection.edge, plan->edges[2]);
    EXPECT_EQ(selection.time, 0.0f);

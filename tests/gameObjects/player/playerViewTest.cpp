@@ -181,6 +181,21 @@ TEST_F(PlayerViewTest, TheEyeIsTheEyeNodeTurnedByTheHeadOrTheBoxCentre)
    blind->cameraParameters(&minDist, &maxDist, &offset, &rotation);
    EXPECT_NEAR(minDist, playerData("BlindData")->cameraMinDist * 2.0f, 1e-5f);
    EXPECT_NEAR(maxDist, playerData("BlindData")->cameraMaxDist * 2.0f, 1e-5f);
+   // Controlling the object it is mounted on, the player leaves the distances to that object;
+   // controlling another, it keeps its own.
+   ASSERT_TRUE(player->attachMountedObject(blind, 0, MatrixF()));
+   Player* elsewhere = makePlayer("BipedData", Point3F(9, 9, 0));
+   for (bool controlsMount : {true, false})
+   {
+      blind->controlledObject = controlsMount ? player : elsewhere;
+      blind->cameraParameters(&minDist, &maxDist, &offset, &rotation);
+      const PlayerData* asked = playerData(controlsMount ? "BipedData" : "BlindData");
+      const F32 scale = controlsMount ? 1.0f : 2.0f;
+      EXPECT_NEAR(minDist, asked->cameraMinDist * scale, 1e-5f) << controlsMount;
+      EXPECT_NEAR(maxDist, asked->cameraMaxDist * scale, 1e-5f) << controlsMount;
+   }
+   blind->controlledObject = nullptr;
+   player->detachMountedObject(blind);
 }
 
 TEST_F(PlayerViewTest, TheControllingClientInFirstPersonDrawsItsBodyOnlyWhenAsked)

@@ -244,6 +244,18 @@ TEST_F(ColladaFixupTest, JointsGivenByNumberTakeTheJointNames)
    inputs = childrenNamed(weights, "input");
    ASSERT_EQ(inputs.size(), 2u);
    EXPECT_EQ(ColladaUtils::resolveUrl(inputs[0], inputs[0]->getAttribute("source").c_str()), byId("numbers"));
+
+   // Joints the weights already give by name keep their own list.
+   std::string byName = text;
+   const std::string numbered = "source=\"#numbers\" offset";
+   byName.replace(byName.find(numbered), numbered.size(), "source=\"#others\" offset");
+   byName.insert(byName.find("<source id=\"names\">"),
+                 "<source id=\"others\"><Name_array id=\"others-a\" count=\"1\">bone</Name_array></source>");
+   ASSERT_NE(open(byName), nullptr);
+   weights = byId("c")->getChild("skin")->getChild("vertex_weights");
+   inputs = childrenNamed(weights, "input");
+   ASSERT_EQ(inputs.size(), 2u);
+   EXPECT_EQ(ColladaUtils::resolveUrl(inputs[0], inputs[0]->getAttribute("source").c_str()), byId("others"));
 }
 
 TEST_F(ColladaFixupTest, AnimationsWithoutClipsGetOneCyclicClip)

@@ -704,7 +704,8 @@ TEST(TSShapeLoaderTest, SequencesStoreOnlyWhatMoves)
    ASSERT_NE(shape, nullptr);
    ASSERT_EQ(shape->sequences().size(), 1u);
    const TSShape::Sequence& walk = shape->sequences()[0];
-   EXPECT_STREQ(shape->nameAt(walk.nameIndex), "walk");
+   // Interned: the process keeps the first spelling of the name it met.
+   EXPECT_EQ(VL2Test::lowerCase(shape->nameAt(walk.nameIndex)), "walk");
    EXPECT_EQ(walk.numKeyframes, 31);
    EXPECT_EQ(walk.sourceStart, 0);
    EXPECT_EQ(walk.sourceEnd, 30);
@@ -752,6 +753,7 @@ TEST(TSShapeLoaderTest, SequenceEdgeCases)
 
    const TSShape::Sequence& s0 = shape->sequences()[0];
    EXPECT_EQ(s0.numKeyframes, 1);
+   EXPECT_EQ(s0.startTime, 0.5f) << "the clip's start in the tool";
    EXPECT_FALSE(s0.translationMatters.test(shape->findNode("slider")));
    EXPECT_EQ(s0.numGroundFrames, 0);
    EXPECT_NE(s0.flags & TSShape::MakePath, 0u);
@@ -842,7 +844,9 @@ TEST(TSShapeLoaderTest, NodeTestsUseTheirThresholdsAndTheFirstDecidingKeyframe)
    EXPECT_EQ(shape->keyRotations().size(), 11u);
    EXPECT_TRUE(turn.scaleMatters.test(shape->findNode("swelling")));
    EXPECT_EQ(turn.flags & TSShape::AnyScale, U32(TSShape::UniformScale));
-   EXPECT_EQ(shape->keyUniformScales().size(), 11u);
+   ASSERT_EQ(shape->keyUniformScales().size(), 11u);
+   // A uniform key is the mean of the three factors: (2, 2, 3) at the last keyframe.
+   EXPECT_NEAR(shape->keyUniformScales()[10], 7.0f / 3.0f, 1e-4f);
 
    // One uniform and one aligned node: both go to the aligned table.
    std::unique_ptr<TSShape> mixed =

@@ -469,6 +469,14 @@ TEST_F(GuiInspectorRowsTest, DatablockMenusListTheObjectsOwnDatablockClassForOne
    ASSERT_GE(late, 0);
    EXPECT_EQ(sounds->entry(early).scheme, 0);
    EXPECT_EQ(sounds->entry(late).scheme, 1);
+   // Dark red in every state of the row: plain, selected and under the mouse.
+   for (const bool selected : {false, true})
+      for (const bool mouseOver : {false, true})
+      {
+         ColorI color(1, 2, 3, 4);
+         sounds->entryFontColor(color, sounds->entry(late).id, selected, mouseOver);
+         EXPECT_TRUE(color == ColorI(80, 0, 0, 255)) << selected << mouseOver;
+      }
    EXPECT_STREQ(sounds->entry(0).text.chars(), "");
    // An unknown class is reported and narrows nothing.
    ConsoleTest::LevelCapture capture;
