@@ -606,6 +606,8 @@ bool readFormatNumber(const char** walk)
 /// MaxFormatWidth for width and precision; 0 for any other format. Everything else in the format
 /// is plain text or "%%". Nothing else reaches the C formatter: no '*' (which reads an argument
 /// never passed), no "n$" position, no length letter.
+const char* const kConversionLetters = "cCdioxXueEfgG";
+
 char conversionOf(const char* format)
 {
    char letter = 0;
@@ -629,11 +631,18 @@ char conversionOf(const char* format)
          if (!readFormatNumber(&walk))
             return 0;
       }
-      if (!*walk || !std::strchr("cdioxXueEfgG", *walk))
+      if (!*walk || !std::strchr(kConversionLetters, *walk))
          return 0;
       letter = *walk++;
    }
-   return letter;
+   if (letter)
+      return letter;
+   // Only "%%" in the format: the value is not read, and the letter after the first '%' decides
+   // as it would for a conversion ("%%d" gives "%d").
+   for (const char* walk = std::strchr(format, '%'); walk && *walk; walk++)
+      if (std::isalpha(U8(*walk)))
+         return std::strchr(kConversionLetters, *walk) ? *walk : 0;
+   return 0;
 }
 
 /// printf-style formatting of one value; false when the format has no single usable conversion.
@@ -642,7 +651,7 @@ bool formatOneValue(const char* format, const char* value, std::string* result)
    const char letter = conversionOf(format);
    if (!letter)
       return false;
-   const bool isInteger = std::strchr("cdioxXu", letter) != nullptr;
+   const bool isInteger = std::strchr("cCdioxXu", letter) != nullptr;
    char buffer[64];
    if (isInteger)
       std::snprintf(buffer, sizeof(buffer), format, textInt(value));

@@ -876,6 +876,11 @@ TEST_F(ScriptFixture, DeepAndHugeInputsEndInAnErrorLineOrRunAndTheEngineLivesOn)
        {"strformat with two conversions", "return strformat(\"%d %f\", 5);", "", "strFormat: Invalid"},
        {"strformat with a length letter", "return strformat(\"%ld\", 5);", "", "strFormat: Invalid"},
        {"strformat within the limits", "return strformat(\"[%-+6.2f%%]\", 3.14159);", "[+3.14 %]", ""},
+       {"strformat of a wide character", "return strformat(\"<%C>\", 65);", "<A>", ""},
+       {"strformat with only a percent sign and a letter", "return strformat(\"%%d\", 5);", "%d", ""},
+       {"strformat with only a percent sign", "return strformat(\"%%\", 5);", "", "strFormat: Invalid"},
+       {"strformat with only a percent sign and no usable letter", "return strformat(\"%%s\", 5);", "",
+        "strFormat: Invalid"},
    };
    for (const Case& c : cases)
    {
