@@ -594,6 +594,15 @@ TEST_F(DrawUtilTest, TextIsDrawnOncePerSheetInQueueOrder)
    EXPECT_EQ(v[0].point, Point3F(101.0f, 50.0f, 0.0f));
    EXPECT_EQ(v[6].point, Point3F(148.0f, 50.0f, 0.0f));
    EXPECT_EQ(v[2].point, Point3F(121.0f, 60.0f, 0.0f));
+   // Each quad samples its glyph's place in the sheet: top-left corner first, bottom-right third.
+   const F32 sheetW = F32(font.sheetTexture(0)->getWidth()), sheetH = F32(font.sheetTexture(0)->getHeight());
+   for (const auto& quad : {std::pair<U32, UTF16>{0, 'a'}, std::pair<U32, UTF16>{6, 'b'}})
+   {
+      const GlyphInfo& g = font.glyphFor(quad.second);
+      EXPECT_EQ(v[quad.first].texCoord, Point2F(F32(g.xOffset) / sheetW, F32(g.yOffset) / sheetH));
+      EXPECT_EQ(v[quad.first + 2].texCoord,
+                Point2F(F32(g.xOffset + g.width) / sheetW, F32(g.yOffset + g.height) / sheetH));
+   }
 }
 
 TEST_F(DrawUtilTest, TextColourCodesTabsAndLongRuns)

@@ -261,6 +261,13 @@ TEST(SceneContainerQueries, ATypeSearchSortsByTheLastRadiusSearchsCentre)
    EXPECT_EQ(container.searchNext(), nullptr);
    EXPECT_EQ(container.searchCurrDist(), 0.0f) << "past the end";
    EXPECT_EQ(container.searchNext(), nullptr);
+
+   // A flat box: the radius distance takes off its thinnest extent, not its widest.
+   BoxObject* flat = scene.addAt(Point3F(200, 0, 0), Point3F(210, 10, 1));
+   container.initRadiusSearch(Point3F(205, 5, 20), 30.0f, StaticObjectType);
+   EXPECT_EQ(container.searchNext(), flat);
+   EXPECT_FLOAT_EQ(container.searchCurrDist(), 19.5f);
+   EXPECT_FLOAT_EQ(container.searchCurrRadiusDist(), 18.5f);
 }
 
 TEST(SceneContainerQueries, TheTerrainMaskSkipsTheSuspendTest)
@@ -361,6 +368,45 @@ public:
    }
 };
 } // namespace
+
+TEST(SceneContainerQueries, TheMapPickTakesTheHitObjectWhosePositionIsNearestTheSegment)
+{
+   PrivateScene scene;
+   const auto boxAt = [&](const Point3F& position, F32 halfSize, U32 type)
+   {
+      MatrixF transform;
+      transform.setPosition(position);
+      const Point3F half(halfSize, halfSize, halfSize);
+      return scene.add(Box3F(-half, half), transform, Point3F(1, 1, 1), type);
+   };
+   // All three are hit by the segment along x; the one whose position lies nearest the segment
+   // wins, wherever along it the hit lies, and a suspended object takes no part.
+   boxAt(Point3F(100, 15, 0), 20.0f, StaticObjectType);
+   BoxObject* nearest = boxAt(Point3F(500, 2, 0), 20.0f, StaticObjectType);
+   boxAt(Point3F(300, 0, 0), 20.0f, StaticObjectType)->suspendCollision();
+   // Hit, but their positions are 999 and 1001 units from the segment.
+   BoxObject* inReach = boxAt(Point3F(0, 999, 0), 1100.0f, StaticShapeObjectType);
+   boxAt(Point3F(0, 1001, 0), 1100.0f, EnvironmentObjectType);
+
+   const struct
+   {
+      U32 mask;
+      BoxObject* picked;
+   } cases[] = {
+       {StaticObjectType, nearest}, {StaticShapeObjectType, inReach}, {EnvironmentObjectType, nullptr}};
+   for (const auto& c : cases)
+   {
+      RayHitInfo info;
+      info.clear();
+      const bool picked =
+          scene.container->castRayNearestToPosition(Point3F(-2000, 0, 0), Point3F(2000, 0, 0), c.mask, &info);
+      EXPECT_EQ(picked, c.picked != nullptr) << c.mask;
+      if (c.picked)
+      {
+         EXPECT_EQ(info.object, c.picked) << c.mask;
+      }
+   }
+}
 
 TEST(SceneContainerQueries, ARayHitsNormalTurnsThroughTheObjectsTransformAndScale)
 {

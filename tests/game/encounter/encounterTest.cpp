@@ -271,6 +271,9 @@ TEST_F(Placement, UnitsGoToFreeCellsOnce)
    EXPECT_EQ(encounter->findUnit(c)->getPosition(), Point2F(515, 15));
    EXPECT_EQ(encounter->findUnit(d)->getPosition(), Point2F(545, 15));
    EXPECT_EQ(encounter->findUnit(e)->getPosition(), Point2F(900, 900)) << "team 3 stays";
+   // The plans start where their units now stand: the match puts a unit at its plan's start.
+   for (S32 id : {a, b, c, d, e})
+      EXPECT_EQ(encounter->findUnitEntry(id)->startPosition(), encounter->findUnit(id)->getPosition()) << id;
 
    encounter->findUnit(a)->setPosition(Point2F(1, 1));
    encounter->placeUnitsInZones({"start1"}, {"start2"});

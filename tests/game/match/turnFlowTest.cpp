@@ -553,6 +553,12 @@ TEST_F(TurnFlowTests, TurnCountsClockQueriesAndTurnoverQueries)
    EXPECT_EQ(evalInTurnFlow("return isTurnAfterTurnover();"), "1");
    manager->lastTurnStartTime = 6065;
    EXPECT_EQ(evalInTurnFlow("return isTurnAfterTurnover();"), "0");
+   // Nor is it the turn after once the turnover falls in the current turn's own slack.
+   manager->lastTurnStartTime = 5000;
+   manager->turnStartTime = 6064.0f;
+   EXPECT_EQ(evalInTurnFlow("return isTurnAfterTurnover();"), "0");
+   manager->turnStartTime = 6065.0f;
+   EXPECT_EQ(evalInTurnFlow("return isTurnAfterTurnover();"), "1");
 }
 
 TEST_F(TurnFlowTests, TurnStartListEditsAndTheSubmittedTurn)

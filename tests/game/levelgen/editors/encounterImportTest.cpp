@@ -1,5 +1,6 @@
 #include "console/simTestSupport.h"
 #include "core/gameVolume.h"
+#include "core/stream/fileStream.h"
 #include "game/encounter/encounter.h"
 #include "game/encounter/gameTrigger.h"
 #include "game/encounter/scriptEncounter.h"
@@ -8,6 +9,7 @@
 #include "game/match/turnState.h"
 #include "game/world/gameTerrain.h"
 #include "game/world/wallBase.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "support/testPaths.h"
 #include "support/testSupport.h"
 
@@ -61,6 +63,60 @@ TEST_F(EncounterImportTests, MethodBuildsWallsAndZoneIntoItsOwnEncounter)
    // The running match keeps its walls.
    EXPECT_EQ(manager->getTurnState()->terrain->walls.size(), 1u);
    script->deleteObject();
+}
+
+TEST_F(EncounterImportTests, AWallTakesInAFaintStripThreePixelsBeyondASide)
+{
+   // A red 5 by 5 block at (10, 10) with faint red strips (red above 30 only) at the given places:
+   // rows over x 10..14 and columns over the given rows. The sides are tried top, bottom, left,
+   // right, each with the rectangle the earlier ones left.
+   const struct
+   {
+      const char* what;
+      std::vector<S32> rows;
+      std::vector<S32> columns;
+      S32 columnFrom, columnTo;
+      RectF wall;
+   } cases[] = {
+       {"none", {}, {}, 0, 0, RectF(10, 10, 5, 5)},
+       {"top", {7}, {}, 0, 0, RectF(10, 7, 5, 8)},
+       {"bottom", {18}, {}, 0, 0, RectF(10, 10, 5, 8)},
+       {"left", {}, {7}, 10, 14, RectF(7, 10, 8, 5)},
+       {"right", {}, {18}, 10, 14, RectF(10, 10, 8, 5)},
+       {"top, then a left strip too short for the taller wall", {7}, {7}, 10, 14, RectF(10, 7, 5, 8)},
+       {"top and left", {7}, {7}, 7, 14, RectF(7, 7, 8, 8)},
+   };
+   U32 made = 0;
+   for (const auto& c : cases)
+   {
+      GBitmap image(32, 32, false, GFXFormatR8G8B8A8);
+      image.fill(ColorI(0, 0, 0, 255));
+      for (U32 y = 10; y < 15; y++)
+         for (U32 x = 10; x < 15; x++)
+            image.writePixel(x, y, ColorI(200, 0, 0, 255));
+      const ColorI faint(60, 0, 0, 255);
+      for (S32 row : c.rows)
+         for (U32 x = 10; x < 15; x++)
+            image.writePixel(x, U32(row), faint);
+      for (S32 column : c.columns)
+         for (S32 y = c.columnFrom; y <= c.columnTo; y++)
+            image.writePixel(U32(column), U32(y), faint);
+      const std::string name = "edges" + std::to_string(made++) + ".png";
+      const std::string path = "game:/" + name;
+      {
+         FileStream stream;
+         ASSERT_TRUE(stream.openPath(path.c_str(), Korvex::FS::File::Write));
+         ASSERT_TRUE(image.writeBitmap("png", stream));
+      }
+      ScriptEncounter* script = new ScriptEncounter();
+      ASSERT_TRUE(script->registerWithSim());
+      script->newEncounter();
+      SimTest::callMethod(script, {"importWalls", path.c_str()});
+      const Vector<WallBase*>& walls = script->getEncounter()->terrain->walls;
+      ASSERT_EQ(walls.size(), 1u) << c.what;
+      EXPECT_EQ(walls[0]->worldRect, c.wall) << c.what;
+      script->deleteObject();
+   }
 }
 
 TEST_F(EncounterImportTests, MissingImageChangesNothing)
