@@ -673,6 +673,10 @@ void SFXSystem::_assignVoices()
       if (sorted[i]->hasVoice())
          voiced.push_back(i);
 
+   // Once a steal found nothing to take, the sounds further back have fewer candidates still:
+   // they try for a free voice (a sound may fail for want of its own buffer while the device has
+   // room) but steal no more.
+   bool nothingToSteal = false;
    for (U32 i = 0; i < keys.size(); i++)
    {
       SFXSound* sound = sorted[i];
@@ -688,7 +692,7 @@ void SFXSystem::_assignVoices()
 
       // Take the voice of the least important voiced sound behind this one.
       bool released = false;
-      for (S32 v = S32(voiced.size()) - 1; v >= 0 && voiced[U32(v)] > i; v--)
+      for (S32 v = S32(voiced.size()) - 1; !nothingToSteal && v >= 0 && voiced[U32(v)] > i; v--)
       {
          SFXSound* candidate = sorted[voiced[U32(v)]];
          if (!candidate->hasVoice())
@@ -706,14 +710,7 @@ void SFXSystem::_assignVoices()
          continue;
       mStatNumCulled++;
       if (!released)
-      {
-         // The device is full and nothing behind this sound may give up its voice; the sounds
-         // further back have fewer candidates still, so every playing one of them goes without.
-         for (U32 rest = i + 1; rest < keys.size() && keys[rest].playing; rest++)
-            if (sorted[rest]->getAttenuatedVolume() <= 0.0f || !sorted[rest]->hasVoice())
-               mStatNumCulled++;
-         break;
-      }
+         nothingToSteal = true;
    }
    mStatNumVoices = S32(mDevice->getVoiceCount());
 }

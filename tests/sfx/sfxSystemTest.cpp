@@ -11,6 +11,7 @@
 #include "support/testSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <vector>
@@ -294,6 +295,31 @@ TEST_F(SFXSystemTest, EqualWeightsSortTheLaterStartFirst)
    EXPECT_EQ(sorted[0], started[2]);
    EXPECT_EQ(sorted[1], started[1]);
    EXPECT_EQ(sorted[2], started[0]);
+}
+
+TEST_F(SFXSystemTest, ASoundThatCannotGetAVoiceLeavesTheRoomToTheSoundsBehindIt)
+{
+   ASSERT_TRUE(createNullDevice(8));
+   // The loud sound streams: it gives its buffer up with its voice and must open its file again.
+   SFXProfile* streamed = profile(description([](SFXDescription& d) { d.mIsStreaming = true; }), 10000);
+   const std::string streamedFile = mFolder.file("sound0.wav");
+   SFXSound* loud = sound(streamed);
+   ASSERT_NE(loud, nullptr);
+   loud->play();
+   SFXSound* quiet = playSounds({{0.5f, 0.0f}})[0];
+   advance(SFXSystem::SourceUpdateInterval);
+   ASSERT_TRUE(loud->hasVoice());
+   ASSERT_TRUE(quiet->hasVoice());
+
+   system->deleteDevice();
+   ASSERT_EQ(std::remove(streamedFile.c_str()), 0);
+   ASSERT_TRUE(createNullDevice(8));
+   advance(SFXSystem::SourceUpdateInterval);
+   // The device has room: the quiet sound is not left without a voice for the loud one's sake.
+   EXPECT_FALSE(loud->hasVoice());
+   EXPECT_TRUE(quiet->hasVoice());
+   EXPECT_EQ(system->getNumCulled(), 1);
+   EXPECT_EQ(system->getNumVoices(), 1);
 }
 
 TEST_F(SFXSystemTest, A3DSoundUpdatesAfterClosingEveryHandle)
