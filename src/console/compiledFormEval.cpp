@@ -633,11 +633,15 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
 
 /// Whether the call 'call' of 'function' reaches only natives that read (NamespaceEntry::
 /// mReadsTextsOnly), as resolved so far: for one whose callee goes with its object, every callee kept
-/// by namespace. Made again, it gives what it gave and changes nothing.
-bool makesOnlyReadingCalls(const Function& function, const Instruction& call)
+/// by namespace. Made again, it gives what it gave and changes nothing; with 'silently', it prints
+/// nothing either (no native that may print, NamespaceEntry::mMayPrint).
+bool makesOnlyReadingCalls(const Function& function, const Instruction& call, bool silently = false)
 {
-   const auto reads = [](const NamespaceEntry* native, const void* callee)
-   { return !callee && native && native->mReadsTextsOnly && native != sObjectDeletion; };
+   const auto reads = [silently](const NamespaceEntry* native, const void* callee)
+   {
+      return !callee && native && native->mReadsTextsOnly && native != sObjectDeletion &&
+             !(silently && native->mMayPrint);
+   };
    const CalleesByNamespace* const memory =
        call.site < function.calleeMemories.size() ? function.calleeMemories[call.site].get() : nullptr;
    if ((call.findsMethod || call.picksCallee) && memory)
@@ -648,12 +652,13 @@ bool makesOnlyReadingCalls(const Function& function, const Instruction& call)
 }
 
 /// Whether every call before 'instruction' of 'function' in its statement (Instruction::
-/// statementFirst) reaches only natives that read, as resolved so far (the statement's calls are
-/// resolved in their order): made again from the statement's start, they give what they gave.
+/// statementFirst) reaches only natives that read and print nothing, as resolved so far (the
+/// statement's calls are resolved in their order): made again from the statement's start, they
+/// give what they gave and print no line a second time.
 bool quietCallsBefore(const Function& function, const Instruction& instruction)
 {
    for (const Instruction* call = &function.code[instruction.statementFirst]; call < &instruction; call++)
-      if (call->kind == Invoke && !makesOnlyReadingCalls(function, *call))
+      if (call->kind == Invoke && !makesOnlyReadingCalls(function, *call, true))
          return false;
    return true;
 }

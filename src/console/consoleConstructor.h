@@ -72,6 +72,8 @@ public:
    /// A reading function whose result depends on its argument texts alone and which prints nothing
    /// (see NamespaceEntry::mSameForSameTexts).
    bool sameForSameTexts = false;
+   /// A reading function that may print (see NamespaceEntry::mMayPrint).
+   bool mayPrint = false;
    S32 mina = 0;
    S32 maxa = 0;
    // Texts that live as long as the library (its literals): setup interns them without a copy.
@@ -185,6 +187,11 @@ private:
    static ConsoleConstructor className##name##obj(#className, #name, c##className##name##caster, usage,      \
                                                   minArgs, maxArgs);                                         \
    static inline returnType c##className##name(className* object, S32 argc, const char** argv)
+
+/// Marks the reading function or method whose registration record is 'record' (defined above it)
+/// as one that may print (see NamespaceEntry::mMayPrint).
+#define MarkReadingThatMayPrint(record)                                                                      \
+   [[maybe_unused]] static const bool record##prints = (record.mayPrint = true)
 
 /// Opens and closes a documentation group among the global functions.
 #define ConsoleFunctionGroupBegin(groupName, usage)                                                          \

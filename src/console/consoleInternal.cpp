@@ -148,6 +148,7 @@ void NamespaceEntry::clear()
       mUsage = nullptr;
    // Whatever is defined in its place next (a script function) may change the texts it is given.
    mReadsTextsOnly = false;
+   mMayPrint = false;
    mNeverWhole = false;
 }
 

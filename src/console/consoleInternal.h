@@ -46,6 +46,9 @@ public:
    /// A reading native whose result depends on its argument texts alone and which prints nothing:
    /// the interpreter runs the case tests that call it again by the same words on one result.
    bool mSameForSameTexts : 1 = false;
+   /// A reading native (mReadsTextsOnly) that may print (an error on an argument out of range): a
+   /// whole run does not make its statement's words again after calling it (quietCallsBefore).
+   bool mMayPrint : 1 = false;
    /// Argument limits counting the name (and the object of a method); 0 means unchecked.
    S16 mMinArgs = 0;
    S16 mMaxArgs = 0;

@@ -147,6 +147,8 @@ DefineSimMethod(SimSet, getObject, SimObject*, ( U32 index ), , 3, 3, "Get the o
    return object->at(index);
 }
 MarkReadingMethod(SimSet, getObject);
+// An index out of range is reported.
+MarkReadingThatMayPrint(_SimSet_getObjectobj);
 
 DefineSimMethod(SimSet, getObjectIndex, S32, ( SimObject* obj ), , 3, 3,
                 "Return the index of the given object in this set.")

@@ -2255,6 +2255,20 @@ TEST_F(ScriptNumericCallsTest, FieldsStoredByNamesMadeAsTheRunGoesMatchTheInterp
    eval("NsNamed.delete(); NsPlain.delete(); $gLogChangesToMap = 0;");
 }
 
+TEST_F(ScriptNumericCallsTest, ReadingCallsThatMayPrintAreNotMadeAgain)
+{
+   // A store by name after a reading call that may print (getObject out of range, strformat of a
+   // format it cannot take) in its statement stays with the interpreter: were the store handed
+   // over at the statement's start, the call would print again.
+   expectSameOutcome({
+       {"function rpPrinted(%set, %o) {\n %o.setFieldValue(\"class\", %set.getObject(8));\n"
+        " %o.setFieldValue(\"class\", strformat(\"%q\", 1));\n return 1; }",
+        "%s = new SimSet(); %o = new ScriptObject(); for (%k = 0; %k < 3; %k++) echo(rpPrinted(%s, %o));"
+        "%s.delete(); %o.delete();",
+        false},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
 {
    // `%o.call(%name, ...)` with the name in a parameter, a field or a constant, on a parameter's
