@@ -4957,6 +4957,9 @@ private:
       // nothing either.
       if (kind == GlobalArgument || kind == GlobalElementArgument || kind == HeldElementArgument)
          return true;
+      // Readying the frame's store of local arrays finds the same store again.
+      if (kind == UseArrays)
+         return true;
       if (kind <= LocalFloatToIntConstBinaryStore || kind == LocalIntConstBinary ||
           kind == LocalTextCompareJump || kind == TextSwitch || kind == LocalTextCompare)
          return true;

@@ -442,10 +442,17 @@ Function* qualifyingCallee(const NamespaceEntry* entry, size_t argumentCount)
 /// takes its result: one registered as running no script and only reading its arguments, which the
 /// interpreter would call (not tools-only, the count in its limits, a void function's result not
 /// used, which warns).
+/// Whether the interpreter would call the native 'entry' with 'argc' texts: not tools-only, the
+/// count in its limits.
+inline bool callableWith(const NamespaceEntry* entry, U32 argc)
+{
+   return !entry->mToolOnly && !(entry->mMinArgs && S32(argc) < entry->mMinArgs) &&
+          !(entry->mMaxArgs && S32(argc) > entry->mMaxArgs);
+}
+
 bool runsInWholeRuns(const NamespaceEntry* entry, U32 argc, Conversion conversion)
 {
-   if (!entry->mReadsTextsOnly || entry->mToolOnly || (entry->mMinArgs && S32(argc) < entry->mMinArgs) ||
-       (entry->mMaxArgs && S32(argc) > entry->mMaxArgs))
+   if (!entry->mReadsTextsOnly || !callableWith(entry, argc))
       return false;
    switch (entry->mType)
    {
@@ -469,15 +476,23 @@ const NamespaceEntry* sFieldValueStore = nullptr;
 /// Whether runs check a call of the native 'entry' as it is made (readyForCheckedNative).
 inline bool isCheckedNative(const NamespaceEntry* entry)
 {
-   return entry == sObjectDeletion || entry == sFieldValueStore;
+   return entry == sObjectDeletion || entry == sFieldValueStore || entry->mQuietChange;
 }
 
 /// Whether a whole run may make the native call 'call' of 'entry' with 'argc' texts: as
-/// runsInWholeRuns, or a delete or a setFieldValue whose result is dropped, made where the run can
-/// hand over at its statement's start (where the deletion would run script, see deleteInRun, or
-/// the store would not be plain) and, for a delete, after which the frame takes the object no more.
+/// runsInWholeRuns, or a delete, a setFieldValue or a native that changes state quietly
+/// (NamespaceEntry::mQuietChange) whose result is dropped, made where the run can hand over at
+/// its statement's start (where the deletion would run script, see deleteInRun, the store would
+/// not be plain or the change would not be quiet) and, for a delete, after which the frame takes
+/// the object no more.
 
 bool quietCallsBefore(const Function& function, const Instruction& instruction);
+
+/// Whether a hand-over before the call 'call' of 'function' may go on at its statement's start.
+inline bool startsItsStatementAgain(const Instruction& call, const Function& function)
+{
+   return call.startsAgain || (call.startsAgainAfterQuietCalls && quietCallsBefore(function, call));
+}
 
 bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call, const Function& function)
 {
@@ -491,9 +506,12 @@ bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call,
    if (entry == sFieldValueStore || isFieldValueStore(entry))
    {
       sFieldValueStore = entry;
-      return argc == 4 && call.conversion == ToNone &&
-             (call.startsAgain || (call.startsAgainAfterQuietCalls && quietCallsBefore(function, call)));
+      return argc == 4 && call.conversion == ToNone && startsItsStatementAgain(call, function);
    }
+   // A change that would run script is the interpreter's from the statement's start.
+   if (entry->mQuietChange)
+      return callableWith(entry, argc) && call.conversion == ToNone &&
+             startsItsStatementAgain(call, function);
    return runsInWholeRuns(entry, argc, call.conversion);
 }
 
@@ -634,11 +652,15 @@ inline bool resolvedUnder(const Function* root, U32 changeCount, const Namespace
 
 /// Whether the call 'call' of 'function' reaches only natives that read (NamespaceEntry::
 /// mReadsTextsOnly), as resolved so far: for one whose callee goes with its object, every callee kept
-/// by namespace. Made again, it gives what it gave and changes nothing.
-bool makesOnlyReadingCalls(const Function& function, const Instruction& call)
+/// by namespace. Made again, it gives what it gave and changes nothing; with 'silently', it prints
+/// nothing either (no native that may print, NamespaceEntry::mMayPrint).
+bool makesOnlyReadingCalls(const Function& function, const Instruction& call, bool silently = false)
 {
-   const auto reads = [](const NamespaceEntry* native, const void* callee)
-   { return !callee && native && native->mReadsTextsOnly && native != sObjectDeletion; };
+   const auto reads = [silently](const NamespaceEntry* native, const void* callee)
+   {
+      return !callee && native && native->mReadsTextsOnly && native != sObjectDeletion &&
+             !(silently && native->mMayPrint);
+   };
    const CalleesByNamespace* const memory =
        call.site < function.calleeMemories.size() ? function.calleeMemories[call.site].get() : nullptr;
    if ((call.findsMethod || call.picksCallee) && memory)
@@ -649,12 +671,13 @@ bool makesOnlyReadingCalls(const Function& function, const Instruction& call)
 }
 
 /// Whether every call before 'instruction' of 'function' in its statement (Instruction::
-/// statementFirst) reaches only natives that read, as resolved so far (the statement's calls are
-/// resolved in their order): made again from the statement's start, they give what they gave.
+/// statementFirst) reaches only natives that read and print nothing, as resolved so far (the
+/// statement's calls are resolved in their order): made again from the statement's start, they
+/// give what they gave and print no line a second time.
 bool quietCallsBefore(const Function& function, const Instruction& instruction)
 {
    for (const Instruction* call = &function.code[instruction.statementFirst]; call < &instruction; call++)
-      if (call->kind == Invoke && !makesOnlyReadingCalls(function, *call))
+      if (call->kind == Invoke && !makesOnlyReadingCalls(function, *call, true))
          return false;
    return true;
 }
@@ -674,9 +697,7 @@ U32 foundNoObjectIp(const Function& function, const Instruction& at)
                                                                                          : 0;
    }
    if (at.kind == Invoke)
-      return at.startsAgain || (at.startsAgainAfterQuietCalls && quietCallsBefore(function, at))
-                 ? at.statementIp
-                 : 0;
+      return startsItsStatementAgain(at, function) ? at.statementIp : 0;
    if (!handOverIp(at) && at.startsAgainAfterQuietCalls && quietCallsBefore(function, at))
       return at.statementIp;
    return handOverIp(at);
@@ -1240,8 +1261,7 @@ private:
    bool resolveFoundMethod(const Visit& visit, Instruction& instruction, std::vector<Visit>* pending)
    {
       // The interpreter makes a call the run does not from the start of its statement.
-      if (!instruction.startsAgain &&
-          !(instruction.startsAgainAfterQuietCalls && quietCallsBefore(*visit.function, instruction)))
+      if (!startsItsStatementAgain(instruction, *visit.function))
          return refuse("a method called on a found object where its statement cannot start again",
                        visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
@@ -2192,16 +2212,25 @@ inline const char* nativeArgumentText(const Argument& argument, const Dictionary
    }
 }
 
+/// The texts a native call of 'site' is given, the name first, the numbers among them written
+/// into 'numbers'; returns the count of arguments after the name.
+inline U32 nativeArguments(const Site& site, const Dictionary::Entry* frame, const S64* ints,
+                           const F64* floats, char (*numbers)[ScriptNumbers::TextSize], const char** argv)
+{
+   const U32 count = U32(site.arguments.size());
+   argv[0] = site.name;
+   for (U32 i = 0; i < count; i++)
+      argv[i + 1] = nativeArgumentText(site.arguments[i], frame, ints, floats, numbers[i]);
+   return count;
+}
+
 __attribute__((noinline)) NativeResult callWholeNative(const Instruction& call, const Site& site,
                                                        const Dictionary::Entry* frame, const S64* ints,
                                                        const F64* floats, SimObject* object)
 {
-   const U32 count = U32(site.arguments.size());
    char numbers[MaxArguments][ScriptNumbers::TextSize];
    const char* argv[MaxArguments + 1];
-   argv[0] = site.name;
-   for (U32 i = 0; i < count; i++)
-      argv[i + 1] = nativeArgumentText(site.arguments[i], frame, ints, floats, numbers[i]);
+   const U32 count = nativeArguments(site, frame, ints, floats, numbers, argv);
    if (!object)
       return callNative(*call.native, nullptr, S32(count + 1), argv);
    SimObject* const savedThis = gEvalState.thisObject;
@@ -4553,12 +4582,20 @@ inline bool keepsObject(const Function* function, SimObject* const* objects, con
 /// frame's slot of the object. False, with nothing done, where the interpreter makes it from its
 /// statement's start: where the deletion would run script (ScriptObject::removesQuietly), or where
 /// another slot of a live frame keeps the object, which field instructions would take unchecked;
-/// where setFieldValue's store would not be plain (storesFieldPlainly).
+/// where setFieldValue's store would not be plain (storesFieldPlainly); where a native that
+/// changes state would not change it quietly (NamespaceEntry::mQuietChange).
 __attribute__((noinline)) bool readyForCheckedNative(const Function* function, const Dictionary::Entry* frame,
                                                      const Instruction& call, SimObject* object,
                                                      const Record* records, U32 depth, const S64* ints,
                                                      const F64* floats)
 {
+   if (const QuietChangeCheck quiet = call.native->quietChangeCheck())
+   {
+      char numbers[MaxArguments][ScriptNumbers::TextSize];
+      const char* argv[MaxArguments + 1];
+      const U32 count = nativeArguments(function->sites[call.site], frame, ints, floats, numbers, argv);
+      return quiet(object, S32(count + 1), argv);
+   }
    if (call.native == sFieldValueStore)
    {
       char buffer[ScriptNumbers::TextSize];

@@ -87,6 +87,8 @@ void ConsoleConstructor::setup(ClassSpace& last) const
       // Marked on the entry just made: a lookup by name would rebuild the namespace's table each time.
       entry->mReadsTextsOnly = readsTextsOnly;
       entry->mSameForSameTexts = sameForSameTexts;
+      entry->setQuietChangeCheck(changesQuietly);
+      entry->mMayPrint = mayPrint;
    }
    else if (group)
       Con::addCommandGroupBoundary(className, funcName, usage);

@@ -21,6 +21,9 @@ typedef S32 (*IntCallback)(SimObject* object, S32 argc, const char** argv);
 typedef F32 (*FloatCallback)(SimObject* object, S32 argc, const char** argv);
 typedef void (*VoidCallback)(SimObject* object, S32 argc, const char** argv);
 typedef bool (*BoolCallback)(SimObject* object, S32 argc, const char** argv);
+/// Whether a native that changes state would run no script and no host code, called with the same
+/// object and argument texts (see NamespaceEntry::mQuietChange).
+typedef bool (*QuietChangeCheck)(SimObject* object, S32 argc, const char** argv);
 
 /// Documentation of a native function as its declaration reads: return type, argument list and
 /// default arguments, e.g. "void", "( const char* message )", "".
@@ -72,6 +75,11 @@ public:
    /// A reading function whose result depends on its argument texts alone and which prints nothing
    /// (see NamespaceEntry::mSameForSameTexts).
    bool sameForSameTexts = false;
+   /// The function changes state but runs no script where this answers true (see
+   /// NamespaceEntry::mQuietChange).
+   QuietChangeCheck changesQuietly = nullptr;
+   /// A reading function that may print (see NamespaceEntry::mMayPrint).
+   bool mayPrint = false;
    S32 mina = 0;
    S32 maxa = 0;
    // Texts that live as long as the library (its literals): setup interns them without a copy.
@@ -185,6 +193,18 @@ private:
    static ConsoleConstructor className##name##obj(#className, #name, c##className##name##caster, usage,      \
                                                   minArgs, maxArgs);                                         \
    static inline returnType c##className##name(className* object, S32 argc, const char** argv)
+
+/// Marks the console method className::name, defined above it by ConsoleMethod, as one that changes
+/// state but runs no script where 'check' answers true for its object and argument texts (see
+/// NamespaceEntry::mQuietChange).
+#define MarkQuietlyChangingConsoleMethod(className, name, check)                                             \
+   [[maybe_unused]] static const bool className##name##quiet =                                               \
+       ((className##name##obj.changesQuietly = (check)) != nullptr)
+
+/// Marks the reading function or method whose registration record is 'record' (defined above it)
+/// as one that may print (see NamespaceEntry::mMayPrint).
+#define MarkReadingThatMayPrint(record)                                                                      \
+   [[maybe_unused]] static const bool record##prints = (record.mayPrint = true)
 
 /// Opens and closes a documentation group among the global functions.
 #define ConsoleFunctionGroupBegin(groupName, usage)                                                          \

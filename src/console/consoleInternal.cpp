@@ -148,7 +148,26 @@ void NamespaceEntry::clear()
       mUsage = nullptr;
    // Whatever is defined in its place next (a script function) may change the texts it is given.
    mReadsTextsOnly = false;
+   mQuietChange = 0;
+   mMayPrint = false;
    mNeverWhole = false;
+}
+
+QuietChangeCheck NamespaceEntry::sQuietChangeChecks[MaxQuietChangeChecks] = {};
+
+void NamespaceEntry::setQuietChangeCheck(QuietChangeCheck check)
+{
+   mQuietChange = 0;
+   if (!check)
+      return;
+   U32 place = 0;
+   while (place < MaxQuietChangeChecks && sQuietChangeChecks[place] && sQuietChangeChecks[place] != check)
+      place++;
+   AssertFatal(place < MaxQuietChangeChecks, "NamespaceEntry: too many quiet change checks");
+   if (place >= MaxQuietChangeChecks)
+      return;
+   sQuietChangeChecks[place] = check;
+   mQuietChange = U8(place + 1);
 }
 
 String NamespaceEntry::usageLine() const

@@ -46,6 +46,12 @@ public:
    /// A reading native whose result depends on its argument texts alone and which prints nothing:
    /// the interpreter runs the case tests that call it again by the same words on one result.
    bool mSameForSameTexts : 1 = false;
+   /// A script function whose code never runs whole on the internal code: calls go straight to the
+   /// interpreter. Cleared whenever the entry takes other code.
+   bool mNeverWhole : 1 = false;
+   /// A reading native (mReadsTextsOnly) that may print (an error on an argument out of range): a
+   /// whole run does not make its statement's words again after calling it (quietCallsBefore).
+   bool mMayPrint : 1 = false;
    /// Argument limits counting the name (and the object of a method); 0 means unchecked.
    S16 mMinArgs = 0;
    S16 mMaxArgs = 0;
@@ -54,9 +60,12 @@ public:
    /// compiled form may call it. It may read other state (a clock, the objects) but changes nothing
    /// a script sees, so calling it again where a run starts a statement again is harmless.
    bool mReadsTextsOnly = false;
-   /// A script function whose code never runs whole on the internal code: calls go straight to the
-   /// interpreter. Cleared whenever the entry takes other code.
-   bool mNeverWhole = false;
+   /// A native function that changes state (a set's members, say) and runs no script where its
+   /// check (quietChangeCheck) answers true for its object and argument texts: a whole run on the
+   /// compiled form asks it before each call it makes, where its statement need not start again
+   /// after the call, and leaves the call to the interpreter from the statement's start where it
+   /// answers false. 0 for none, else the check's place in the table plus one.
+   U8 mQuietChange = 0;
    U32 mFunctionOffset = 0;
    U32 mFunctionLineNumber = 0;
    StringTableEntry mPackage = nullptr;
@@ -94,6 +103,14 @@ public:
    /// without one, the name and the number of arguments it takes.
    String usageLine() const;
 
+   /// The check of a native that changes state quietly (mQuietChange), or null.
+   QuietChangeCheck quietChangeCheck() const
+   {
+      return mQuietChange ? sQuietChangeChecks[mQuietChange - 1] : nullptr;
+   }
+   /// Gives the entry 'check' as its quiet change check (null for none).
+   void setQuietChangeCheck(QuietChangeCheck check);
+
    /// Drops the code block reference and, for a script function, its usage text.
    void clear();
 
@@ -106,6 +123,10 @@ public:
    String getArgumentsString() const;
    /// Result type, name and argument list.
    String getPrototypeString() const;
+
+   /// The checks mQuietChange names: each distinct one is kept once.
+   static constexpr U32 MaxQuietChangeChecks = 32;
+   static QuietChangeCheck sQuietChangeChecks[MaxQuietChangeChecks];
 };
 static_assert(sizeof(void*) != 8 || sizeof(NamespaceEntry) == 80,
               "an entry's small members fill one stretch");

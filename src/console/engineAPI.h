@@ -550,6 +550,13 @@ inline EngineExportScope* engineTypeScope(const EngineTypeInfo* type)
    [[maybe_unused]] static const bool _##className##_##name##reads =                                         \
        (_##className##_##name##obj.readsTextsOnly = true)
 
+/// Marks the console method className::name, defined above it by DefineSimMethod and the like, as
+/// one that changes state but runs no script where 'check' answers true for its object and
+/// argument texts (see NamespaceEntry::mQuietChange).
+#define MarkQuietlyChangingMethod(className, name, check)                                                    \
+   [[maybe_unused]] static const bool _##className##_##name##quiet =                                         \
+       ((_##className##_##name##obj.changesQuietly = (check)) != nullptr)
+
 /// A console method and a C export of the same method; the body sees 'object'.
 #define DefineEngineMethod(className, name, returnType, args, defaultArgs, usage)                            \
    KORVEX_METHOD_COMMON(className, name, returnType, args, defaultArgs);                                     \

@@ -352,8 +352,7 @@ bool plainScriptObjectsMakeQuietly()
 {
    // A class of group of its own may do more as an object is added (a control's group wakes it).
    SimGroup* group = placementGroup();
-   return ScriptObject::addsQuietly() && group->getOwnClassRep() == SimGroup::getStaticClassRep() &&
-          !group->membershipChangesAreSeenByHost() && !group->membershipChangesAreSeenByMethods();
+   return ScriptObject::addsQuietly() && SimSet::changesQuietly(group);
 }
 
 void ObjectCreationStack::unwind()

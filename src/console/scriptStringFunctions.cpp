@@ -1087,6 +1087,8 @@ ConsoleReadingFunction(strformat, const char*, 3, 3, "(string format, string val
    }
    return toReturnBuffer(result);
 }
+// A format it cannot take is reported.
+MarkReadingThatMayPrint(gstrformatobj);
 
 ConsoleTextFunction(stripTrailingNumber, const char*, 2, 2,
                     "(string str) The text without its trailing number.")

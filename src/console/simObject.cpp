@@ -271,17 +271,11 @@ void SimObject::deleteFromScript(const char* objectArgument)
 
 bool SimObject::leavesItsSetsQuietly()
 {
-   const auto quiet = [](SimObject* holder)
-   {
-      const AbstractClassRep* rep = holder->getOwnClassRep();
-      return (rep == SimGroup::getStaticClassRep() || rep == SimSet::getStaticClassRep()) &&
-             !static_cast<SimSet*>(holder)->membershipChangesAreSeen();
-   };
-   if (mGroup && !quiet(mGroup))
+   if (mGroup && !SimSet::changesQuietly(mGroup))
       return false;
    // A set watches its members' deletion (SimSet::addObject); so may any other object.
    for (const NotifyEntry* entry = notifyHead(); entry; entry = entry->next)
-      if (entry->kind == WatchedBy && !quiet(static_cast<SimObject*>(entry->pointer)))
+      if (entry->kind == WatchedBy && !SimSet::changesQuietly(static_cast<SimObject*>(entry->pointer)))
          return false;
    return true;
 }

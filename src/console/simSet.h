@@ -84,6 +84,15 @@ public:
          lookUpMembershipMethods();
       return mMethodsSeen;
    }
+   /// Whether 'object' is a plain SimSet or SimGroup: not of a class of its own, which may do more
+   /// as members come, go or move.
+   static bool isPlainSet(const SimObject* object);
+   /// Whether 'holder' is a plain SimSet or SimGroup whose membership changes nothing sees: adding,
+   /// dropping or moving its members runs no script and no host code of the set's.
+   static bool changesQuietly(SimObject* holder)
+   {
+      return isPlainSet(holder) && !static_cast<SimSet*>(holder)->membershipChangesAreSeen();
+   }
 
    SimObject* findByInternalName(StringTableEntry internalName, bool searchChildren = false);
    SimObject* findObjectByFileAndLine(const char* fileName, S32 line, bool searchChildren);
@@ -167,6 +176,12 @@ private:
 
    SimGroupNameIndex mNameIndex;
 };
+
+inline bool SimSet::isPlainSet(const SimObject* object)
+{
+   const AbstractClassRep* rep = object->getOwnClassRep();
+   return rep == SimGroup::getStaticClassRep() || rep == SimSet::getStaticClassRep();
+}
 
 /// One level of a recursive walk into a nested set (a lookup, count, call, copy, save or load).
 /// Past SimSet::MaxNestingDepth levels the level is refused, with one console error per walk: the

@@ -3,6 +3,7 @@
 #include "console/simSet.h"
 
 #include "console/console.h"
+#include "console/scriptObjects.h"
 #include "console/simEngineExports.h"
 #include "math/mRandom.h"
 
@@ -31,6 +32,60 @@ void removeEach(SimSet* set, S32 argc, const char** argv, bool report)
       else if (report)
          Con::normalPrintf("Set::remove: Object \"%s\" does not exist in set", argv[i]);
    }
+}
+
+/// Whether joining or leaving a group runs nothing of 'member's own: one of the console's classes,
+/// which keep SimObject's onGroupAdd and onGroupRemove.
+bool joinsGroupsQuietly(const SimObject* member)
+{
+   const AbstractClassRep* rep = member->getOwnClassRep();
+   return rep == ScriptObject::getStaticClassRep() || rep == SimObject::getStaticClassRep() ||
+          rep == ScriptGroup::getStaticClassRep() || SimSet::isPlainSet(member);
+}
+
+/// Whether adding (with 'adding') or removing the members argv[2..] runs no script and no host code:
+/// the set changes quietly and, for a group, each member found joins and leaves groups quietly and
+/// leaves the group it is in quietly.
+bool membersChangeQuietly(SimObject* set, S32 argc, const char** argv, bool adding)
+{
+   if (!SimSet::changesQuietly(set))
+      return false;
+   if (set->getOwnClassRep() != SimGroup::getStaticClassRep())
+      return true;
+   for (S32 i = 2; i < argc; i++)
+   {
+      SimObject* member = Sim::lookupObject(argv[i]);
+      if (!member)
+         continue;
+      SimGroup* const group = member->getGroup();
+      if (!joinsGroupsQuietly(member) || (adding && group && group != set && !SimSet::changesQuietly(group)))
+         return false;
+   }
+   return true;
+}
+
+bool addsQuietly(SimObject* set, S32 argc, const char** argv)
+{
+   return membersChangeQuietly(set, argc, argv, true);
+}
+
+bool removesQuietly(SimObject* set, S32 argc, const char** argv)
+{
+   return membersChangeQuietly(set, argc, argv, false);
+}
+
+/// Whether reordering the members runs no script and no host code: SimSet's own moveChildBefore,
+/// which tells nobody.
+bool reordersQuietly(SimObject* set, S32, const char**)
+{
+   return SimSet::isPlainSet(set);
+}
+
+/// Whether emptying the set runs no script and no host code: a plain SimSet (a group deletes its
+/// members) whose membership changes nothing sees.
+bool clearsQuietly(SimObject* set, S32, const char**)
+{
+   return set->getOwnClassRep() == SimSet::getStaticClassRep() && SimSet::changesQuietly(set);
 }
 
 /// The method call's vector for callOnChildren: the method name, the place for the member, then the
@@ -63,16 +118,19 @@ ConsoleMethod(SimSet, add, void, 3, 0, "")
          Con::normalPrintf("Set::add: Object \"%s\" doesn't exist", argv[i]);
    }
 }
+MarkQuietlyChangingConsoleMethod(SimSet, add, addsQuietly);
 
 ConsoleMethod(SimSet, remove, void, 3, 0, "")
 {
    removeEach(object, argc, argv, true);
 }
+MarkQuietlyChangingConsoleMethod(SimSet, remove, removesQuietly);
 
 ConsoleMethod(SimSet, removeSilent, void, 3, 0, "")
 {
    removeEach(object, argc, argv, false);
 }
+MarkQuietlyChangingConsoleMethod(SimSet, removeSilent, removesQuietly);
 
 DefineSimMethod(SimSet, bringToFront, void, ( SimObject* obj ), , 3, 3,
                 "Make the given object the first object in the set.")
@@ -80,12 +138,14 @@ DefineSimMethod(SimSet, bringToFront, void, ( SimObject* obj ), , 3, 3,
    if (object && obj && !object->empty())
       object->moveChildBefore(obj, object->first());
 }
+MarkQuietlyChangingMethod(SimSet, bringToFront, reordersQuietly);
 
 DefineSimMethod(SimSet, pushToBack, void, ( SimObject* obj ), , 3, 3, "Make the given object the last object in the set.")
 {
    if (object && obj)
       object->moveChildBefore(obj, nullptr);
 }
+MarkQuietlyChangingMethod(SimSet, pushToBack, reordersQuietly);
 
 DefineSimMethod(SimSet, reorderChild, void, ( SimObject* child1, SimObject* child2 ), , 4, 4,
                 "Make sure child1 is ordered right before child2 in the set.")
@@ -93,6 +153,7 @@ DefineSimMethod(SimSet, reorderChild, void, ( SimObject* child1, SimObject* chil
    if (object && child1 && child2)
       object->moveChildBefore(child1, child2);
 }
+MarkQuietlyChangingMethod(SimSet, reorderChild, reordersQuietly);
 
 ConsoleMethod(SimSet, callOnChildren, void, 3, 0, "")
 {
@@ -109,6 +170,7 @@ DefineSimMethod(SimSet, clear, void, (), , 0, 0, "Remove all objects from the se
    if (object)
       object->removeAllObjects();
 }
+MarkQuietlyChangingMethod(SimSet, clear, clearsQuietly);
 
 ConsoleMethod(SimSet, deleteAllObjects, void, 2, 2, "")
 {
@@ -147,6 +209,8 @@ DefineSimMethod(SimSet, getObject, SimObject*, ( U32 index ), , 3, 3, "Get the o
    return object->at(index);
 }
 MarkReadingMethod(SimSet, getObject);
+// An index out of range is reported.
+MarkReadingThatMayPrint(_SimSet_getObjectobj);
 
 DefineSimMethod(SimSet, getObjectIndex, S32, ( SimObject* obj ), , 3, 3,
                 "Return the index of the given object in this set.")

@@ -2255,6 +2255,118 @@ TEST_F(ScriptNumericCallsTest, FieldsStoredByNamesMadeAsTheRunGoesMatchTheInterp
    eval("NsNamed.delete(); NsPlain.delete(); $gLogChangesToMap = 0;");
 }
 
+TEST_F(ScriptNumericCallsTest, ReadingCallsThatMayPrintAreNotMadeAgain)
+{
+   // A store by name after a reading call that may print (getObject out of range, strformat of a
+   // format it cannot take) in its statement stays with the interpreter: were the store handed
+   // over at the statement's start, the call would print again.
+   expectSameOutcome({
+       {"function rpPrinted(%set, %o) {\n %o.setFieldValue(\"class\", %set.getObject(8));\n"
+        " %o.setFieldValue(\"class\", strformat(\"%q\", 1));\n return 1; }",
+        "%s = new SimSet(); %o = new ScriptObject(); for (%k = 0; %k < 3; %k++) echo(rpPrinted(%s, %o));"
+        "%s.delete(); %o.delete();",
+        false},
+   });
+}
+
+TEST_F(ScriptNumericCallsTest, SetsChangedByNativesMatchTheInterpreter)
+{
+   // A set's add, remove, reorderChild, pushToBack and bringToFront made by the run: on a
+   // parameter's set and a global's, members given by locals, reading calls and elements of a
+   // local array. Where the change would run script or code of a class's own the interpreter makes
+   // it from the statement's start: a set or group whose membership changes a script method sees,
+   // a set of a class of its own, a group's member of a class of its own. Members that name
+   // nothing are reported alike.
+   const char* functions =
+       "function QsSeen::onObjectAdded(%this, %o) { echo(\"seen\" SPC %o.qstag); }"
+       "function QsGone::onObjectRemoved(%this, %o) { echo(\"gone\" SPC %o.qstag); }"
+       "function qsList(%set) {\n %t = 0;\n %n = %set.getCount();\n for (%i = 0; %i < %n; %i++)\n"
+       " {\n %o = %set.getObject(%i);\n %t = %t * 10 + %o.qstag + 1;\n }\n return %t; }"
+       "function qsShuffle(%set, %a, %b) {\n %set.remove(%a);\n %set.add(%a);\n %set.reorderChild(%a, %b);\n"
+       " %set.pushToBack(%b);\n %set.bringToFront(getWord(%b SPC %a, 1));\n"
+       " return qsList(%set); }"
+       "function qsTurn(%set) {\n %n = %set.getCount();\n for (%i = 0; %i < %n; %i++)\n"
+       " %u[%i] = %set.getObject(%i);\n for (%i = 0; %i < %n; %i++)\n %set.bringToFront(%u[%i]);\n"
+       " return qsList(%set); }"
+       "function qsPass(%set) {\n %m = %set.getObject(0);\n %set.remove(%m);\n $qsOther.add(%m);\n"
+       " %m = $qsOther.getObject(0);\n $qsOther.remove(%m);\n %set.add(%m);\n"
+       " %r = qsList($qsOther);\n return qsList(%set) SPC %r; }";
+   const char* setup = "%s = new SimSet(); $qsOther = new SimSet();"
+                       "for (%k = 0; %k < 4; %k++) %s.add(new ScriptObject() { qstag = %k; });"
+                       "%a = %s.getObject(1); %b = %s.getObject(2);";
+   const char* uses = "for (%k = 0; %k < 4; %k++) echo(qsShuffle(%s, %a, %b) SPC qsTurn(%s) SPC qsPass(%s));"
+                      "while (%s.getCount() > 0) %s.getObject(0).delete(); %s.delete(); $qsOther.delete();";
+#define QS_AS(setClass)                                                                                      \
+   "%t = %s; %s = new " setClass "(); while (%t.getCount() > 0) { %o = %t.getObject(0); %t.remove(%o);"      \
+   " %s.add(%o); } %t.delete();"
+   const HandOverCase cases[] = {
+       {"plain sets", "", false},
+       {"a group", QS_AS("SimGroup"), false},
+       {"members that name nothing", "%a = \"QsNoSuchObject\"; %b = 987654;", false},
+       {"a set whose members' coming is seen", "%s.class = \"QsSeen\";", true},
+       {"a group whose members' coming is seen", QS_AS("SimGroup") "%s.class = \"QsSeen\";", true},
+       {"another set whose members' going is seen", "$qsOther.class = \"QsGone\";", true},
+       {"a set of a class of its own", QS_AS("ScriptGroup"), true},
+       {"a group's member of a class of its own",
+        QS_AS("SimGroup") "%a = new ArrayObject() { qstag = 9; }; %s.add(%a);", true},
+   };
+#undef QS_AS
+   const char* warmed = "echo(qsShuffle($qsS, $qsA, $qsB) SPC qsTurn($qsS) SPC qsPass($qsS));";
+   const char* cleanUp =
+       "while ($qsS.getCount() > 0) $qsS.getObject(0).delete(); $qsS.delete(); $qsOther.delete();";
+   for (const HandOverCase& c : cases)
+   {
+      expectAlikeDefinedAfresh(functions, std::string(setup) + c.change + uses, 4, c.name);
+      // Once the runs have met the sets' namespaces, only a change that is not quiet hands over.
+      eval((std::string(setup) + c.change + "$qsS = %s; $qsA = %a; $qsB = %b;").c_str());
+      for (int k = 0; k < 3; k++)
+         run(warmed, true);
+      const U32 handOvers = ScriptMachine::sHandOvers;
+      EXPECT_GT(run(warmed, true).runs, 0u) << c.name;
+      EXPECT_EQ(ScriptMachine::sHandOvers != handOvers, c.handsOver) << c.name;
+      eval(cleanUp);
+   }
+   // Warmed on plain sets, each runs whole without handing over, and none is refused.
+   eval("$qsS = new SimSet(); $qsOther = new SimSet(); for (%k = 0; %k < 4; %k++)"
+        " $qsS.add(new ScriptObject() { qstag = %k; }); $qsA = $qsS.getObject(1); $qsB = $qsS.getObject(3);");
+   expectWarmedWithoutRefusals(
+       {"return qsShuffle($qsS, $qsA, $qsB);", "return qsTurn($qsS);", "return qsPass($qsS);"});
+   eval(cleanUp);
+   // A change after a reading call that may print (getObject out of range) in its statement
+   // stays with the interpreter: were the change handed over, the statement's start would
+   // print again. So does a store by name after one.
+   expectSameOutcome({
+       {"function qsAfterPrint(%set, %o) {\n %set.remove(%set.getObject(9));\n"
+        " %o.setFieldValue(\"class\", %set.getObject(8));\n %set.add(%set.getObject(7));\n return "
+        "%set.getCount(); }",
+        "%s = new SimSet() { class = \"QsSeen\"; }; %o = new ScriptObject(); for (%k = 0; %k < 3; %k++)"
+        " echo(qsAfterPrint(%s, %o)); %s.delete(); %o.delete();",
+        false},
+   });
+   // Emptying a plain set is the run's; a group's, which deletes its members (a script sees them
+   // go), the interpreter's.
+   expectSameOutcome({
+       {"function QsMember::onRemove(%this) { echo(\"deleted\" SPC %this.qstag); }"
+        "function qsEmpty(%set, %m) {\n %set.clear();\n return %set.getCount() SPC isObject(%m); }",
+        "%m = new ScriptObject() { class = \"QsMember\"; qstag = 1; }; for (%k = 0; %k < 3; %k++) {"
+        " %s = new SimSet(); %s.add(%m); echo(qsEmpty(%s, %m)); %s.delete(); }"
+        "for (%k = 0; %k < 3; %k++) { %g = new SimGroup(); %g.add(new ScriptObject() { class = \"QsMember\";"
+        " qstag = %k; }); echo(qsEmpty(%g, %g.getObject(0))); %g.delete(); } %m.delete();"},
+   });
+   for (const bool group : {false, true})
+   {
+      const std::string calls = std::string("$qsE = new ") + (group ? "SimGroup" : "SimSet") +
+                                "(); $qsM = new ScriptObject() { class = \"QsMember\"; qstag = 2; };"
+                                "$qsE.add($qsM); echo(qsEmpty($qsE, $qsM)); $qsE.delete();"
+                                "if (isObject($qsM)) $qsM.delete();";
+      for (int k = 0; k < 3; k++)
+         run(calls.c_str(), true);
+      const U32 handOvers = ScriptMachine::sHandOvers;
+      EXPECT_EQ(run(calls.c_str(), true).runs, 1u) << group;
+      EXPECT_EQ(ScriptMachine::sHandOvers != handOvers, group);
+   }
+}
+
 TEST_F(ScriptNumericCallsTest, MethodsCalledByNameMatchTheInterpreter)
 {
    // `%o.call(%name, ...)` with the name in a parameter, a field or a constant, on a parameter's

@@ -92,8 +92,9 @@ public:
       text += localArrays();
       text += drainedObjects();
       text += wholeTexts();
+      text += orderedSets();
       text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\nrp_arrays();\nrp_drains();\n"
-              "rp_wholes();\n";
+              "rp_wholes();\nrp_orders();\n";
       return text;
    }
 
@@ -1738,6 +1739,60 @@ private:
               "   $rp_wr = rp_wFind(" +
               std::to_string(towns - 1) + ");\n   $rp_ws = rp_wMix(" + std::to_string(c.below(5)) +
               ");\n}\n\n";
+      return text;
+   }
+
+   /// rp_orders: a set's members added, removed and moved by its natives (add, remove,
+   /// reorderChild, bringToFront, pushToBack, now and then clear) in a function given the set and
+   /// two objects: members named by parameters, by the set's getObject, by a local array's elements
+   /// and by a name no object has. The set is a SimSet, a SimGroup, a set whose members' coming a
+   /// script method sees, or a ScriptGroup, and may turn seen between calls. Made after everything
+   /// else, from choices drawn last.
+   std::string orderedSets()
+   {
+      // A member by a reading call that may print (getObject out of range) keeps its statement,
+      // and so the function, with the interpreter: now and then only.
+      static const std::vector<std::string> members = {"%a", "%b", "%u[%k % 2]", "getWord(%b SPC %a, %k % 2)",
+                                                       "\"RPNoSuchMember\""};
+      const auto member = [this]
+      { return c.maybe(5) ? std::string("%s.getObject(%s.getCount() - 1)") : c.pick(members); };
+      // Each change but the reordering, which names two members; clear now and then.
+      static const std::vector<std::string> changes = {"add", "remove", "bringToFront", "pushToBack"};
+      std::string text =
+          "function RPOrderSeen::onObjectAdded(%this, %o)\n{\n   echo(\"seen\" SPC %o.f0);\n}\n\n"
+          "function rp_order(%s, %a, %b, %k)\n{\n   %u[0] = %a;\n   %u[1] = %b;\n";
+      const uint32_t steps = 3 + c.below(4);
+      for (uint32_t i = 0; i < steps; i++)
+      {
+         const uint32_t kind = c.below(c.maybe(10) ? 6 : 5);
+         if (kind < changes.size())
+            text += "   %s." + changes[kind] + "(" + member() + ");\n";
+         else if (kind == changes.size())
+         {
+            const std::string first = member();
+            text += "   %s.reorderChild(" + first + ", " + member() + ");\n";
+         }
+         else
+            text += "   %s.clear();\n";
+      }
+      text +=
+          "   %t = %s.getCount();\n   for (%i = 0; %i < %s.getCount(); %i++)\n   {\n"
+          "      %o = %s.getObject(%i);\n      %t = (%t * 7 + %o.f0) % 100003;\n   }\n   return %t;\n}\n\n";
+      static const std::vector<std::string> kinds = {
+          "SimSet()", "SimGroup()", "SimSet() { class = \"RPOrderSeen\"; }", "ScriptGroup()"};
+      const uint32_t turns = 3 + c.below(6);
+      text +=
+          "function rp_orders()\n{\n   %s = new " + c.pick(kinds) +
+          ";\n   for (%i = 0; %i < 4; %i++)\n   {\n      %v[%i] = new ScriptObject() { f0 = %i * 3 + 1; };\n"
+          "      %s.add(%v[%i]);\n   }\n   for (%j = 0; %j < " +
+          std::to_string(turns) + "; %j++)\n   {\n";
+      if (c.maybe(40))
+         text += "      if (%j == " + std::to_string(c.below(turns)) + ")\n         %s.class = \"" +
+                 std::string(c.maybe(50) ? "RPOrderSeen" : "") + "\";\n";
+      text += "      echo(\"order\" SPC %j SPC rp_order(%s, %v[%j % 4], %v[(%j + " +
+              std::to_string(1 + c.below(3)) +
+              ") % 4], %j));\n   }\n   for (%i = 0; %i < 4; %i++)\n      %v[%i].delete();\n   "
+              "%s.delete();\n}\n\n";
       return text;
    }
 
