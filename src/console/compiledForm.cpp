@@ -2771,6 +2771,9 @@ private:
             part.constantIndex = mJoin.element.constantIndex;
             part.indexGlobal = mJoin.element.indexGlobal;
             part.joinedElement = mJoin.element.joinedElement;
+            // An element by a constant text that names a plain global (`$a["k"]`) is that global.
+            part.plainDestination = mJoin.element.plainDestination;
+            part.plainName = mJoin.element.plainName;
             part.creates = false;
          }
          else if (part.conversion == ToGlobal)

@@ -1554,6 +1554,10 @@ TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName
         "ncStockText(0));"
         "echo(ncStock(2.5) SPC $ncStockx); $ncStockx = \"7x\"; $ncStockingot = \"\";"
         "echo(ncStockText(1) @ \".\"); return ncStock(\"z\") SPC $ncStock[\"x\"];"},
+       // Joins stored there.
+       {"function ncStockJoin(%a) { $ncJoined[\"k\"] = \"kept\" SPC %a; $ncJoined[\"\"] = %a TAB \"x\";"
+        " return 1; }",
+        "ncStockJoin(1); echo($ncJoinedk SPC $ncJoined); ncStockJoin(\"\"); return $ncJoinedK @ $ncJoined;"},
    });
 }
 
