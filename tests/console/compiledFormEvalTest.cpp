@@ -1538,6 +1538,21 @@ TEST_F(ScriptNumericCallsTest, TextsChosenByATestAndStoredKeepEachBranchsText)
        // And into a plain global.
        {"function ncSign(%c, %a) { $ncSign = %c < 0 ? \"neg\" : (%c > 0 ? \"pos\" : %a); return 1; }",
         "ncSign(-1, 2); echo($ncSign); ncSign(1, 2.5); echo($ncSign); ncSign(0, \"\"); return $ncSign;"},
+       // Joins in either branch or both, into a local or a plain global, nested choices; parts that
+       // are elements of global arrays (one index or two, first or later) and of the call's own.
+       {"function ncList(%items) { %line = \"\"; for (%i = 0; %i < getWordCount(%items); %i++) {"
+        " %item = getWord(%items, %i); if ($ncHeld[%item] > 0) %line = %line $= \"\" ?"
+        " %item @ \"=\" @ $ncHeld[%item] : %line SPC %item @ \"=\" @ $ncHeld[%item]; } return %line; }"
+        "function ncJoinPick(%c, %a, %n) { %f = %c ? %a SPC %n @ \"!\" : \"none\";"
+        " $ncJoinPick = %c ? \"none\" : (%c $= \"\" ? %a @ \"?\" : %n @ \"-\" @ %a);"
+        " %g = $ncGrid[%n, 1] @ \":\" @ %a; %f = %f @ \"|\" @ $ncJoinPick @ \"|\" @ %g; return %f; }"
+        "function ncOwnParts(%n) { for (%i = 0; %i < %n; %i++) %m[%i] = \"v\" @ %i; %t = \"\";"
+        " for (%i = 0; %i < %n; %i++) %t = %t $= \"\" ? %m[%i] @ \".\" : %t SPC %i @ \"=\" @ %m[%i];"
+        " return %t; }",
+        "$ncHeld[\"coal\"] = 3; $ncHeld[\"wood\"] = 0; $ncHeld[\"hide\"] = 1.5; $ncGrid[2, 1] = \"cell\";"
+        "echo(ncList(\"coal wood hide herb\") @ \"|\" @ ncList(\"wood\") @ \"|\" @ ncList(\"hide coal\"));"
+        "echo(ncJoinPick(1, \"a\", 2) SPC ncJoinPick(0, \"b\", 3) SPC ncJoinPick(\"\", \"\", 0.5));"
+        "echo(ncOwnParts(4) SPC ncOwnParts(1) SPC ncOwnParts(0)); return ncList(\"hide\");"},
    });
 }
 

@@ -886,9 +886,26 @@ private:
          static const std::vector<std::string> keys = {"$rp_t0", "$rp_a[\"k\"]", "$rp_a[\"\"]",
                                                        "$rp_a[\"K\"]", "$rp_a[\"k1\"]"};
          const std::string to = c.maybe(70) ? textLocal() : c.pick(keys);
+         // Or a join of literals, locals, numbers and global elements (`%k @ "=" @ $rp_a[%k]`),
+         // one local part at most, in either branch or both.
+         const auto joined = [&]()
+         {
+            static const std::vector<std::string> joiners = {" SPC ", " @ ", " TAB "};
+            const auto element = [&]()
+            {
+               return c.maybe(50) ? "$rp_a[" + numberLocal() + "]"
+                                  : "$rp_m[" + numberLocal() + ", " + std::to_string(c.below(3)) + "]";
+            };
+            std::string text = (c.maybe(50) ? element() : textLiteral()) + c.pick(joiners) +
+                               (c.maybe(50) ? element() : numberVariable(place));
+            if (c.maybe(50))
+               text = (c.maybe(50) ? textLocal() : element()) + c.pick(joiners) + text;
+            return text;
+         };
+         const auto branch = [&]() { return c.maybe(40) ? joined() : text(); };
          if (c.maybe(40))
-            return line(to + " = " + condition(place, 1) + " ? " + text() + " : " + text() + ";");
-         return line(to + " = " + text() + ";");
+            return line(to + " = " + condition(place, 1) + " ? " + branch() + " : " + branch() + ";");
+         return line(to + " = " + branch() + ";");
       }
       // A join whose parts are plain globals' texts (one never set among them) beside literals and
       // locals, stored into a local or a global no part reads (a text that doubles in a loop would
