@@ -3693,13 +3693,27 @@ private:
          made.conversion = ToArgument;
          break;
       case OP_STRING_ADVANCE_NUL:
-         // `f(...) $= "text"`, the branch on it translated apart.
-         if (!follows(ip + 7, OP_LOAD_STRING_CONST) || !follows(ip + 9, OP_STRING_COMPARE))
-            return 0;
+      {
+         // `f(...) $= "text"`, the branch on it translated apart; in a function `f(...) $= %v`
+         // too, the local's text read after the call, as the interpreter reads it.
          made.conversion = ToTextTest;
-         made.text = mStrings + mReader.word(ip + 8);
-         size = 10;
+         Instruction other{PushInt};
+         if (follows(ip + 7, OP_LOAD_STRING_CONST) && follows(ip + 9, OP_STRING_COMPARE))
+         {
+            made.text = mStrings + mReader.word(ip + 8);
+            size = 10;
+         }
+         else if (whole && follows(ip + 7, OP_SELECT_VAR) && follows(ip + 10, OP_LOAD_VAR_STRING) &&
+                  follows(ip + 11, OP_STRING_COMPARE) && selectionAt(ip + 7, &other) && !other.creates)
+         {
+            made.text = nullptr;
+            made.firstLocal = other.local;
+            size = 12;
+         }
+         else
+            return 0;
          break;
+      }
       case OP_SELECT_VAR_CREATE:
       {
          // `%r = f(...);`, and in a function `$g = f(...);`
@@ -4894,7 +4908,8 @@ private:
             return false;
          if ((instruction.kind == TextAppend && !instruction.text) ||
              (instruction.kind == JoinPart && instruction.valueForm == ValueLocal) ||
-             (isTextTest(instruction.kind) && !instruction.text))
+             (isTextTest(instruction.kind) && !instruction.text) ||
+             (instruction.kind == Invoke && instruction.conversion == ToTextTest && !instruction.text))
             if (!set(instruction.firstLocal))
                return false;
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&

@@ -6487,8 +6487,11 @@ consume:
       storeResult(frame + at->local, result, !at->resultIsText);
       break;
    case ToTextTest:
-      ints[++itop] = resultTextIs(result, at->text);
+   {
+      char buffer[ScriptNumbers::TextSize];
+      ints[++itop] = resultTextIs(result, comparedText(*at, frame + at->firstLocal, buffer));
       break;
+   }
    case ToJoin:
       joinResult(result, at->joinStarts);
       break;

@@ -297,6 +297,18 @@ protected:
 };
 } // namespace
 
+namespace
+{
+/// Why the compiled form does not take the script function 'name' whole ("" when it does).
+std::string refusalOf(const char* name)
+{
+   NamespaceEntry* entry = Namespace::global()->entryNamed(gInternTable->intern(name));
+   if (!entry || !entry->mCode)
+      return "(no script function)";
+   return ScriptMachine::wholeRefusal(entry->mCode, entry->mFunctionOffset);
+}
+} // namespace
+
 TEST_F(ScriptNumericCallsTest, RecursionAndCallsBetweenFunctionsMatchTheInterpreter)
 {
    expectSameOutcome({
@@ -531,7 +543,20 @@ TEST_F(ScriptNumericCallsTest, TextTestsOfTwoSidesMatchTheInterpreter)
         "%o = new ScriptObject() { kind = \"Poison\"; n = 3; }; echo(ncFieldIs(%o, \"poison\") SPC "
         "ncFieldIs(%o, \"Burn\") SPC ncFieldIs(%o, \"\")); %o.kind = 3; echo(ncFieldIs(%o, 3) SPC "
         "ncFieldIs(%o, \"3.0\")); %o.delete();"},
+       // A call's result against a local: a native's and a script function's, numbers and texts,
+       // the branch either way, the result pushed; the local read unset on one path.
+       {"function ncFind(%list, %name) { %count = getWordCount(%list); for (%i = 0; %i < %count; %i += 2)"
+        " if (getWord(%list, %i) $= %name) return getWord(%list, %i + 1); return \"\"; }"
+        "function ncTwice(%a) { return %a * 2; }"
+        "function ncCallIs(%a, %b, %k) { if (%k) %u = %b; %r = (ncTwice(%a) $= %b) + 2 * (strlwr(%a) !$= %b);"
+        " if (getWordCount(%a) $= %u) %r += 4; return %r; }",
+        "echo(ncFind(\"a 1 B 2 c 3\", \"b\") SPC ncFind(\"a 1\", \"z\") @ \".\" SPC ncFind(\"5 x\", 5.0)"
+        " SPC ncFind(\"\", \"\") @ \".\");"
+        "echo(ncCallIs(1.5, 3, 1) SPC ncCallIs(2, \"4.0\", 0) SPC ncCallIs(\"AB\", \"ab\", 1) SPC "
+        "ncCallIs(\"\", \"\", 0) SPC ncCallIs(\"x y\", 2, 1));"},
    });
+   for (const char* name : {"ncFind", "ncCallIs"})
+      EXPECT_EQ(refusalOf(name), "") << name;
 }
 
 TEST_F(ScriptNumericCallsTest, CasesOfASwitchComparedTogetherMatchTheInterpreter)
@@ -3451,18 +3476,6 @@ TEST_F(ScriptNumericCallsTest, ConstantTextsAndGlobalUpdatesInFunctionsMatchTheI
         "return ncUpdate(2) SPC $ncTotal;"},
    });
 }
-
-namespace
-{
-/// Why the compiled form does not take the script function 'name' whole ("" when it does).
-std::string refusalOf(const char* name)
-{
-   NamespaceEntry* entry = Namespace::global()->entryNamed(gInternTable->intern(name));
-   if (!entry || !entry->mCode)
-      return "(no script function)";
-   return ScriptMachine::wholeRefusal(entry->mCode, entry->mFunctionOffset);
-}
-} // namespace
 
 TEST_F(ScriptNumericCallsTest, LocalsReadBeforeTheyAreSetReadAsEmptyInFunctions)
 {
