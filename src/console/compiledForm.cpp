@@ -3005,8 +3005,15 @@ private:
          add(made, ip);
          return at + 5 - ip;
       }
+      // Or into a global element (`$a[%i] = %c ? "x" : %v;`).
       if (merged)
-         return 0;
+      {
+         const U32 size = mMode == Whole && !made.fromElement ? elementDestinationAt(at, &made, true) : 0;
+         if (!size)
+            return 0;
+         add(made, ip);
+         return at + size - ip;
+      }
       // `return $g;`, `return $a[%i];`: a function returns a global's text.
       if (mMode == Whole && made.sourceBase && follows(at, OP_RETURN_STRING) &&
           (made.plainSource || made.sourceIndexForm == IndexLocal || made.sourceIndexForm == IndexConstant))
@@ -3146,11 +3153,13 @@ private:
    /// LOAD_IDENT of the base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
    /// STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE), its base and index set in 'made': the
    /// words taken, 0 for any other words. A region's index is a local; a function's may be a whole
-   /// constant.
-   U32 elementDestinationAt(U32 at, Instruction* made)
+   /// constant. With 'merged', the store is where the branches of a `?:` merge.
+   U32 elementDestinationAt(U32 at, Instruction* made, bool merged = false)
    {
       const U32 to = at + 1;
-      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+      // A store where the branches of a `?:` merge begins on the word their jumps land on.
+      if (!(merged ? mReader.opcodeAt(at) == OP_STRING_ADVANCE : follows(at, OP_STRING_ADVANCE)) ||
+          !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
       if (const U32 size = joinedDestinationAt(at, made))
@@ -4546,10 +4555,10 @@ private:
       return addFieldPut(ip, value, at, indexSize, index);
    }
 
-   /// A function's `%v = %c ? "a" : %b;` (or into a plain global): the text of the branch whose
-   /// words end before 'at' copied as translateTextCopy copies it into the variable of the store
-   /// where the branches merge; the earlier branch jumps past that store, the last takes it. The
-   /// words taken, 0 for any other words.
+   /// A function's `%v = %c ? "a" : %b;` (or into a plain global or a global element): the text of
+   /// the branch whose words end before 'at' copied as translateTextCopy copies it into the
+   /// variable of the store where the branches merge; the earlier branch jumps past that store, the
+   /// last takes it. The words taken, 0 for any other words.
    U32 translateBranchCopy(U32 ip, U32 at, const Instruction& source)
    {
       if (mMode != Whole || at >= mEnd || !mOpenCalls.empty())
@@ -4563,7 +4572,7 @@ private:
       if (!size || !earlier)
          return size;
       Instruction past{Jump};
-      past.target = merge + 5;
+      past.target = ip + size;
       add(past, at);
       mBranchesMerged[merge]++;
       return at + 2 - ip;

@@ -1578,7 +1578,14 @@ TEST_F(ScriptNumericCallsTest, TextsChosenByATestAndStoredKeepEachBranchsText)
         "echo(ncList(\"coal wood hide herb\") @ \"|\" @ ncList(\"wood\") @ \"|\" @ ncList(\"hide coal\"));"
         "echo(ncJoinPick(1, \"a\", 2) SPC ncJoinPick(0, \"b\", 3) SPC ncJoinPick(\"\", \"\", 0.5));"
         "echo(ncOwnParts(4) SPC ncOwnParts(1) SPC ncOwnParts(0)); return ncList(\"hide\");"},
+       // Into global elements: by a local, by two indices, by a constant text, nested choices.
+       {"function ncMark(%c, %i, %v) { $ncMark[%i] = %c ? %v : \"none\"; $ncCell[%i, 2] = %c ? \"x\" : %v;"
+        " $ncMark[\"k\"] = %c ? \"a\" : (%c $= \"\" ? \"e\" : %v); return $ncMark[%i] SPC $ncCell[%i, 2]; }",
+        "echo(ncMark(1, 1, \"a\") SPC ncMark(0, 2, 2.5) SPC ncMark(\"\", 3, \"\") SPC $ncMarkk);"
+        "return ncMark(0, 1, \"b\") SPC $ncMark1 SPC $ncMarkk;"},
    });
+   for (const char* name : {"ncList", "ncJoinPick", "ncOwnParts", "ncMark"})
+      EXPECT_EQ(refusalOf(name), "") << name;
 }
 
 TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName)

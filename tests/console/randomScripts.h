@@ -882,12 +882,14 @@ private:
       std::string target = numberVariable(place, true);
       if (c.maybe(15))
       {
-         // A text, or one of two a test chooses, into a text local, a plain global or a global
-         // element by a constant text (the plain global it names).
+         // A text, or one of two a test chooses, into a text local, a plain global, a global
+         // element by a local or one by a constant text (the plain global it names).
          const auto text = [&]() { return c.maybe(50) ? textLiteral() : textLocal(); };
          static const std::vector<std::string> keys = {"$rp_t0", "$rp_a[\"k\"]", "$rp_a[\"\"]",
                                                        "$rp_a[\"K\"]", "$rp_a[\"k1\"]"};
-         const std::string to = c.maybe(70) ? textLocal() : c.pick(keys);
+         const std::string to = c.maybe(70)   ? textLocal()
+                                : c.maybe(25) ? "$rp_a[" + numberLocal() + "]"
+                                              : c.pick(keys);
          // Or a join of literals, locals, numbers and global elements (`%k @ "=" @ $rp_w[%k]`),
          // one local part at most, in either branch or both.
          const auto joined = [&]()
