@@ -1049,6 +1049,8 @@ private:
       case OP_LOAD_IDENT:
          if (const U32 size = translateNamedMethodObject(ip))
             return size;
+         if (const U32 size = beginElementJoin(ip))
+            return size;
          // A function's elements are of global arrays (it has no indexed bases), outside calls.
          if (mOpenCalls.empty())
             return translateElement(ip);
@@ -1980,8 +1982,9 @@ private:
 
    /// A function's read of the text of an element from its LOAD_IDENT at 'ip' (of one index by a
    /// local, or of two by locals or constants), as the source of a TextCopy into the local
-   /// CopiedElementName ('copy'): the word after its LOAD_VAR_STRING, 0 for any other words.
-   U32 copiedElementAt(U32 ip, Instruction* copy)
+   /// CopiedElementName ('copy'): the word after its LOAD_VAR_STRING, 0 for any other words. Without
+   /// 'claim' the words are only read: the local is not made, and 'copy' holds no local.
+   U32 copiedElementAt(U32 ip, Instruction* copy, bool claim = true)
    {
       const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
       if (mMode != Whole || !arrayBaseNamed(base) || endsInDigit(base) || !mOpenCalls.empty())
@@ -2001,7 +2004,7 @@ private:
          at = ip + 9;
       }
       if (!follows(at, OP_SELECT_VAR_BY_STRING) || !follows(at + 1, OP_LOAD_VAR_STRING) ||
-          !localNamed(gInternTable->intern(CopiedElementName), -1, &copy->local))
+          (claim && !localNamed(gInternTable->intern(CopiedElementName), -1, &copy->local)))
          return 0;
       const U16 local = copy->local;
       *copy = made;
@@ -2519,13 +2522,30 @@ private:
       return 0;
    }
 
+   /// The store (SELECT_VAR_CREATE) of a function's `?:` into a local or a plain global where the
+   /// branches merge, for the branch whose text ends before 'at': the JUMP at 'at' goes to it, or
+   /// the branch ends at it once every jump to it is a branch merged there. 0 for other words.
+   U32 mergedStoreAt(U32 at)
+   {
+      if (mMode != Whole || !mOpenCalls.empty() || at >= mEnd)
+         return 0;
+      const bool earlier = follows(at, OP_JUMP);
+      const U32 merge = earlier ? mReader.word(at + 1) : at;
+      if (merge < at || merge + 5 > mEnd || !mTargets[merge - mStart] ||
+          mReader.opcodeAt(merge) != OP_SELECT_VAR_CREATE || !mReader.identAt(merge + 1) ||
+          !follows(merge + 3, OP_STORE_VAR_STRING) || !follows(merge + 4, OP_STRING_TO_NONE) ||
+          (!earlier && mBranchesMerged[merge] != mJumpsTo[merge]))
+         return 0;
+      return merge;
+   }
+
    /// The words that take the text of the join whose first part has its 'size' words at 'ip': their
    /// first, with what they do with it ('conversion': ToLocal, or in a function PassOn and
    /// ToArgument) and the word after them ('end'); 0 when the words after the part are not those of
    /// such a join (its parts joined by STRING_ADVANCE and STRING_ADVANCE_CHAR of a letter, ended by
    /// as many STRING_REWIND, with number work between them, in a function calls too, and nothing
    /// jumping in).
-   U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end, Instruction* element)
+   U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end, Instruction* element, U32* merged)
    {
       U32 depth = 0;
       for (U32 at = ip + size; at < mEnd;)
@@ -2540,6 +2560,14 @@ private:
          {
             // A call is a part, its arguments whatever they are.
             if (!(at = callEnd(at)))
+               return 0;
+            continue;
+         }
+         else if (opcode == OP_LOAD_IDENT)
+         {
+            // A function's element read is a part (translateJoinPart copies it first).
+            Instruction copied{TextCopy};
+            if (!(at = copiedElementAt(at, &copied, false)))
                return 0;
             continue;
          }
@@ -2590,6 +2618,14 @@ private:
                   *conversion = ToField;
                   *end = at + 13;
                }
+               // Or a branch of `%v = %c ? %a SPC %b : %d;` (or into a plain global), stored where
+               // the branches merge.
+               else if (const U32 merge = mergedStoreAt(at + 1))
+               {
+                  *conversion = mReader.identAt(merge + 1)[0] == '$' ? ToGlobal : ToLocal;
+                  *end = merge == at + 1 ? merge + 5 : at + 3;
+                  *merged = merge;
+               }
                else if (mMode == Whole ? next != (mOpenCalls.empty() ? OP_RETURN_STRING : OP_PUSH_ARG)
                                        : next != OP_PUSH_ARG || !joinArgumentFits())
                   *end = 0;
@@ -2633,6 +2669,13 @@ private:
    {
       if (!startJoin(ip, size, part.valueForm == ValueInt ? 1 : part.valueForm == ValueFloat ? 2 : 0))
          return 0;
+      return firstJoinPart(ip, part, size);
+   }
+
+   /// The first 'part' of the join just started at 'ip', of 'size' words: the words taken, 0 (the
+   /// join over) when they are not those of a join's part.
+   U32 firstJoinPart(U32 ip, Instruction part, U32 size)
+   {
       part.joinStarts = true;
       const U32 taken = addJoinPart(ip, part, ip + size);
       if (!taken)
@@ -2651,7 +2694,8 @@ private:
       Conversion conversion = ToLocal;
       U32 end = 0;
       Instruction element{Leave};
-      const U32 store = joinStoreAt(ip, size, &conversion, &end, &element);
+      U32 merged = 0;
+      const U32 store = joinStoreAt(ip, size, &conversion, &end, &element, &merged);
       if (!store || (!mOpenCalls.empty() && conversion != ToArgument))
          return false;
       if (mJoin.active)
@@ -2663,6 +2707,7 @@ private:
       mJoin.end = end;
       mJoin.conversion = conversion;
       mJoin.element = element;
+      mJoin.merged = merged;
       mJoin.codeSize = mCode.code.size();
       mJoin.kept = kept;
       mJoin.calls = mOpenCalls.size();
@@ -2683,8 +2728,39 @@ private:
    /// call's arguments inside it).
    bool joinHere() const { return mJoin.active && mJoin.calls == mOpenCalls.size(); }
 
-   /// A part of the join under way at 'ip': a local's text, a constant or a number made text, with
-   /// the words that join it; 0 for any other word.
+   /// A function's element read at 'ip' as a join's part (`%k @ "=" @ $a[%k]`): copied into a local
+   /// of its own first (copiedElementAt), as a TextAppend's is; 'copy' receives the copy and 'part'
+   /// the part that reads it. The word after the read, 0 for other words.
+   U32 elementPartAt(U32 ip, Instruction* copy, Instruction* part)
+   {
+      const U32 end = copiedElementAt(ip, copy);
+      part->valueForm = ValueLocal;
+      part->firstLocal = copy->local;
+      part->local = 0;
+      return end;
+   }
+
+   /// A join whose first part is a function's element (elementPartAt): the words taken, 0 for others.
+   U32 beginElementJoin(U32 ip)
+   {
+      Instruction copy{TextCopy};
+      Instruction part{JoinPart};
+      // The element's local is made only for a join that starts.
+      const U32 read = copiedElementAt(ip, &copy, false);
+      if (!read || !(follows(read, OP_STRING_ADVANCE) || follows(read, OP_STRING_ADVANCE_CHAR)) ||
+          !startJoin(ip, read - ip, 0))
+         return 0;
+      if (!elementPartAt(ip, &copy, &part))
+      {
+         endJoin();
+         return 0;
+      }
+      add(copy, ip);
+      return firstJoinPart(ip, part, read - ip);
+   }
+
+   /// A part of the join under way at 'ip': a local's text, a constant, a number made text or a
+   /// function's element, with the words that join it; 0 for any other word.
    U32 translateJoinPart(U32 ip)
    {
       Instruction part{JoinPart};
@@ -2710,6 +2786,18 @@ private:
          part.valueForm = ValueText;
          part.text = mStrings + mReader.word(ip + 1);
          return addJoinPart(ip, part, ip + 2);
+      case OP_LOAD_IDENT:
+      {
+         Instruction copy{TextCopy};
+         const U32 end = elementPartAt(ip, &copy, &part);
+         if (!end)
+         {
+            mJoin.refused = true;
+            return 0;
+         }
+         add(copy, ip);
+         return addJoinPart(ip, part, end);
+      }
       case OP_FLOAT_TO_STRING:
       case OP_INT_TO_STRING:
          part.valueForm = mReader.opcodeAt(ip) == OP_INT_TO_STRING ? ValueInt : ValueFloat;
@@ -2753,7 +2841,8 @@ private:
          Instruction destination{JoinPart};
          Argument argument;
          argument.form = Argument::Called;
-         if (part.conversion == ToLocal ? !selectionAt(at, &destination)
+         const U32 store = mJoin.merged ? mJoin.merged : at;
+         if (part.conversion == ToLocal ? !selectionAt(store, &destination)
                                         : part.conversion == ToArgument && !addArgument(argument))
          {
             mJoin.refused = true;
@@ -2771,11 +2860,14 @@ private:
             part.constantIndex = mJoin.element.constantIndex;
             part.indexGlobal = mJoin.element.indexGlobal;
             part.joinedElement = mJoin.element.joinedElement;
+            // An element by a constant text that names a plain global (`$a["k"]`) is that global.
+            part.plainDestination = mJoin.element.plainDestination;
+            part.plainName = mJoin.element.plainName;
             part.creates = false;
          }
          else if (part.conversion == ToGlobal)
          {
-            part.globalBase = mReader.identAt(at + 1);
+            part.globalBase = mReader.identAt(store + 1);
             part.plainDestination = true;
             part.plainName = namesNoElement(part.globalBase);
          }
@@ -2819,7 +2911,17 @@ private:
          // instructions would leave as a run starts.
          if (mMode == Region && mJoin.called)
             mCode.code[mJoin.codeSize].callingJoin = true;
+         const U32 merged = mJoin.merged;
+         const U32 jump = mJoin.store;
          endJoin();
+         // An earlier branch of a `?:` jumps past the store where the branches merge.
+         if (merged && merged != jump)
+         {
+            Instruction past{Jump};
+            past.target = merged + 5;
+            add(past, jump);
+            mBranchesMerged[merged]++;
+         }
       }
       return at - ip;
    }
@@ -2903,8 +3005,15 @@ private:
          add(made, ip);
          return at + 5 - ip;
       }
+      // Or into a global element (`$a[%i] = %c ? "x" : %v;`).
       if (merged)
-         return 0;
+      {
+         const U32 size = mMode == Whole && !made.fromElement ? elementDestinationAt(at, &made, true) : 0;
+         if (!size)
+            return 0;
+         add(made, ip);
+         return at + size - ip;
+      }
       // `return $g;`, `return $a[%i];`: a function returns a global's text.
       if (mMode == Whole && made.sourceBase && follows(at, OP_RETURN_STRING) &&
           (made.plainSource || made.sourceIndexForm == IndexLocal || made.sourceIndexForm == IndexConstant))
@@ -3044,11 +3153,13 @@ private:
    /// LOAD_IDENT of the base, STRING_ADVANCE, the index, STRING_REWIND, SELECT_VAR_BY_STRING_CREATE,
    /// STRING_DROP_REWIND, STORE_VAR_STRING, STRING_TO_NONE), its base and index set in 'made': the
    /// words taken, 0 for any other words. A region's index is a local; a function's may be a whole
-   /// constant.
-   U32 elementDestinationAt(U32 at, Instruction* made)
+   /// constant. With 'merged', the store is where the branches of a `?:` merge.
+   U32 elementDestinationAt(U32 at, Instruction* made, bool merged = false)
    {
       const U32 to = at + 1;
-      if (!follows(at, OP_STRING_ADVANCE) || !follows(to, OP_LOAD_IDENT))
+      // A store where the branches of a `?:` merge begins on the word their jumps land on.
+      if (!(merged ? mReader.opcodeAt(at) == OP_STRING_ADVANCE : follows(at, OP_STRING_ADVANCE)) ||
+          !follows(to, OP_LOAD_IDENT))
          return 0;
       const StringTableEntry base = mReader.identAt(to + 1);
       if (const U32 size = joinedDestinationAt(at, made))
@@ -3591,13 +3702,27 @@ private:
          made.conversion = ToArgument;
          break;
       case OP_STRING_ADVANCE_NUL:
-         // `f(...) $= "text"`, the branch on it translated apart.
-         if (!follows(ip + 7, OP_LOAD_STRING_CONST) || !follows(ip + 9, OP_STRING_COMPARE))
-            return 0;
+      {
+         // `f(...) $= "text"`, the branch on it translated apart; in a function `f(...) $= %v`
+         // too, the local's text read after the call, as the interpreter reads it.
          made.conversion = ToTextTest;
-         made.text = mStrings + mReader.word(ip + 8);
-         size = 10;
+         Instruction other{PushInt};
+         if (follows(ip + 7, OP_LOAD_STRING_CONST) && follows(ip + 9, OP_STRING_COMPARE))
+         {
+            made.text = mStrings + mReader.word(ip + 8);
+            size = 10;
+         }
+         else if (whole && follows(ip + 7, OP_SELECT_VAR) && follows(ip + 10, OP_LOAD_VAR_STRING) &&
+                  follows(ip + 11, OP_STRING_COMPARE) && selectionAt(ip + 7, &other) && !other.creates)
+         {
+            made.text = nullptr;
+            made.firstLocal = other.local;
+            size = 12;
+         }
+         else
+            return 0;
          break;
+      }
       case OP_SELECT_VAR_CREATE:
       {
          // `%r = f(...);`, and in a function `$g = f(...);`
@@ -4430,10 +4555,10 @@ private:
       return addFieldPut(ip, value, at, indexSize, index);
    }
 
-   /// A function's `%v = %c ? "a" : %b;` (or into a plain global): the text of the branch whose
-   /// words end before 'at' copied as translateTextCopy copies it into the variable of the store
-   /// where the branches merge; the earlier branch jumps past that store, the last takes it. The
-   /// words taken, 0 for any other words.
+   /// A function's `%v = %c ? "a" : %b;` (or into a plain global or a global element): the text of
+   /// the branch whose words end before 'at' copied as translateTextCopy copies it into the
+   /// variable of the store where the branches merge; the earlier branch jumps past that store, the
+   /// last takes it. The words taken, 0 for any other words.
    U32 translateBranchCopy(U32 ip, U32 at, const Instruction& source)
    {
       if (mMode != Whole || at >= mEnd || !mOpenCalls.empty())
@@ -4447,7 +4572,7 @@ private:
       if (!size || !earlier)
          return size;
       Instruction past{Jump};
-      past.target = merge + 5;
+      past.target = ip + size;
       add(past, at);
       mBranchesMerged[merge]++;
       return at + 2 - ip;
@@ -4792,7 +4917,8 @@ private:
             return false;
          if ((instruction.kind == TextAppend && !instruction.text) ||
              (instruction.kind == JoinPart && instruction.valueForm == ValueLocal) ||
-             (isTextTest(instruction.kind) && !instruction.text))
+             (isTextTest(instruction.kind) && !instruction.text) ||
+             (instruction.kind == Invoke && instruction.conversion == ToTextTest && !instruction.text))
             if (!set(instruction.firstLocal))
                return false;
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
@@ -5564,6 +5690,8 @@ private:
       U32 start = 0;
       U32 store = 0;
       U32 end = 0;
+      /// A `?:` branch's: the store where the branches merge (mergedStoreAt), else 0.
+      U32 merged = 0;
       size_t codeSize = 0;
       S32 ints = 0;
       S32 floats = 0;

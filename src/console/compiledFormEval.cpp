@@ -2009,9 +2009,14 @@ __attribute__((noinline)) S64 resultAsInt(const Result& result)
    return stringToInt(result.textIn(buffer));
 }
 
-/// STRING_COMPARE of a result's text with 'text' (ToTextTest).
-__attribute__((noinline)) S64 resultTextIs(const Result& result, const char* text)
+/// STRING_COMPARE of a result's text with 'text' (ToTextTest), or where that is null with the text
+/// of the local 'other' as its load writes it (a function's test against a local).
+__attribute__((noinline)) S64 resultTextIs(const Result& result, const char* text,
+                                           const Dictionary::Entry* other = nullptr)
 {
+   char otherText[ScriptNumbers::TextSize];
+   if (!text)
+      text = loadedText(other, otherText);
    if (result.form == Result::Text)
       return textsEqualNoCase(result.text, text);
    // A number's text is never empty: the test against "" (the usual test for a field naming no
@@ -6526,7 +6531,7 @@ consume:
       storeResult(frame + at->local, result, !at->resultIsText);
       break;
    case ToTextTest:
-      ints[++itop] = resultTextIs(result, at->text);
+      ints[++itop] = resultTextIs(result, at->text, frame + at->firstLocal);
       break;
    case ToJoin:
       joinResult(result, at->joinStarts);

@@ -244,10 +244,13 @@ GlobalArrays::Element* GlobalArrays::elementAt(Array* array, U32 index, bool cre
       while (count <= page)
          count *= 2;
       auto** pages = static_cast<Element**>(std::realloc(array->pages, count * sizeof(Element*)));
-      if (!pages)
+      auto* lentPages = static_cast<U8*>(std::realloc(array->lentPages, count));
+      if (!pages || !lentPages)
          Platform::outOfMemory();
       std::memset(pages + array->pageCount, 0, (count - array->pageCount) * sizeof(Element*));
+      std::memset(lentPages + array->pageCount, 0, count - array->pageCount);
       array->pages = pages;
+      array->lentPages = lentPages;
       array->pageCount = count;
    }
    if (!array->pages[page])
@@ -340,6 +343,7 @@ GlobalArrays::Entry* GlobalArrays::lend(Array* array, U32 index, Element& elemen
    loadElement(window->entry, element);
    element.kind = Element::Lent;
    element.entry = &window->entry;
+   array->lentPages[index >> PageShift] = 1;
    return &window->entry;
 }
 
@@ -386,6 +390,7 @@ GlobalArrays::Entry* GlobalArrays::ownEntry(Array* array, U32 index, Element& el
    own->name = gInternTable->intern(nameOf(array, index).c_str());
    element.kind = Element::Lent;
    element.entry = own;
+   array->lentPages[index >> PageShift] = 1;
    return own;
 }
 
@@ -651,6 +656,19 @@ void GlobalArrays::releaseElements(bool keepPages)
       for (U32 page = 0; page < array->pageCount; page++)
       {
          Element* elements = array->pages[page];
+         if (elements && !array->lentPages[page])
+         {
+            // Numbers only: nothing to free (eight a turn, the page being a multiple of eight).
+            if (keepPages)
+               for (U32 at = 0; at < PageSize; at += 8)
+                  for (U32 i = 0; i < 8; i++)
+                     elements[at + i].kind = Element::Missing;
+            else
+               std::free(elements);
+            continue;
+         }
+         array->lentPages[page] = 0;
+         mElementsWalked += elements ? PageSize : 0;
          for (U32 at = 0; elements && at < PageSize; at++)
          {
             if (elements[at].kind == Element::Missing)
@@ -674,6 +692,7 @@ void GlobalArrays::releaseElements(bool keepPages)
       if (!keepPages)
       {
          std::free(array->pages);
+         std::free(array->lentPages);
          std::free(array);
       }
    }

@@ -71,6 +71,9 @@ public:
       StringTableEntry base;
       U32 baseLength;
       Element** pages;
+      /// Per page, whether one of its elements was lent an entry since the page was emptied: only
+      /// such a page can hold a text or an entry to free, the others only numbers.
+      U8* lentPages;
       U32 pageCount;
    };
 
@@ -156,6 +159,8 @@ public:
    U32 speltLookups() const { return mSpeltLookups; }
    /// How many element names removeMatching and ownMatching have held against their patterns.
    U32 namesMatched() const { return mNamesMatched; }
+   /// How many elements clear and empty have looked at for a value to free.
+   U32 elementsWalked() const { return mElementsWalked; }
    /// select for a whole name: false when the name is no element's ('*entry' untouched).
    bool selectNamed(StringTableEntry name, bool create, Entry** entry);
 
@@ -259,6 +264,7 @@ private:
    Array* mSpelt[SpeltCount] = {};
    U32 mSpeltLookups = 0;
    U32 mNamesMatched = 0;
+   U32 mElementsWalked = 0;
 
    Window* mBlocks[WindowCount / WindowBlock] = {};
    U32 mWindowsMade = 0;

@@ -297,6 +297,18 @@ protected:
 };
 } // namespace
 
+namespace
+{
+/// Why the compiled form does not take the script function 'name' whole ("" when it does).
+std::string refusalOf(const char* name)
+{
+   NamespaceEntry* entry = Namespace::global()->entryNamed(gInternTable->intern(name));
+   if (!entry || !entry->mCode)
+      return "(no script function)";
+   return ScriptMachine::wholeRefusal(entry->mCode, entry->mFunctionOffset);
+}
+} // namespace
+
 TEST_F(ScriptNumericCallsTest, RecursionAndCallsBetweenFunctionsMatchTheInterpreter)
 {
    expectSameOutcome({
@@ -531,7 +543,20 @@ TEST_F(ScriptNumericCallsTest, TextTestsOfTwoSidesMatchTheInterpreter)
         "%o = new ScriptObject() { kind = \"Poison\"; n = 3; }; echo(ncFieldIs(%o, \"poison\") SPC "
         "ncFieldIs(%o, \"Burn\") SPC ncFieldIs(%o, \"\")); %o.kind = 3; echo(ncFieldIs(%o, 3) SPC "
         "ncFieldIs(%o, \"3.0\")); %o.delete();"},
+       // A call's result against a local: a native's and a script function's, numbers and texts,
+       // the branch either way, the result pushed; the local read unset on one path.
+       {"function ncFind(%list, %name) { %count = getWordCount(%list); for (%i = 0; %i < %count; %i += 2)"
+        " if (getWord(%list, %i) $= %name) return getWord(%list, %i + 1); return \"\"; }"
+        "function ncTwice(%a) { return %a * 2; }"
+        "function ncCallIs(%a, %b, %k) { if (%k) %u = %b; %r = (ncTwice(%a) $= %b) + 2 * (strlwr(%a) !$= %b);"
+        " if (getWordCount(%a) $= %u) %r += 4; return %r; }",
+        "echo(ncFind(\"a 1 B 2 c 3\", \"b\") SPC ncFind(\"a 1\", \"z\") @ \".\" SPC ncFind(\"5 x\", 5.0)"
+        " SPC ncFind(\"\", \"\") @ \".\");"
+        "echo(ncCallIs(1.5, 3, 1) SPC ncCallIs(2, \"4.0\", 0) SPC ncCallIs(\"AB\", \"ab\", 1) SPC "
+        "ncCallIs(\"\", \"\", 0) SPC ncCallIs(\"x y\", 2, 1));"},
    });
+   for (const char* name : {"ncFind", "ncCallIs"})
+      EXPECT_EQ(refusalOf(name), "") << name;
 }
 
 TEST_F(ScriptNumericCallsTest, CasesOfASwitchComparedTogetherMatchTheInterpreter)
@@ -1538,7 +1563,29 @@ TEST_F(ScriptNumericCallsTest, TextsChosenByATestAndStoredKeepEachBranchsText)
        // And into a plain global.
        {"function ncSign(%c, %a) { $ncSign = %c < 0 ? \"neg\" : (%c > 0 ? \"pos\" : %a); return 1; }",
         "ncSign(-1, 2); echo($ncSign); ncSign(1, 2.5); echo($ncSign); ncSign(0, \"\"); return $ncSign;"},
+       // Joins in either branch or both, into a local or a plain global, nested choices; parts that
+       // are elements of global arrays (one index or two, first or later) and of the call's own.
+       {"function ncList(%items) { %line = \"\"; for (%i = 0; %i < getWordCount(%items); %i++) {"
+        " %item = getWord(%items, %i); if ($ncHeld[%item] > 0) %line = %line $= \"\" ?"
+        " %item @ \"=\" @ $ncHeld[%item] : %line SPC %item @ \"=\" @ $ncHeld[%item]; } return %line; }"
+        "function ncJoinPick(%c, %a, %n) { %f = %c ? %a SPC %n @ \"!\" : \"none\";"
+        " $ncJoinPick = %c ? \"none\" : (%c $= \"\" ? %a @ \"?\" : %n @ \"-\" @ %a);"
+        " %g = $ncGrid[%n, 1] @ \":\" @ %a; %f = %f @ \"|\" @ $ncJoinPick @ \"|\" @ %g; return %f; }"
+        "function ncOwnParts(%n) { for (%i = 0; %i < %n; %i++) %m[%i] = \"v\" @ %i; %t = \"\";"
+        " for (%i = 0; %i < %n; %i++) %t = %t $= \"\" ? %m[%i] @ \".\" : %t SPC %i @ \"=\" @ %m[%i];"
+        " return %t; }",
+        "$ncHeld[\"coal\"] = 3; $ncHeld[\"wood\"] = 0; $ncHeld[\"hide\"] = 1.5; $ncGrid[2, 1] = \"cell\";"
+        "echo(ncList(\"coal wood hide herb\") @ \"|\" @ ncList(\"wood\") @ \"|\" @ ncList(\"hide coal\"));"
+        "echo(ncJoinPick(1, \"a\", 2) SPC ncJoinPick(0, \"b\", 3) SPC ncJoinPick(\"\", \"\", 0.5));"
+        "echo(ncOwnParts(4) SPC ncOwnParts(1) SPC ncOwnParts(0)); return ncList(\"hide\");"},
+       // Into global elements: by a local, by two indices, by a constant text, nested choices.
+       {"function ncMark(%c, %i, %v) { $ncMark[%i] = %c ? %v : \"none\"; $ncCell[%i, 2] = %c ? \"x\" : %v;"
+        " $ncMark[\"k\"] = %c ? \"a\" : (%c $= \"\" ? \"e\" : %v); return $ncMark[%i] SPC $ncCell[%i, 2]; }",
+        "echo(ncMark(1, 1, \"a\") SPC ncMark(0, 2, 2.5) SPC ncMark(\"\", 3, \"\") SPC $ncMarkk);"
+        "return ncMark(0, 1, \"b\") SPC $ncMark1 SPC $ncMarkk;"},
    });
+   for (const char* name : {"ncList", "ncJoinPick", "ncOwnParts", "ncMark"})
+      EXPECT_EQ(refusalOf(name), "") << name;
 }
 
 TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName)
@@ -1554,6 +1601,10 @@ TEST_F(ScriptNumericCallsTest, ElementsByConstantTextsAreThePlainGlobalsTheyName
         "ncStockText(0));"
         "echo(ncStock(2.5) SPC $ncStockx); $ncStockx = \"7x\"; $ncStockingot = \"\";"
         "echo(ncStockText(1) @ \".\"); return ncStock(\"z\") SPC $ncStock[\"x\"];"},
+       // Joins stored there.
+       {"function ncStockJoin(%a) { $ncJoined[\"k\"] = \"kept\" SPC %a; $ncJoined[\"\"] = %a TAB \"x\";"
+        " return 1; }",
+        "ncStockJoin(1); echo($ncJoinedk SPC $ncJoined); ncStockJoin(\"\"); return $ncJoinedK @ $ncJoined;"},
    });
 }
 
@@ -3561,18 +3612,6 @@ TEST_F(ScriptNumericCallsTest, ConstantTextsAndGlobalUpdatesInFunctionsMatchTheI
         "return ncUpdate(2) SPC $ncTotal;"},
    });
 }
-
-namespace
-{
-/// Why the compiled form does not take the script function 'name' whole ("" when it does).
-std::string refusalOf(const char* name)
-{
-   NamespaceEntry* entry = Namespace::global()->entryNamed(gInternTable->intern(name));
-   if (!entry || !entry->mCode)
-      return "(no script function)";
-   return ScriptMachine::wholeRefusal(entry->mCode, entry->mFunctionOffset);
-}
-} // namespace
 
 TEST_F(ScriptNumericCallsTest, LocalsReadBeforeTheyAreSetReadAsEmptyInFunctions)
 {

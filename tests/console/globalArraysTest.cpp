@@ -507,6 +507,60 @@ TEST_F(GlobalArraysEmpty, EmptiedArraysKeepTheirArraysAndReadAsMissing)
    EXPECT_EQ(arrays.count(), 1u);
 }
 
+TEST_F(GlobalArraysEmpty, EmptyingLooksOnlyAtPagesWhoseElementsWereLent)
+{
+   // Numbers stored bare (as a whole run fills a local array) leave nothing to free: emptying
+   // walks only the pages where an element was lent an entry since they were last emptied, and
+   // those hold missing elements after it as the others do.
+   const StringTableEntry base = gInternTable->intern("%gaWalked");
+   const U32 pages = 3;
+   const struct
+   {
+      const char* what;
+      S32 lentIndex; // the element selected (lent an entry) after the numbers, -1 none
+      bool own;      // that element given an entry of its own
+      U32 walked;
+   } cases[] = {
+       {"numbers only", -1, false, 0},
+       {"a lent element", GlobalArrays::PageSize + 5, false, GlobalArrays::PageSize},
+       {"numbers again", -1, false, 0},
+       {"an entry of its own", 2 * GlobalArrays::PageSize, true, GlobalArrays::PageSize},
+   };
+   arrays.select(base, 0, true, &length);
+   GlobalArrays::Array* const array = arrays.arrayOf(base);
+   ASSERT_NE(array, nullptr);
+   arrays.empty();
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      for (U32 index = 0; index < pages * GlobalArrays::PageSize; index++)
+      {
+         GlobalArrays::Element* const made =
+             arrays.bareForStore(array, index, GlobalArrays::elementIn(array, index));
+         ASSERT_NE(made, nullptr);
+         made->kind = GlobalArrays::Element::Integer;
+         made->bits = index;
+      }
+      if (c.lentIndex >= 0)
+      {
+         Dictionary::Entry* entry = arrays.select(base, U32(c.lentIndex), true, &length);
+         if (c.own)
+            entry = arrays.makeOwn(entry);
+         entry->setStringValue("a text longer than an entry keeps inline, to be freed");
+      }
+      const U32 walked = arrays.elementsWalked();
+      arrays.empty();
+      EXPECT_EQ(arrays.elementsWalked() - walked, c.walked);
+      EXPECT_EQ(arrays.count(), 0u);
+      for (U32 index = 0; index < pages * GlobalArrays::PageSize; index++)
+      {
+         const GlobalArrays::Element* element = GlobalArrays::elementIn(array, index);
+         ASSERT_NE(element, nullptr) << index;
+         ASSERT_EQ(element->kind, U32(GlobalArrays::Element::Missing)) << index;
+      }
+   }
+}
+
 TEST_F(GlobalArraysEmpty, AStoreIntoAFoundElementMakesItAsAStoreByIndexDoes)
 {
    // The element elementIn found (null on a missing page), readied for a store: a missing one on

@@ -417,8 +417,9 @@ private:
          return call == "mSqrt" ? "mSqrt(mAbs(" + argument + "))" : call + "(" + argument + ")";
       }
       case 12:
-         // Number work tests a local's text, a global's, or its object's field's, against a
-         // constant or a local of any kind (a text, a number, a numeric text, one never set).
+         // Number work tests a local's text, a global's, an element's, a call's result or its
+         // object's field's, against a constant or a local of any kind (a text, a number, a
+         // numeric text, one never set).
          if (mNumeric)
          {
             const bool ofField = (mObjectFirst || mInMethod) && c.maybe(30);
@@ -434,6 +435,7 @@ private:
                                        : side == 0 ? global()
                                        : side == 1 ? "$rp_a[" + simpleIndex() + "]"
                                        : side == 2 ? "$rp_m[" + simpleIndex() + ", " + simpleIndex() + "]"
+                                       : side == 3 ? "getWord(" + textLocal() + ", " + simpleIndex() + ")"
                                                    : textLocal();
             const uint32_t other = c.below(5);
             const std::string against = other == 0   ? textLocal()
@@ -881,15 +883,34 @@ private:
       std::string target = numberVariable(place, true);
       if (c.maybe(15))
       {
-         // A text, or one of two a test chooses, into a text local, a plain global or a global
-         // element by a constant text (the plain global it names).
+         // A text, or one of two a test chooses, into a text local, a plain global, a global
+         // element by a local or one by a constant text (the plain global it names).
          const auto text = [&]() { return c.maybe(50) ? textLiteral() : textLocal(); };
          static const std::vector<std::string> keys = {"$rp_t0", "$rp_a[\"k\"]", "$rp_a[\"\"]",
                                                        "$rp_a[\"K\"]", "$rp_a[\"k1\"]"};
-         const std::string to = c.maybe(70) ? textLocal() : c.pick(keys);
+         const std::string to = c.maybe(70)   ? textLocal()
+                                : c.maybe(25) ? "$rp_a[" + numberLocal() + "]"
+                                              : c.pick(keys);
+         // Or a join of literals, locals, numbers and global elements (`%k @ "=" @ $rp_w[%k]`),
+         // one local part at most, in either branch or both.
+         const auto joined = [&]()
+         {
+            static const std::vector<std::string> joiners = {" SPC ", " @ ", " TAB "};
+            const auto element = [&]()
+            {
+               return c.maybe(50) ? "$rp_w[" + numberLocal() + "]"
+                                  : "$rp_w[" + numberLocal() + ", " + std::to_string(c.below(3)) + "]";
+            };
+            std::string text = (c.maybe(50) ? element() : textLiteral()) + c.pick(joiners) +
+                               (c.maybe(50) ? element() : numberVariable(place));
+            if (c.maybe(50))
+               text = (c.maybe(50) ? textLocal() : element()) + c.pick(joiners) + text;
+            return text;
+         };
+         const auto branch = [&]() { return c.maybe(40) ? joined() : text(); };
          if (c.maybe(40))
-            return line(to + " = " + condition(place, 1) + " ? " + text() + " : " + text() + ";");
-         return line(to + " = " + text() + ";");
+            return line(to + " = " + condition(place, 1) + " ? " + branch() + " : " + branch() + ";");
+         return line(to + " = " + branch() + ";");
       }
       // A join whose parts are plain globals' texts (one never set among them) beside literals and
       // locals, stored into a local or a global no part reads (a text that doubles in a loop would
@@ -1852,6 +1873,9 @@ private:
           "   for (%g = -2; %g < 4; %g++)\n      for (%h = -2; %h < 4; %h++)\n         $rp_m[%g, %h] = %g "
           "* 10 + %h;\n";
       text += "   for (%g = 0; %g < 5; %g++)\n      $rp_a[%g] = %g * 7 + 3;\n   $rp_a[2] = \"two 2\";\n";
+      // Words that joins read and no statement stores (a join of a text that grows would double).
+      text += "   for (%g = 0; %g < 3; %g++)\n   {\n      $rp_w[%g] = \"w\" @ %g;\n      $rp_w[%g, 1] = %g * "
+              "0.5;\n   }\n";
       text += makeObjects(Place());
       // Everything made before is called at least once, some of it from a loop.
       for (const Callable& callee : std::vector<Callable>(mCallables))
