@@ -13,6 +13,7 @@
 #include "game/timeline/timeline.h"
 #include "game/timeline/timelineScriptSupport.h"
 #include "game/world/angleGeometry.h"
+#include "gameObjects/effects/effectText.h"
 #include "math/mMatrix.h"
 #include "math/mathUtils.h"
 
@@ -79,19 +80,21 @@ bool leftOf(const Point2F& a, const Point2F& b, const Point3F& p)
    return (p.y - a.y) * (b.x - a.x) - (b.y - a.y) * (p.x - a.x) > 0.0f;
 }
 
-/// The ease keys of two texts of blank-separated numbers, paired by position.
+/// The ease keys of two texts of blank-separated words, paired by position: every word of the
+/// times makes a key; a word that is no number reads 0, as does a missing value.
 FloatCurve easeCurve(const char* times, const char* values)
 {
+   Vector<F32> valueList;
+   EffectText::forEachWord(values, [&](const String& word) { valueList.push_back(number(word.chars())); });
    FloatCurve curve;
-   char* timeEnd = nullptr;
-   char* valueEnd = nullptr;
-   for (F32 time = std::strtof(times, &timeEnd); timeEnd != times; time = std::strtof(times, &timeEnd))
-   {
-      const F32 value = std::strtof(values, &valueEnd);
-      curve.addKey(time, valueEnd != values ? value : 0.0f);
-      times = timeEnd;
-      values = valueEnd;
-   }
+   U32 index = 0;
+   EffectText::forEachWord(times,
+                           [&](const String& word)
+                           {
+                              curve.addKey(number(word.chars()),
+                                           index < valueList.size() ? valueList[index] : 0.0f);
+                              index++;
+                           });
    return curve;
 }
 

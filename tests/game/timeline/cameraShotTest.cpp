@@ -10,8 +10,10 @@
 #include "game/timeline/cameraCollision.h"
 #include "game/timeline/cameraLine.h"
 #include "game/timeline/cameraNoise.h"
+#include "game/timeline/floatCurve.h"
 #include "game/timeline/scriptCamLine.h"
 #include "game/timeline/timeline.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/gamePlayer.h"
 #include "support/testSupport.h"
 
@@ -549,4 +551,46 @@ TEST_F(CameraAim, FollowingAndAimingAtAUnitStandingStill)
    EXPECT_NEAR((aimed - (nearest + (u - g))).len(), 0.0f, 1e-3f);
    ASSERT_EQ(shot->line.posProgram.size(), 1u);
    EXPECT_NEAR((shot->line.posProgram[0].position - (Point3F(0, 0, 50) - g + u)).len(), 0.0f, 1e-3f);
+}
+
+TEST_F(CameraAim, EaseKeysPairEveryWordOfTheTimesWithTheValueInItsPlace)
+{
+   unitAt(7, {300.0f, 200.0f});
+   const Point3F u = gameToWorldCoord(unitMovePositionAt(0.0f, 7, false), false);
+   const RectF zone = manager->gameZoneTrigger()->rect;
+   const Point2F centre = zone.point + zone.extent * 0.5f;
+   const Point3F g = gameToWorldCoord(Point3F(centre.x, centre.y, 0), false);
+   struct Case
+   {
+      const char* times;
+      const char* values;
+      std::vector<std::pair<F32, F32>> keys;
+   };
+   // A word that is no number reads 0 and keeps the later words in their places; a time without
+   // a value takes 0.
+   const Case cases[] = {
+       {"0 1", "0 1", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+       {"0 1", "none 1", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+       {"0\t0.5", "1", {{0.0f, 1.0f}, {0.5f, 0.0f}}},
+       {"none 1", "0.5 1", {{0.0f, 0.5f}, {1.0f, 1.0f}}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.times) + " / " + c.values);
+      shot->line.posProgram.clear();
+      shot->line.targetProgram.clear();
+      shot->line.posProgram.push_back(shotFrame(0, Point3F(0, 0, 50)));
+      shot->line.targetProgram.push_back(shotFrame(0, Point3F(0, 1, 50)));
+      Con::evaluateScript((std::string("AimShot.getTargettingPlayer(7, 0, 100, 0, 0, 1, \"") + c.times +
+                           "\", \"" + c.values + "\", 0);")
+                              .c_str());
+      ASSERT_EQ(shot->line.targetProgram.size(), 20u);
+      FloatCurve expected;
+      for (const auto& key : c.keys)
+         expected.addKey(key.first, key.second);
+      const F32 weight = expected.sample(GameMath::rampFraction(95.0f, 0.0f, 100.0f));
+      const Point3F nearest(0, u.y, 50);
+      EXPECT_NEAR((shot->line.targetProgram.last().position - (nearest + (u - g) * weight)).len(), 0.0f,
+                  1e-3f);
+   }
 }
