@@ -1246,6 +1246,34 @@ inline bool takesField(const Instruction& instruction)
    return isFieldKind(instruction.kind) || (instruction.kind == Invoke && instruction.conversion == ToField);
 }
 
+/// Whether the instruction reads the field of the object of its 'local' and stores into none: its
+/// field need only be read plainly (isPlainFieldRead), which a static one may be.
+inline bool readsFieldOnly(const Instruction& instruction)
+{
+   switch (instruction.kind)
+   {
+   case FieldFloat:
+   case FieldInt:
+   case FieldIntConstBinary:
+   case FieldTextCompareJump:
+   case FieldTextCompare:
+   case FieldTextSwitch:
+   case FieldArgument:
+   case FieldIndexFloat:
+   case FieldIndexInt:
+   case FieldCopy:
+   case ReturnField:
+   case LoopFieldFloat:
+   case LoopFieldInt:
+   case LoopFieldTextCompareJump:
+   case LoopFieldTextCompare:
+   case LoopFieldCopy:
+      return true;
+   default:
+      return false;
+   }
+}
+
 /// What the translator makes of a loop region or a whole function.
 struct Translated
 {

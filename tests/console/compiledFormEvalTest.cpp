@@ -1,6 +1,8 @@
 #include "console/compiledForm.h"
 
 #include "console/consoleInternal.h"
+#include "console/keyedFields.h"
+#include "console/scriptObjects.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simFieldDictionary.h"
@@ -1286,6 +1288,56 @@ TEST_F(ScriptNumericCallsTest, ObjectsTheRunCannotTakeStayWithTheInterpreter)
    expectRefusedUntil(later, "new ScriptObject(NcLaterObject) { v = 2; };", "6", 1);
    eval("NcLaterObject.delete();");
    EXPECT_EQ(run(later, true).runs, 0u);
+}
+
+namespace
+{
+bool storeKeyedTestField(void*, void*, const char*, const char*)
+{
+   return false;
+}
+const char* readKeyedTestField(void*, const char* index)
+{
+   return index[0] ? index : "keyed";
+}
+} // namespace
+
+TEST_F(ScriptNumericCallsTest, StaticFieldsTheRunOnlyReadsAreReadAsTheInterpreterReadsThem)
+{
+   // A static field read with its type's text alone (the default getter, no keyed getter) is read by
+   // the run; one with a getter of its own or a keyed getter leaves the function to the interpreter.
+   AbstractClassRep* rep = ScriptObject::getStaticClassRep();
+   const U32 declared = rep->fieldList().size();
+   ConsoleField keyed = *rep->findField(ConsoleTest::intern("internalName"));
+   keyed.name = ConsoleTest::intern("ncKeyedTestField");
+   keyed.setDataFn = storeKeyedTestField;
+   Con::registerKeyedFieldGetter(storeKeyedTestField, readKeyedTestField);
+   rep->ownFieldList().push_back(keyed);
+   struct
+   {
+      const char* field;
+      bool entered;
+   } cases[] = {
+       {"class", true},
+       {"internalName", true},
+       {"hidden", false},
+       {"ncKeyedTestField", false},
+   };
+   for (const auto& c : cases)
+   {
+      std::string functions =
+          "function ncStaticRead(%o, %c) { %n = 0; if (%o.F $= %c) %n = 1; if (%o.F !$= \"NcStaticClass\") "
+          "%n += 2; %t = %o.F; return %n + strlen(%t) * 10 + %o.F * 100; }"
+          "function ncStaticReturn(%o) { return %o.F; }";
+      for (size_t at; (at = functions.find("%o.F")) != std::string::npos;)
+         functions.replace(at + 3, 1, c.field);
+      const std::string calls =
+          "%o = new ScriptObject() { class = \"NcStaticClass\"; internalName = \"7\"; hidden = true; };"
+          "echo(ncStaticRead(%o, \"NcStaticClass\") SPC ncStaticRead(%o, \"7\") SPC ncStaticRead(%o, 1) "
+          "SPC ncStaticReturn(%o)); %o.delete();";
+      expectSameOutcome({{functions.c_str(), calls.c_str(), c.entered}});
+   }
+   rep->ownFieldList().setSize(declared);
 }
 
 TEST_F(ScriptNumericCallsTest, AClassThatGainsAFieldBetweenRunsHasItReadAndStoredAsTheInterpreterDoes)

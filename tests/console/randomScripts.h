@@ -193,6 +193,9 @@ private:
       return c.pick(names);
    }
    std::string field() { return "f" + std::to_string(c.below(3)); }
+   /// A field read: now and then a static one (`class`, which the objects' class names, or
+   /// `internalName`), which reads need not leave to the interpreter.
+   std::string readField() { return c.maybe(10) ? (c.maybe(50) ? "class" : "internalName") : field(); }
 
    std::string index(const Place& place)
    {
@@ -262,7 +265,7 @@ private:
    }
    std::string fieldAccess(const Place& place)
    {
-      std::string access = objectLocal() + "." + field();
+      std::string access = objectLocal() + "." + readField();
       if (c.maybe(30))
          access += "[" + index(place) + "]";
       else if (c.maybe(10))
@@ -309,9 +312,9 @@ private:
       }
       case 5:
          if (mObjectFirst)
-            return "%p0." + field();
+            return "%p0." + (assigned ? field() : readField());
          if (mInMethod)
-            return "%this." + field();
+            return "%this." + (assigned ? field() : readField());
          return numberLocal();
       default:
          if (!place.counters.empty() && c.maybe(50))
@@ -429,7 +432,7 @@ private:
                return c.maybe(50) ? numberLocal() : std::to_string(c.below(3));
             };
             const uint32_t side = c.below(10);
-            const std::string tested = ofField     ? (mObjectFirst ? "%p0." : "%this.") + field()
+            const std::string tested = ofField     ? (mObjectFirst ? "%p0." : "%this.") + readField()
                                        : side == 0 ? global()
                                        : side == 1 ? "$rp_a[" + simpleIndex() + "]"
                                        : side == 2 ? "$rp_m[" + simpleIndex() + ", " + simpleIndex() + "]"
@@ -437,8 +440,9 @@ private:
             const uint32_t other = c.below(5);
             const std::string against = other == 0   ? textLocal()
                                         : other == 1 ? numberVariable(place)
-                                        : other == 2 ? std::string("%unset")
-                                                     : textLiteral();
+                                        : other == 2
+                                            ? std::string(ofField && c.maybe(30) ? "\"RPThing\"" : "%unset")
+                                            : textLiteral();
             return "(" + tested + (c.maybe(50) ? " $= " : " !$= ") + against + ")";
          }
          return "(" + anyExpression(place, depth - 1) + (c.maybe(50) ? " $= " : " !$= ") +
