@@ -3153,8 +3153,8 @@ private:
    }
 
    /// Whether the object statement whose BEGIN_CALL_ARGS is at 'ip' (its PUSH_INT_CONST 0 before it)
-   /// makes a ScriptObject of no name and of fields that are no static ones, and stores its id into a
-   /// local, not a parameter, as a statement of its own (SELECT_VAR_CREATE, STORE_VAR_INT,
+   /// makes a ScriptObject of no name and of fields that are no static ones but its class, and stores its id
+   /// into a local, not a parameter, as a statement of its own (SELECT_VAR_CREATE, STORE_VAR_INT,
    /// INT_TO_NONE): the words from 'ip' to the statement's end, the local in 'local'; 0 for others.
    U32 madeLocalWords(U32 ip, U16* local)
    {
@@ -3163,9 +3163,13 @@ private:
       if (!size ||
           AbstractClassRep::findByName(identifierAt(code, ip + 2)) != ScriptObject::getStaticClassRep())
          return 0;
+      // The class may be named (its namespace is linked as the object is registered: see
+      // MakeObject); no other static field is stored.
       for (U32 at = ip + 16; at < ip + size - 5; at += 10)
-         if (ScriptObject::getStaticClassRep()->findField(identifierAt(code, at + 5)))
-            return 0;
+         if (const ConsoleField* field =
+                 ScriptObject::getStaticClassRep()->findField(identifierAt(code, at + 5)))
+            if (!namesScriptClass(*field))
+               return 0;
       const U32 store = ip + size;
       const U32 stored = store + wordSize(OP_SELECT_VAR_CREATE);
       Instruction selection{PushInt};

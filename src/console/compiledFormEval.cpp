@@ -3807,18 +3807,22 @@ __attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at
 
 /// A function's make into a local (MakeObject): made as a region's, with the stack tops the run
 /// started from kept; the id stored into the local as STORE_VAR_INT stores it and the object kept
-/// beside the frame. False when no object was made (the local holds 0 then).
+/// beside the frame. False when no object was made (the local holds 0 then), or when the make
+/// changed the namespaces (an object of a class not linked before links the class's namespace
+/// under ScriptObject's): what the run resolved may no longer be what the interpreter finds, so
+/// the run goes on there after the statement, and the next run resolves afresh.
 __attribute__((noinline)) bool makeObjectIntoLocal(const Instruction& at, CodeBlock* block,
                                                    Dictionary::Entry* frame, U32 itop, U32 ftop)
 {
    const U32 intTop = gIntStackTop;
    const U32 floatTop = gFloatStackTop;
+   const U32 changeCount = Namespace::changeCount();
    SimObject* const made = makeObjectOfStatement(at, block, block->functionStrings, itop, ftop);
    gIntStackTop = intTop;
    gFloatStackTop = floatTop;
    storeIntSlowly(frame + at.local, S32(gIntStack[itop]));
    sPool.objects[U32(frame - sPool.entries.get()) + at.local] = made;
-   return made != nullptr;
+   return made != nullptr && Namespace::changeCount() == changeCount;
 }
 
 /// A loop's copy of such a field's text into a local (LoopFieldCopy), as the interpreter's load and
@@ -5519,7 +5523,7 @@ MakeObject:
    else
    {
       // A make that may run script hands the frames over at its statement's start; one that made
-      // nothing (its registration failed, and said so) after its statement.
+      // nothing (its registration failed, and said so) or changed the namespaces after its statement.
       if (!plainScriptObjectsMakeQuietly())
       {
          *lastNamed = nullptr;

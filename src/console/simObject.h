@@ -376,6 +376,9 @@ inline bool isPlainField(const SimObject* object, StringTableEntry field)
    return object->isFlagSet(SimObject::dynamicFieldAccess) && !object->isFlagSet(SimObject::logChanges) &&
           !(object->isFlagSet(SimObject::staticFieldAccess) && object->findField(field));
 }
+/// Whether the static field 'field' is the object's script class (`class`, `className`): its store
+/// only names the class until the object is registered, which links the class's namespace.
+bool namesScriptClass(const ConsoleField& field);
 /// Whether reading the static field 'field' gives the text its type writes of its value and runs
 /// nothing else: the default getter and no keyed getter.
 bool readsStaticFieldPlainly(const ConsoleField& field);

@@ -2712,6 +2712,43 @@ TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWher
    eval("MkQuiet.delete(); MkWatched.delete(); MkOwnClass.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, ObjectsMadeOfAClassLinkItsNamespaceAsTheInterpreterDoes)
+{
+   // Makes into locals whose body names the class (`class`, `className`). A make that links a class
+   // not linked before changes the namespaces: the run hands its frames over after the statement
+   // and the interpreter goes on; once the classes are linked, the runs make their objects whole.
+   eval("function McLinkA::score(%this) { return %this.v + %this.w; }"
+        "function McLinkB::score(%this) { return %this.v - 1; }"
+        "function mcMakeA(%v) { %o = new ScriptObject() { class = \"McLinkA\"; w = \"2\"; }; %o.v = %v * 2;"
+        " return %o; }"
+        "function mcMakeB(%v) { %o = new ScriptObject() { className = \"McLinkB\"; }; %o.v = %v;"
+        " return %o; }");
+   const std::string uses =
+       "%a = mcMakeA(4); %b = mcMakeB(7); echo(%a.score() SPC %a.class SPC %b.score() SPC "
+       "%b.className SPC %b.getClassName() SPC %a.isMethod(\"score\")); %a.delete(); "
+       "%b.delete();";
+   const std::string unlinked =
+       uses + "linkNamespaces(\"McLinkA\", \"\"); linkNamespaces(\"McLinkB\", \"\");";
+   struct
+   {
+      const char* name;
+      const std::string& calls;
+      U32 handOvers;
+   } cases[] = {
+       {"classes linked by the makes", unlinked, 2},
+       {"classes linked before", uses, 0},
+   };
+   for (const auto& c : cases)
+   {
+      const U32 handOvers = ScriptMachine::sHandOvers;
+      const Outcome fast = expectSameBothWays(c.calls.c_str(), c.name);
+      EXPECT_EQ(fast.lines, Lines{"10 McLinkA 6 McLinkB ScriptObject 1"}) << c.name;
+      // The makes and the methods.
+      EXPECT_EQ(fast.runs, 4u) << c.name;
+      EXPECT_EQ(ScriptMachine::sHandOvers - handOvers, c.handOvers) << c.name;
+   }
+}
+
 TEST_F(ScriptNumericCallsTest, DeletesInWholeRunsMatchTheInterpreterWhereverTheyAreSeen)
 {
    // A tree freed by a whole run, its nodes found in fields as the run goes. Where nothing sees a
@@ -3588,8 +3625,12 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
        {"ncRefusedNamedMake",
         "function ncRefusedNamedMake(%a) { %o = new ScriptObject(NcNamed); return %o; }",
         "an object statement at OP_NEW_OBJECT, word "},
+       // A body may name the class, and store no other static field.
+       {"ncTakenClassMake",
+        "function ncTakenClassMake(%a) { %o = new ScriptObject() { class = \"NcC\"; }; return %o; }", ""},
        {"ncRefusedStaticMake",
-        "function ncRefusedStaticMake(%a) { %o = new ScriptObject() { class = \"NcC\"; }; return %o; }",
+        "function ncRefusedStaticMake(%a) { %o = new ScriptObject() { internalName = \"NcC\"; }; return %o; "
+        "}",
         "an object statement at OP_NEW_OBJECT, word "},
        {"ncRefusedParameterMake",
         "function ncRefusedParameterMake(%a) { %a = new ScriptObject(); return %a; }",

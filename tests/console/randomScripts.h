@@ -1395,8 +1395,11 @@ private:
    /// set, quiet or one whose class sees what leaves it. Made last, from choices drawn last.
    std::string madeObjects()
    {
+      // The body may name a class, which the first make of it links (the run hands over there).
+      const std::string named = c.maybe(30) ? "class = \"RPMade" + std::to_string(c.below(2)) + "\"; " : "";
+      const std::string body = c.maybe(50) ? "f0 = \"" + intLiteral() + "\"; " : "";
       std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
-                         std::string(c.maybe(50) ? " { f0 = \"" + intLiteral() + "\"; }" : "") + ";\n";
+                         (named.empty() && body.empty() ? std::string() : " { " + named + body + "}") + ";\n";
       text += "   %m." + field() + " = %p1 * " + std::to_string(1 + c.below(5)) + " + %p0;\n";
       if (c.maybe(50))
          text += "   %m." + field() + " += %p0 - " + intLiteral() + ";\n";
@@ -1411,7 +1414,9 @@ private:
       // A method call on the object a field names, found as the run goes (a missing one at the
       // chain's end hands over).
       text +=
-          "function rp_kindOf(%n)\n{\n   %n.f1 += 1;\n   %k = %n.getClassName();\n   return %k @ %n.f1;\n}"
+          "function rp_kindOf(%n)\n{\n   %n.f1 += 1;\n   %k = %n.getClassName();\n   %c = %n.class;\n   "
+          "return %k @ %c @ "
+          "%n.f1;\n}"
           "\n\nfunction rp_kind(%m)\n{\n   %m.f0 += 1;\n   %r = rp_kindOf(%m.next);\n   return %r;\n}\n\n";
       // A walk with effects down the chain (it hands over where a link names no plain object).
       text += "function rp_stamp(%m)\n{\n   if (%m.next !$= \"\")\n      rp_stamp(%m.next);\n   "
