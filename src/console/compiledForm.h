@@ -1292,6 +1292,9 @@ struct Translated
    std::deque<JoinedFieldNames> joinedNames;
    /// The field instructions' finds.
    std::deque<FieldFind> fieldFinds;
+   /// Functions: the locals whose texts the fields of the makes take: at a MakeObject's 'intValue',
+   /// their count, then each in the fields' order.
+   std::vector<U16> madeValues;
    /// The elements of two indices of the global element instructions.
    std::deque<JoinedElement> joinedElements;
    U32 intDepth = 0;

@@ -3777,7 +3777,9 @@ inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruct
 /// region may: the stacks' tops are where that script's values go on. Returns the object made and
 /// registered, null when there is none.
 __attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at, CodeBlock* block,
-                                                           const char* strings, U32 itop, U32 ftop)
+                                                           const char* strings, U32 itop, U32 ftop,
+                                                           const Dictionary::Entry* frame = nullptr,
+                                                           const U16* values = nullptr)
 {
    const U32* code = block->code;
    gIntStackTop = itop;
@@ -3789,9 +3791,19 @@ __attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at
    U32 ip = beginPlainObjectCreation(stack, block, code, at.ip + 2, false, &newObject, &failIp);
    if (ip != failIp)
    {
-      for (; code[ip] == OP_LOAD_STRING_CONST; ip += 10)
+      // A function's fields may take its locals' texts ('values': see Translated::madeValues).
+      for (;; ip += 10)
       {
-         gStringStack.setText(strings + code[ip + 1]);
+         char buffer[ScriptNumbers::TextSize];
+         if (code[ip] == OP_LOAD_STRING_CONST)
+            gStringStack.setText(strings + code[ip + 1]);
+         else if (values && code[ip] == OP_SELECT_VAR)
+         {
+            gStringStack.setText(loadedText(frame + *values++, buffer));
+            ip += 2;
+         }
+         else
+            break;
          gStringStack.advance();
          gStringStack.dropAndRewind();
          newObject->storeFieldValue(identifierAt(code, ip + 5), nullptr, gStringStack.topText());
@@ -3811,13 +3823,15 @@ __attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at
 /// changed the namespaces (an object of a class not linked before links the class's namespace
 /// under ScriptObject's): what the run resolved may no longer be what the interpreter finds, so
 /// the run goes on there after the statement, and the next run resolves afresh.
-__attribute__((noinline)) bool makeObjectIntoLocal(const Instruction& at, CodeBlock* block,
+__attribute__((noinline)) bool makeObjectIntoLocal(const Instruction& at, const Function* function,
                                                    Dictionary::Entry* frame, U32 itop, U32 ftop)
 {
    const U32 intTop = gIntStackTop;
    const U32 floatTop = gFloatStackTop;
    const U32 changeCount = Namespace::changeCount();
-   SimObject* const made = makeObjectOfStatement(at, block, block->functionStrings, itop, ftop);
+   CodeBlock* const block = function->block;
+   SimObject* const made = makeObjectOfStatement(at, block, block->functionStrings, itop, ftop, frame,
+                                                 function->madeValues.data() + at.intValue + 1);
    gIntStackTop = intTop;
    gFloatStackTop = floatTop;
    storeIntSlowly(frame + at.local, S32(gIntStack[itop]));
@@ -5529,7 +5543,7 @@ MakeObject:
          *lastNamed = nullptr;
          return handOver(function, frame, handOverIp(*at), records, depth);
       }
-      if (!makeObjectIntoLocal(*at, function->block, frame, itop--, ftop))
+      if (!makeObjectIntoLocal(*at, function, frame, itop--, ftop))
       {
          *lastNamed = nullptr;
          return handOver(function, frame, at->target, records, depth);

@@ -2749,6 +2749,31 @@ TEST_F(ScriptNumericCallsTest, ObjectsMadeOfAClassLinkItsNamespaceAsTheInterpret
    }
 }
 
+TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeTheTextsOfLocalsAsTheInterpreterGivesThem)
+{
+   // A make's body stores locals' texts (the class too): texts, whole numbers and fractions as the
+   // interpreter writes them, a local never set, and the local the make stores into, read before.
+   expectSameOutcome({
+       {"function mvMake(%class, %tag, %n) { %f = %n / 4; %i = %n * 2; %o = new ScriptObject() {"
+        " class = %class; tag = %tag; half = %f; twice = %i; k = \"c\"; }; return %o; }",
+        "%o = mvMake(\"MvKind\", \"t 1\", 6); %p = mvMake(\"\", \"\", -3);"
+        "echo(%o.class SPC %o.tag SPC %o.half SPC %o.twice SPC %o.k SPC %o.getFieldCount() SPC "
+        "\"[\" @ %p.class @ \"]\" SPC %p.half SPC %p.twice SPC %p.getFieldCount());"
+        "%o.delete(); %p.delete();"},
+       {"function mvUnset(%v) { %o = new ScriptObject() { a = %v; b = %never; }; return %o; }",
+        "%o = mvUnset(2); echo(%o.a SPC \"[\" @ %o.b @ \"]\" SPC %o.getFieldCount()); %o.delete();"},
+       // With the warnings of locals never set on, the interpreter's warning.
+       {"",
+        "$Con::warnUndefinedVariables = true; %o = mvUnset(3); $Con::warnUndefinedVariables = false;"
+        "echo(%o.a); %o.delete();",
+        false},
+       {"function mvChain(%k) { %o = \"\"; for (%i = 0; %i < %k; %i++) %o = new ScriptObject() {"
+        " prev = %o; n = %i; }; return %o; }",
+        "%o = mvChain(3); echo(%o.n SPC %o.prev.n SPC %o.prev.prev.n SPC \"[\" @ %o.prev.prev.prev @ \"]\");"
+        "%o.prev.prev.delete(); %o.prev.delete(); %o.delete();"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, DeletesInWholeRunsMatchTheInterpreterWhereverTheyAreSeen)
 {
    // A tree freed by a whole run, its nodes found in fields as the run goes. Where nothing sees a

@@ -1397,7 +1397,10 @@ private:
    {
       // The body may name a class, which the first make of it links (the run hands over there).
       const std::string named = c.maybe(30) ? "class = \"RPMade" + std::to_string(c.below(2)) + "\"; " : "";
-      const std::string body = c.maybe(50) ? "f0 = \"" + intLiteral() + "\"; " : "";
+      // Its fields take constants and the parameters' texts.
+      std::string body = c.maybe(50) ? "f0 = \"" + intLiteral() + "\"; " : "";
+      if (c.maybe(40))
+         body += "f2 = %p" + std::to_string(c.below(2)) + "; ";
       std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
                          (named.empty() && body.empty() ? std::string() : " { " + named + body + "}") + ";\n";
       text += "   %m." + field() + " = %p1 * " + std::to_string(1 + c.below(5)) + " + %p0;\n";
