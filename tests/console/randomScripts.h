@@ -38,7 +38,7 @@ namespace RandomScripts
 class Choices
 {
 public:
-   explicit Choices(uint32_t seed) : mRandom(seed) {}
+   explicit Choices(uint32_t seed) : mRandom(seed), mSeed(seed) {}
    Choices(const uint8_t* data, size_t size) : mData(data), mSize(size), mFromBytes(true) {}
 
    /// A number below n.
@@ -62,8 +62,13 @@ public:
       return items[below(uint32_t(items.size()))];
    }
 
+   /// Choices of their own beside these, which leave these as they were: a later kind of
+   /// statement drawn from them leaves the programs drawn before as they were, but for itself.
+   Choices aside() const { return mFromBytes ? Choices(mData, mSize) : Choices(mSeed * 2654435761u + 1); }
+
 private:
    std::mt19937 mRandom;
+   uint32_t mSeed = 0;
    const uint8_t* mData = nullptr;
    size_t mSize = 0;
    size_t mUsed = 0;
@@ -73,7 +78,7 @@ private:
 class ProgramMaker
 {
 public:
-   explicit ProgramMaker(Choices& choices) : c(choices) {}
+   explicit ProgramMaker(Choices& choices) : c(choices), mAside(choices.aside()) {}
 
    std::string make()
    {
@@ -127,6 +132,8 @@ private:
    static constexpr uint32_t MaxDepth = 3;
 
    Choices& c;
+   /// The choices of the static fields read and of the makes' classes and locals.
+   Choices mAside;
    std::vector<Callable> mCallables;
    uint32_t mParameters = 0;
    bool mInMethod = false;
@@ -195,7 +202,13 @@ private:
    std::string field() { return "f" + std::to_string(c.below(3)); }
    /// A field read: now and then a static one (`class`, which the objects' class names, or
    /// `internalName`), which reads need not leave to the interpreter.
-   std::string readField() { return c.maybe(10) ? (c.maybe(50) ? "class" : "internalName") : field(); }
+   std::string readField()
+   {
+      const std::string plain = field();
+      if (!mAside.maybe(10))
+         return plain;
+      return mAside.maybe(50) ? "class" : "internalName";
+   }
 
    std::string index(const Place& place)
    {
@@ -438,11 +451,11 @@ private:
                                        : side == 2 ? "$rp_m[" + simpleIndex() + ", " + simpleIndex() + "]"
                                                    : textLocal();
             const uint32_t other = c.below(5);
-            const std::string against = other == 0   ? textLocal()
-                                        : other == 1 ? numberVariable(place)
-                                        : other == 2
-                                            ? std::string(ofField && c.maybe(30) ? "\"RPThing\"" : "%unset")
-                                            : textLiteral();
+            const std::string against =
+                other == 0   ? textLocal()
+                : other == 1 ? numberVariable(place)
+                : other == 2 ? std::string(ofField && mAside.maybe(30) ? "\"RPThing\"" : "%unset")
+                             : textLiteral();
             return "(" + tested + (c.maybe(50) ? " $= " : " !$= ") + against + ")";
          }
          return "(" + anyExpression(place, depth - 1) + (c.maybe(50) ? " $= " : " !$= ") +
@@ -1396,11 +1409,12 @@ private:
    std::string madeObjects()
    {
       // The body may name a class, which the first make of it links (the run hands over there).
-      const std::string named = c.maybe(30) ? "class = \"RPMade" + std::to_string(c.below(2)) + "\"; " : "";
       // Its fields take constants and the parameters' texts.
       std::string body = c.maybe(50) ? "f0 = \"" + intLiteral() + "\"; " : "";
-      if (c.maybe(40))
-         body += "f2 = %p" + std::to_string(c.below(2)) + "; ";
+      const std::string named =
+          mAside.maybe(30) ? "class = \"RPMade" + std::to_string(mAside.below(2)) + "\"; " : "";
+      if (mAside.maybe(40))
+         body += "f2 = %p" + std::to_string(mAside.below(2)) + "; ";
       std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
                          (named.empty() && body.empty() ? std::string() : " { " + named + body + "}") + ";\n";
       text += "   %m." + field() + " = %p1 * " + std::to_string(1 + c.below(5)) + " + %p0;\n";
