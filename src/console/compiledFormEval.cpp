@@ -505,10 +505,12 @@ bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call,
    return reads ? isPlainFieldRead(object, field) : isPlainField(object, field);
 }
 
-/// fieldIsPlain of the field of 'instruction' on 'object', as the instruction takes it.
+/// fieldIsPlain of the field of 'instruction' on 'object', as the instruction takes it. A field
+/// plain to store is plain to read: the instruction's kind is asked only where it is not.
 inline bool fieldIsPlain(SimObject* object, const Instruction& instruction)
 {
-   return fieldIsPlain(object, instruction.field, readsFieldOnly(instruction));
+   return fieldIsPlain(object, instruction.field) ||
+          (readsFieldOnly(instruction) && fieldIsPlain(object, instruction.field, true));
 }
 
 /// The text of argv[i], written into 'buffer' (ScriptNumbers::TextSize bytes) when it is a whole
