@@ -428,8 +428,9 @@ public:
       {
          U16 local;
          const U32 opcode = mReader.opcodeAt(ip);
+         std::vector<U16> values;
          const U32 made = opcode == OP_PUSH_INT_CONST && mReader.word(ip + 1) == 0
-                              ? madeLocalWords(ip + wordSize(opcode), &local)
+                              ? madeLocalWords(ip + wordSize(opcode), &local, &values)
                               : 0;
          if (opcode == OP_NEW_OBJECT)
             return refuse("an object statement", ip);
@@ -3252,10 +3253,14 @@ private:
    U32 translateMadeLocal(U32 ip)
    {
       Instruction made{MakeObject};
-      const U32 size = madeLocalWords(ip, &made.local);
+      std::vector<U16> values;
+      const U32 size = madeLocalWords(ip, &made.local, &values);
       if (!size || mTargets[ip - mStart] || mCode.code.empty() || mCode.code.back().kind != PushInt ||
           mCode.code.back().ip != ip - 2)
          return 0;
+      made.intValue = S64(mCode.madeValues.size());
+      mCode.madeValues.push_back(U16(values.size()));
+      mCode.madeValues.insert(mCode.madeValues.end(), values.begin(), values.end());
       made.creates = true;
       made.target = ip + size;
       mMadeLocals |= U64(1) << made.local;
@@ -3264,19 +3269,24 @@ private:
    }
 
    /// Whether the object statement whose BEGIN_CALL_ARGS is at 'ip' (its PUSH_INT_CONST 0 before it)
-   /// makes a ScriptObject of no name and of fields that are no static ones, and stores its id into a
-   /// local, not a parameter, as a statement of its own (SELECT_VAR_CREATE, STORE_VAR_INT,
-   /// INT_TO_NONE): the words from 'ip' to the statement's end, the local in 'local'; 0 for others.
-   U32 madeLocalWords(U32 ip, U16* local)
+   /// makes a ScriptObject of no name and of fields that are no static ones but its class, and stores its id
+   /// into a local, not a parameter, as a statement of its own (SELECT_VAR_CREATE, STORE_VAR_INT,
+   /// INT_TO_NONE): the words from 'ip' to the statement's end, the local in 'local', the locals
+   /// whose texts fields take in 'values'; 0 for others.
+   U32 madeLocalWords(U32 ip, U16* local, std::vector<U16>* values)
    {
       const U32* code = mBlock->code;
-      const U32 size = objectMakingWords(ip);
+      std::vector<StringTableEntry> fields;
+      const U32 size = objectMakingWords(ip, values, &fields);
       if (!size ||
           AbstractClassRep::findByName(identifierAt(code, ip + 2)) != ScriptObject::getStaticClassRep())
          return 0;
-      for (U32 at = ip + 16; at < ip + size - 5; at += 10)
-         if (ScriptObject::getStaticClassRep()->findField(identifierAt(code, at + 5)))
-            return 0;
+      // The class may be named (its namespace is linked as the object is registered: see
+      // MakeObject); no other static field is stored.
+      for (const StringTableEntry name : fields)
+         if (const ConsoleField* field = ScriptObject::getStaticClassRep()->findField(name))
+            if (!namesScriptClass(*field))
+               return 0;
       const U32 store = ip + size;
       const U32 stored = store + wordSize(OP_SELECT_VAR_CREATE);
       Instruction selection{PushInt};
@@ -3288,23 +3298,44 @@ private:
       return stored + 2 - ip;
    }
 
-   /// The words of a region's object statement whose BEGIN_CALL_ARGS is at 'ip' (see MakeObject), or 0
-   /// when it is not of that shape (a breakpoint on one of its words shows as one).
-   U32 objectMakingWords(U32 ip)
+   /// The words of an object statement whose BEGIN_CALL_ARGS is at 'ip' (see MakeObject), or 0
+   /// when it is not of that shape (a breakpoint on one of its words shows as one). A region's
+   /// fields take constants; a function's ('values' given) locals' texts too, whose locals go into
+   /// 'values'. The fields' names go into 'fields' where it is given.
+   U32 objectMakingWords(U32 ip, std::vector<U16>* values = nullptr,
+                         std::vector<StringTableEntry>* fields = nullptr)
    {
       const U32* code = mBlock->code;
       // BEGIN_CALL_ARGS, LOAD_IDENT (2), PUSH_ARG, LOAD_STRING_CONST (1), PUSH_ARG, NEW_OBJECT (7).
       const U32 body = ip + 16;
       if (body >= mEnd || code[ip + 1] != OP_LOAD_IDENT || !isPlainCreation(code, ip + 2, mStrings))
          return 0;
-      // Each field: LOAD_STRING_CONST, STRING_ADVANCE, SELECT_NEW_OBJECT, SELECT_FIELD (2),
-      // STRING_DROP_REWIND, STORE_FIELD_STRING, STRING_TO_NONE.
+      // Each field: its value (LOAD_STRING_CONST; or SELECT_VAR (2) of a local, LOAD_VAR_STRING),
+      // STRING_ADVANCE, SELECT_NEW_OBJECT, SELECT_FIELD (2), STRING_DROP_REWIND, STORE_FIELD_STRING,
+      // STRING_TO_NONE.
       U32 at = body;
-      while (at + 10 <= mEnd && code[at] == OP_LOAD_STRING_CONST && code[at + 2] == OP_STRING_ADVANCE &&
-             code[at + 3] == OP_SELECT_NEW_OBJECT && code[at + 4] == OP_SELECT_FIELD &&
-             identifierAt(code, at + 5) && code[at + 7] == OP_STRING_DROP_REWIND &&
-             code[at + 8] == OP_STORE_FIELD_STRING && code[at + 9] == OP_STRING_TO_NONE)
-         at += 10;
+      for (;;)
+      {
+         const bool local =
+             values && at + 12 <= mEnd && code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING;
+         const U32 store = local ? at + 2 : at;
+         if (store + 10 > mEnd || !(local || code[at] == OP_LOAD_STRING_CONST) ||
+             code[store + 2] != OP_STRING_ADVANCE || code[store + 3] != OP_SELECT_NEW_OBJECT ||
+             code[store + 4] != OP_SELECT_FIELD || !identifierAt(code, store + 5) ||
+             code[store + 7] != OP_STRING_DROP_REWIND || code[store + 8] != OP_STORE_FIELD_STRING ||
+             code[store + 9] != OP_STRING_TO_NONE)
+            break;
+         if (local)
+         {
+            Instruction selection{PushInt};
+            if (!selectionAt(at, &selection) || selection.creates)
+               return 0;
+            values->push_back(selection.local);
+         }
+         if (fields)
+            fields->push_back(identifierAt(code, store + 5));
+         at = store + 10;
+      }
       if (at + 5 > mEnd || code[at] != OP_REGISTER_OBJECT || code[at + 1] != 1 ||
           code[at + 2] != OP_CLOSE_OBJECT || code[at + 3] != 1 || code[at + 4] != OP_LEAVE_OBJECT ||
           code[ip + 15] != at + 4)
@@ -4924,6 +4955,13 @@ private:
          if (instruction.kind == FieldPut && instruction.valueForm == ValueLocal &&
              !set(instruction.sourceLocal))
             return false;
+         // A make's fields read their locals before it stores its own.
+         if (instruction.kind == MakeObject)
+         {
+            const U16* values = mCode.madeValues.data() + instruction.intValue;
+            if (!std::all_of(values + 1, values + 1 + values[0], set))
+               return false;
+         }
          if (instruction.kind == FieldCopy)
             known |= U64(1) << instruction.destinationLocal;
          // A made local's object is there once the make ran (parameters are there from the start).

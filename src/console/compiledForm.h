@@ -1248,6 +1248,34 @@ inline bool takesField(const Instruction& instruction)
    return isFieldKind(instruction.kind) || (instruction.kind == Invoke && instruction.conversion == ToField);
 }
 
+/// Whether the instruction reads the field of the object of its 'local' and stores into none: its
+/// field need only be read plainly (isPlainFieldRead), which a static one may be.
+inline bool readsFieldOnly(const Instruction& instruction)
+{
+   switch (instruction.kind)
+   {
+   case FieldFloat:
+   case FieldInt:
+   case FieldIntConstBinary:
+   case FieldTextCompareJump:
+   case FieldTextCompare:
+   case FieldTextSwitch:
+   case FieldArgument:
+   case FieldIndexFloat:
+   case FieldIndexInt:
+   case FieldCopy:
+   case ReturnField:
+   case LoopFieldFloat:
+   case LoopFieldInt:
+   case LoopFieldTextCompareJump:
+   case LoopFieldTextCompare:
+   case LoopFieldCopy:
+      return true;
+   default:
+      return false;
+   }
+}
+
 /// What the translator makes of a loop region or a whole function.
 struct Translated
 {
@@ -1266,6 +1294,9 @@ struct Translated
    std::deque<JoinedFieldNames> joinedNames;
    /// The field instructions' finds.
    std::deque<FieldFind> fieldFinds;
+   /// Functions: the locals whose texts the fields of the makes take: at a MakeObject's 'intValue',
+   /// their count, then each in the fields' order.
+   std::vector<U16> madeValues;
    /// The elements of two indices of the global element instructions.
    std::deque<JoinedElement> joinedElements;
    U32 intDepth = 0;

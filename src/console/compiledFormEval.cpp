@@ -515,11 +515,21 @@ bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call,
    return runsInWholeRuns(entry, argc, call.conversion);
 }
 
-/// A field the run reads or stores on 'object' runs no native code that could run script or print
-/// (isPlainField). Kept inline: the loops' field instructions check it on every run.
-[[gnu::always_inline]] inline bool fieldIsPlain(SimObject* object, StringTableEntry field)
+/// A field the run stores (or reads and stores) on 'object' runs no native code that could run
+/// script or print (isPlainField); one it only reads, 'reads', need only read plainly
+/// (isPlainFieldRead), a static field too. Kept inline: the loops' field instructions check it on
+/// every run.
+[[gnu::always_inline]] inline bool fieldIsPlain(SimObject* object, StringTableEntry field, bool reads = false)
 {
-   return isPlainField(object, field);
+   return reads ? isPlainFieldRead(object, field) : isPlainField(object, field);
+}
+
+/// fieldIsPlain of the field of 'instruction' on 'object', as the instruction takes it. A field
+/// plain to store is plain to read: the instruction's kind is asked only where it is not.
+inline bool fieldIsPlain(SimObject* object, const Instruction& instruction)
+{
+   return fieldIsPlain(object, instruction.field) ||
+          (readsFieldOnly(instruction) && fieldIsPlain(object, instruction.field, true));
 }
 
 /// The text of argv[i], written into 'buffer' (ScriptNumbers::TextSize bytes) when it is a whole
@@ -930,9 +940,9 @@ private:
    /// parameter's object known now must have the field plain. False where the run is refused.
    bool resolveTextObjectField(const Visit& visit, Instruction& instruction)
    {
-      if (!findableAsItRuns(visit, instruction.local, instruction.field) ||
+      if (!findableAsItRuns(visit, instruction.local, instruction.field, readsFieldOnly(instruction)) ||
           (copiesField(instruction) &&
-           !findableAsItRuns(visit, instruction.sourceLocal, instruction.sourceField)))
+           !findableAsItRuns(visit, instruction.sourceLocal, instruction.sourceField, true)))
          return refuse("a field of an object neither found as it runs nor plain", visit.function,
                        &instruction);
       mFindsObjects = true;
@@ -943,7 +953,7 @@ private:
    /// Whether an instruction of 'visit' that finds its objects as it runs (sFindObject[1]) can take
    /// the object of 'slot' for 'field': a local whose text names it, a parameter found as the run
    /// goes, or a parameter's object known now with the field plain.
-   bool findableAsItRuns(const Visit& visit, U32 slot, StringTableEntry field)
+   bool findableAsItRuns(const Visit& visit, U32 slot, StringTableEntry field, bool reads)
    {
       const Function& function = *visit.function;
       if (function.textObjectLocals >> slot & 1)
@@ -954,7 +964,7 @@ private:
       if (isFound(visit, U16(slot)))
          return true;
       SimObject* object = objectOf(visit, slot);
-      return object && fieldIsPlain(object, field);
+      return object && fieldIsPlain(object, field, reads);
    }
 
    /// The fields that index a global element (`$g[%u.x, %u.y]`, `$g[%p.f]`), read as field
@@ -973,7 +983,7 @@ private:
                                                 isFound(visit, index->local));
                                      });
       for (const JoinedIndex* index : indices)
-         if (index->form == IndexField && !findableAsItRuns(visit, index->local, index->field))
+         if (index->form == IndexField && !findableAsItRuns(visit, index->local, index->field, true))
             return refuse("an index field of an object neither found as it runs nor plain", visit.function,
                           &instruction);
       if (again)
@@ -1104,12 +1114,12 @@ private:
                continue;
             }
             SimObject* object = objectOf(visit, instruction.local);
-            if (!object || !fieldIsPlain(object, instruction.field))
+            if (!object || !fieldIsPlain(object, instruction))
                return refuseField(function, instruction, object);
             if (instruction.kind == FieldPut && instruction.valueForm == ValueField)
             {
                SimObject* source = objectOf(visit, instruction.sourceLocal);
-               if (!source || !fieldIsPlain(source, instruction.sourceField))
+               if (!source || !fieldIsPlain(source, instruction.sourceField, true))
                   return refuseField(function, instruction, source);
             }
             continue;
@@ -3397,7 +3407,8 @@ inline StringTableEntry fieldName(const Instruction& at, const FieldIndex& index
 
 /// The object's dynamic field of that name, null when it has none. The run's resolution found the
 /// instructions' fields plain on objects of the kinds the run has (dynamic, no static field of the
-/// name, no change logging), so the dictionary alone answers, as the interpreter's search would.
+/// name, no change logging), so the dictionary alone answers, as the interpreter's search would; a
+/// static field only read (isPlainFieldRead) has no entry, and its read is the interpreter's.
 inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& find, StringTableEntry name)
 {
    const SimFieldDictionary* dictionary = object->getFieldDictionary();
@@ -3784,14 +3795,17 @@ SimObject* objectOfLocal(const Dictionary::Entry* local)
 /// The object whose field the loop's instruction reads, null where the interpreter must read it:
 /// no object has the local's text as its name (the interpreter reads the text's component then),
 /// or the field is not a plain dynamic one (its read may run native code).
+/// 'reads': the loop only reads the field (see fieldIsPlain).
+template<bool reads = false>
 inline SimObject* loopFieldObject(const Dictionary::Entry* local, StringTableEntry field)
 {
    SimObject* object = objectOfLocal(local);
-   return object && fieldIsPlain(object, field) ? object : nullptr;
+   return object && fieldIsPlain(object, field, reads) ? object : nullptr;
 }
+template<bool reads = false>
 inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruction& at)
 {
-   return loopFieldObject(local, at.field);
+   return loopFieldObject<reads>(local, at.field);
 }
 
 /// An object statement (MakeObject, at its BEGIN_CALL_ARGS), the id slot on top of the integer
@@ -3801,7 +3815,9 @@ inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruct
 /// region may: the stacks' tops are where that script's values go on. Returns the object made and
 /// registered, null when there is none.
 __attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at, CodeBlock* block,
-                                                           const char* strings, U32 itop, U32 ftop)
+                                                           const char* strings, U32 itop, U32 ftop,
+                                                           const Dictionary::Entry* frame = nullptr,
+                                                           const U16* values = nullptr)
 {
    const U32* code = block->code;
    gIntStackTop = itop;
@@ -3813,9 +3829,19 @@ __attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at
    U32 ip = beginPlainObjectCreation(stack, block, code, at.ip + 2, false, &newObject, &failIp);
    if (ip != failIp)
    {
-      for (; code[ip] == OP_LOAD_STRING_CONST; ip += 10)
+      // A function's fields may take its locals' texts ('values': see Translated::madeValues).
+      for (;; ip += 10)
       {
-         gStringStack.setText(strings + code[ip + 1]);
+         char buffer[ScriptNumbers::TextSize];
+         if (code[ip] == OP_LOAD_STRING_CONST)
+            gStringStack.setText(strings + code[ip + 1]);
+         else if (values && code[ip] == OP_SELECT_VAR)
+         {
+            gStringStack.setText(loadedText(frame + *values++, buffer));
+            ip += 2;
+         }
+         else
+            break;
          gStringStack.advance();
          gStringStack.dropAndRewind();
          newObject->storeFieldValue(identifierAt(code, ip + 5), nullptr, gStringStack.topText());
@@ -3831,18 +3857,24 @@ __attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at
 
 /// A function's make into a local (MakeObject): made as a region's, with the stack tops the run
 /// started from kept; the id stored into the local as STORE_VAR_INT stores it and the object kept
-/// beside the frame. False when no object was made (the local holds 0 then).
-__attribute__((noinline)) bool makeObjectIntoLocal(const Instruction& at, CodeBlock* block,
+/// beside the frame. False when no object was made (the local holds 0 then), or when the make
+/// changed the namespaces (an object of a class not linked before links the class's namespace
+/// under ScriptObject's): what the run resolved may no longer be what the interpreter finds, so
+/// the run goes on there after the statement, and the next run resolves afresh.
+__attribute__((noinline)) bool makeObjectIntoLocal(const Instruction& at, const Function* function,
                                                    Dictionary::Entry* frame, U32 itop, U32 ftop)
 {
    const U32 intTop = gIntStackTop;
    const U32 floatTop = gFloatStackTop;
-   SimObject* const made = makeObjectOfStatement(at, block, block->functionStrings, itop, ftop);
+   const U32 changeCount = Namespace::changeCount();
+   CodeBlock* const block = function->block;
+   SimObject* const made = makeObjectOfStatement(at, block, block->functionStrings, itop, ftop, frame,
+                                                 function->madeValues.data() + at.intValue + 1);
    gIntStackTop = intTop;
    gFloatStackTop = floatTop;
    storeIntSlowly(frame + at.local, S32(gIntStack[itop]));
    sPool.objects[U32(frame - sPool.entries.get()) + at.local] = made;
-   return made != nullptr;
+   return made != nullptr && Namespace::changeCount() == changeCount;
 }
 
 /// A loop's copy of such a field's text into a local (LoopFieldCopy), as the interpreter's load and
@@ -3850,7 +3882,7 @@ __attribute__((noinline)) bool makeObjectIntoLocal(const Instruction& at, CodeBl
 /// stored, where the interpreter must read the field.
 __attribute__((noinline)) bool loopFieldCopy(const Instruction& at)
 {
-   SimObject* object = loopFieldObject(at.entry, at);
+   SimObject* object = loopFieldObject<true>(at.entry, at);
    if (!object)
       return false;
    storeResult(at.destinationEntry, fieldResult(object, at, sNoIndex));
@@ -3864,7 +3896,7 @@ __attribute__((noinline)) bool loopFieldCopy(const Instruction& at)
 __attribute__((noinline)) bool loopFieldPut(const Instruction& at, const S64* intTop, const F64* floatTop)
 {
    SimObject* source = nullptr;
-   if (at.valueForm == ValueField && !(source = loopFieldObject(at.firstEntry, at.sourceField)))
+   if (at.valueForm == ValueField && !(source = loopFieldObject<true>(at.firstEntry, at.sourceField)))
       return false;
    SimObject* object = loopFieldObject(at.entry, at);
    if (!object)
@@ -3889,14 +3921,13 @@ bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
    if (kind.describes(object))
       return true;
    const auto indexIsPlain = [&](const JoinedIndex& index)
-   { return index.form != IndexField || index.local != slot || fieldIsPlain(object, index.field); };
+   { return index.form != IndexField || index.local != slot || fieldIsPlain(object, index.field, true); };
    for (const Instruction& instruction : function->code)
-      if ((takesField(instruction) && instruction.local == slot &&
-           !fieldIsPlain(object, instruction.field)) ||
+      if ((takesField(instruction) && instruction.local == slot && !fieldIsPlain(object, instruction)) ||
           (copiesField(instruction) && instruction.sourceLocal == slot &&
-           !fieldIsPlain(object, instruction.sourceField)) ||
-          (instruction.joinedElement &&
-           (!indexIsPlain(instruction.joinedElement->first) || !indexIsPlain(instruction.joinedElement->second))))
+           !fieldIsPlain(object, instruction.sourceField, true)) ||
+          (instruction.joinedElement && (!indexIsPlain(instruction.joinedElement->first) ||
+                                         !indexIsPlain(instruction.joinedElement->second))))
          return false;
    kind = ObjectKind::of(slot, object);
    kind.anyNamespace = true;
@@ -3945,7 +3976,7 @@ __attribute__((noinline)) bool findObjectsAgain(Function* function, const Dictio
 __attribute__((noinline)) bool loopFieldText(const Dictionary::Entry* local, const Instruction& at,
                                              bool* equal)
 {
-   SimObject* object = loopFieldObject(local, at);
+   SimObject* object = loopFieldObject<true>(local, at);
    if (!object)
       return false;
    *equal = fieldTextIs(object, at, at.firstEntry);
@@ -3971,7 +4002,7 @@ __attribute__((noinline)) bool loopFieldStep(const Dictionary::Entry* local, con
 __attribute__((noinline)) bool loopField(const Dictionary::Entry* local, const Instruction& at, bool isInt,
                                          F64* value, S64* integer)
 {
-   SimObject* object = loopFieldObject(local, at);
+   SimObject* object = loopFieldObject<true>(local, at);
    if (!object)
       return false;
    if (isInt)
@@ -4203,7 +4234,7 @@ __attribute__((noinline)) bool joinedIndexOfWork(const Instruction& at, S32* ind
    if (form == IndexFloat)
       return ScriptNumbers::printsAsInteger(floats[ftop - (first && at.indexForm == IndexFloat)], 9, index);
    const StringTableEntry field = first ? at.sourceField : at.field;
-   SimObject* const object = loopFieldObject(first ? at.firstEntry : at.entry, field);
+   SimObject* const object = loopFieldObject<true>(first ? at.firstEntry : at.entry, field);
    if (!object)
       return false;
    const SimFieldDictionary::Entry* entry = dynamicEntry(object, *(first ? at.sourceFind : at.find), field);
@@ -5552,13 +5583,13 @@ MakeObject:
    else
    {
       // A make that may run script hands the frames over at its statement's start; one that made
-      // nothing (its registration failed, and said so) after its statement.
+      // nothing (its registration failed, and said so) or changed the namespaces after its statement.
       if (!plainScriptObjectsMakeQuietly())
       {
          *lastNamed = nullptr;
          return handOver(function, frame, handOverIp(*at), records, depth);
       }
-      if (!makeObjectIntoLocal(*at, function->block, frame, itop--, ftop))
+      if (!makeObjectIntoLocal(*at, function, frame, itop--, ftop))
       {
          *lastNamed = nullptr;
          return handOver(function, frame, at->target, records, depth);

@@ -376,6 +376,23 @@ inline bool isPlainField(const SimObject* object, StringTableEntry field)
    return object->isFlagSet(SimObject::dynamicFieldAccess) && !object->isFlagSet(SimObject::logChanges) &&
           !(object->isFlagSet(SimObject::staticFieldAccess) && object->findField(field));
 }
+/// Whether the static field 'field' is the object's script class (`class`, `className`): its store
+/// only names the class until the object is registered, which links the class's namespace.
+bool namesScriptClass(const ConsoleField& field);
+/// Whether reading the static field 'field' gives the text its type writes of its value and runs
+/// nothing else: the default getter and no keyed getter.
+bool readsStaticFieldPlainly(const ConsoleField& field);
+/// Whether the field 'field' of 'object' is read as the dynamic fields are read, running no native
+/// code that could run script or print: a dynamic field, or a static one its type's text alone
+/// gives (readsStaticFieldPlainly); a read logs nothing. Stores ask isPlainField.
+inline bool isPlainFieldRead(const SimObject* object, StringTableEntry field)
+{
+   if (!object->isFlagSet(SimObject::dynamicFieldAccess))
+      return false;
+   const ConsoleField* found =
+       object->isFlagSet(SimObject::staticFieldAccess) ? object->findField(field) : nullptr;
+   return !found || readsStaticFieldPlainly(*found);
+}
 /// Whether setFieldValue of the field 'name' (without an index) on 'object' is such a plain store.
 bool storesFieldPlainly(SimObject* object, const char* name);
 

@@ -504,6 +504,17 @@ void Con::registerKeyedFieldGetter(ConsoleFieldSetFn setter, ConsoleFieldKeyedGe
    keyedGetters().push_back(KeyedGetter{setter, getter});
 }
 
+bool namesScriptClass(const ConsoleField& field)
+{
+   return field.setDataFn == setClassField;
+}
+
+bool readsStaticFieldPlainly(const ConsoleField& field)
+{
+   return (!field.getDataFn || field.getDataFn == defaultFieldGetFn) &&
+          (keyedGetters().empty() || !Con::keyedFieldGetter(field.setDataFn));
+}
+
 ConsoleFieldKeyedGetFn Con::keyedFieldGetter(ConsoleFieldSetFn setter)
 {
    for (const KeyedGetter& entry : keyedGetters())

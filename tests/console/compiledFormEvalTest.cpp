@@ -1,6 +1,8 @@
 #include "console/compiledForm.h"
 
 #include "console/consoleInternal.h"
+#include "console/keyedFields.h"
+#include "console/scriptObjects.h"
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simFieldDictionary.h"
@@ -1311,6 +1313,56 @@ TEST_F(ScriptNumericCallsTest, ObjectsTheRunCannotTakeStayWithTheInterpreter)
    expectRefusedUntil(later, "new ScriptObject(NcLaterObject) { v = 2; };", "6", 1);
    eval("NcLaterObject.delete();");
    EXPECT_EQ(run(later, true).runs, 0u);
+}
+
+namespace
+{
+bool storeKeyedTestField(void*, void*, const char*, const char*)
+{
+   return false;
+}
+const char* readKeyedTestField(void*, const char* index)
+{
+   return index[0] ? index : "keyed";
+}
+} // namespace
+
+TEST_F(ScriptNumericCallsTest, StaticFieldsTheRunOnlyReadsAreReadAsTheInterpreterReadsThem)
+{
+   // A static field read with its type's text alone (the default getter, no keyed getter) is read by
+   // the run; one with a getter of its own or a keyed getter leaves the function to the interpreter.
+   AbstractClassRep* rep = ScriptObject::getStaticClassRep();
+   const U32 declared = rep->fieldList().size();
+   ConsoleField keyed = *rep->findField(ConsoleTest::intern("internalName"));
+   keyed.name = ConsoleTest::intern("ncKeyedTestField");
+   keyed.setDataFn = storeKeyedTestField;
+   Con::registerKeyedFieldGetter(storeKeyedTestField, readKeyedTestField);
+   rep->ownFieldList().push_back(keyed);
+   struct
+   {
+      const char* field;
+      bool entered;
+   } cases[] = {
+       {"class", true},
+       {"internalName", true},
+       {"hidden", false},
+       {"ncKeyedTestField", false},
+   };
+   for (const auto& c : cases)
+   {
+      std::string functions =
+          "function ncStaticRead(%o, %c) { %n = 0; if (%o.F $= %c) %n = 1; if (%o.F !$= \"NcStaticClass\") "
+          "%n += 2; %t = %o.F; return %n + strlen(%t) * 10 + %o.F * 100; }"
+          "function ncStaticReturn(%o) { return %o.F; }";
+      for (size_t at; (at = functions.find("%o.F")) != std::string::npos;)
+         functions.replace(at + 3, 1, c.field);
+      const std::string calls =
+          "%o = new ScriptObject() { class = \"NcStaticClass\"; internalName = \"7\"; hidden = true; };"
+          "echo(ncStaticRead(%o, \"NcStaticClass\") SPC ncStaticRead(%o, \"7\") SPC ncStaticRead(%o, 1) "
+          "SPC ncStaticReturn(%o)); %o.delete();";
+      expectSameOutcome({{functions.c_str(), calls.c_str(), c.entered}});
+   }
+   rep->ownFieldList().setSize(declared);
 }
 
 TEST_F(ScriptNumericCallsTest, AClassThatGainsAFieldBetweenRunsHasItReadAndStoredAsTheInterpreterDoes)
@@ -2823,6 +2875,68 @@ TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWher
    eval("MkQuiet.delete(); MkWatched.delete(); MkOwnClass.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, ObjectsMadeOfAClassLinkItsNamespaceAsTheInterpreterDoes)
+{
+   // Makes into locals whose body names the class (`class`, `className`). A make that links a class
+   // not linked before changes the namespaces: the run hands its frames over after the statement
+   // and the interpreter goes on; once the classes are linked, the runs make their objects whole.
+   eval("function McLinkA::score(%this) { return %this.v + %this.w; }"
+        "function McLinkB::score(%this) { return %this.v - 1; }"
+        "function mcMakeA(%v) { %o = new ScriptObject() { class = \"McLinkA\"; w = \"2\"; }; %o.v = %v * 2;"
+        " return %o; }"
+        "function mcMakeB(%v) { %o = new ScriptObject() { className = \"McLinkB\"; }; %o.v = %v;"
+        " return %o; }");
+   const std::string uses =
+       "%a = mcMakeA(4); %b = mcMakeB(7); echo(%a.score() SPC %a.class SPC %b.score() SPC "
+       "%b.className SPC %b.getClassName() SPC %a.isMethod(\"score\")); %a.delete(); "
+       "%b.delete();";
+   const std::string unlinked =
+       uses + "linkNamespaces(\"McLinkA\", \"\"); linkNamespaces(\"McLinkB\", \"\");";
+   struct
+   {
+      const char* name;
+      const std::string& calls;
+      U32 handOvers;
+   } cases[] = {
+       {"classes linked by the makes", unlinked, 2},
+       {"classes linked before", uses, 0},
+   };
+   for (const auto& c : cases)
+   {
+      const U32 handOvers = ScriptMachine::sHandOvers;
+      const Outcome fast = expectSameBothWays(c.calls.c_str(), c.name);
+      EXPECT_EQ(fast.lines, Lines{"10 McLinkA 6 McLinkB ScriptObject 1"}) << c.name;
+      // The makes and the methods.
+      EXPECT_EQ(fast.runs, 4u) << c.name;
+      EXPECT_EQ(ScriptMachine::sHandOvers - handOvers, c.handOvers) << c.name;
+   }
+}
+
+TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeTheTextsOfLocalsAsTheInterpreterGivesThem)
+{
+   // A make's body stores locals' texts (the class too): texts, whole numbers and fractions as the
+   // interpreter writes them, a local never set, and the local the make stores into, read before.
+   expectSameOutcome({
+       {"function mvMake(%class, %tag, %n) { %f = %n / 4; %i = %n * 2; %o = new ScriptObject() {"
+        " class = %class; tag = %tag; half = %f; twice = %i; k = \"c\"; }; return %o; }",
+        "%o = mvMake(\"MvKind\", \"t 1\", 6); %p = mvMake(\"\", \"\", -3);"
+        "echo(%o.class SPC %o.tag SPC %o.half SPC %o.twice SPC %o.k SPC %o.getFieldCount() SPC "
+        "\"[\" @ %p.class @ \"]\" SPC %p.half SPC %p.twice SPC %p.getFieldCount());"
+        "%o.delete(); %p.delete();"},
+       {"function mvUnset(%v) { %o = new ScriptObject() { a = %v; b = %never; }; return %o; }",
+        "%o = mvUnset(2); echo(%o.a SPC \"[\" @ %o.b @ \"]\" SPC %o.getFieldCount()); %o.delete();"},
+       // With the warnings of locals never set on, the interpreter's warning.
+       {"",
+        "$Con::warnUndefinedVariables = true; %o = mvUnset(3); $Con::warnUndefinedVariables = false;"
+        "echo(%o.a); %o.delete();",
+        false},
+       {"function mvChain(%k) { %o = \"\"; for (%i = 0; %i < %k; %i++) %o = new ScriptObject() {"
+        " prev = %o; n = %i; }; return %o; }",
+        "%o = mvChain(3); echo(%o.n SPC %o.prev.n SPC %o.prev.prev.n SPC \"[\" @ %o.prev.prev.prev @ \"]\");"
+        "%o.prev.prev.delete(); %o.prev.delete(); %o.delete();"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, DeletesInWholeRunsMatchTheInterpreterWhereverTheyAreSeen)
 {
    // A tree freed by a whole run, its nodes found in fields as the run goes. Where nothing sees a
@@ -3704,8 +3818,12 @@ TEST_F(ScriptNumericCallsTest, RefusedFunctionsNameTheirReasonAndWord)
        {"ncRefusedNamedMake",
         "function ncRefusedNamedMake(%a) { %o = new ScriptObject(NcNamed); return %o; }",
         "an object statement at OP_NEW_OBJECT, word "},
+       // A body may name the class, and store no other static field.
+       {"ncTakenClassMake",
+        "function ncTakenClassMake(%a) { %o = new ScriptObject() { class = \"NcC\"; }; return %o; }", ""},
        {"ncRefusedStaticMake",
-        "function ncRefusedStaticMake(%a) { %o = new ScriptObject() { class = \"NcC\"; }; return %o; }",
+        "function ncRefusedStaticMake(%a) { %o = new ScriptObject() { internalName = \"NcC\"; }; return %o; "
+        "}",
         "an object statement at OP_NEW_OBJECT, word "},
        {"ncRefusedParameterMake",
         "function ncRefusedParameterMake(%a) { %a = new ScriptObject(); return %a; }",

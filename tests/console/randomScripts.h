@@ -38,7 +38,7 @@ namespace RandomScripts
 class Choices
 {
 public:
-   explicit Choices(uint32_t seed) : mRandom(seed) {}
+   explicit Choices(uint32_t seed) : mRandom(seed), mSeed(seed) {}
    Choices(const uint8_t* data, size_t size) : mData(data), mSize(size), mFromBytes(true) {}
 
    /// A number below n.
@@ -62,8 +62,13 @@ public:
       return items[below(uint32_t(items.size()))];
    }
 
+   /// Choices of their own beside these, which leave these as they were: a later kind of
+   /// statement drawn from them leaves the programs drawn before as they were, but for itself.
+   Choices aside() const { return mFromBytes ? Choices(mData, mSize) : Choices(mSeed * 2654435761u + 1); }
+
 private:
    std::mt19937 mRandom;
+   uint32_t mSeed = 0;
    const uint8_t* mData = nullptr;
    size_t mSize = 0;
    size_t mUsed = 0;
@@ -73,7 +78,7 @@ private:
 class ProgramMaker
 {
 public:
-   explicit ProgramMaker(Choices& choices) : c(choices) {}
+   explicit ProgramMaker(Choices& choices) : c(choices), mAside(choices.aside()) {}
 
    std::string make()
    {
@@ -128,6 +133,8 @@ private:
    static constexpr uint32_t MaxDepth = 3;
 
    Choices& c;
+   /// The choices of the static fields read and of the makes' classes and locals.
+   Choices mAside;
    std::vector<Callable> mCallables;
    uint32_t mParameters = 0;
    bool mInMethod = false;
@@ -194,6 +201,15 @@ private:
       return c.pick(names);
    }
    std::string field() { return "f" + std::to_string(c.below(3)); }
+   /// A field read: now and then a static one (`class`, which the objects' class names, or
+   /// `internalName`), which reads need not leave to the interpreter.
+   std::string readField()
+   {
+      const std::string plain = field();
+      if (!mAside.maybe(10))
+         return plain;
+      return mAside.maybe(50) ? "class" : "internalName";
+   }
 
    std::string index(const Place& place)
    {
@@ -263,7 +279,7 @@ private:
    }
    std::string fieldAccess(const Place& place)
    {
-      std::string access = objectLocal() + "." + field();
+      std::string access = objectLocal() + "." + readField();
       if (c.maybe(30))
          access += "[" + index(place) + "]";
       else if (c.maybe(10))
@@ -310,9 +326,9 @@ private:
       }
       case 5:
          if (mObjectFirst)
-            return "%p0." + field();
+            return "%p0." + (assigned ? field() : readField());
          if (mInMethod)
-            return "%this." + field();
+            return "%this." + (assigned ? field() : readField());
          return numberLocal();
       default:
          if (!place.counters.empty() && c.maybe(50))
@@ -431,17 +447,18 @@ private:
                return c.maybe(50) ? numberLocal() : std::to_string(c.below(3));
             };
             const uint32_t side = c.below(10);
-            const std::string tested = ofField     ? (mObjectFirst ? "%p0." : "%this.") + field()
+            const std::string tested = ofField     ? (mObjectFirst ? "%p0." : "%this.") + readField()
                                        : side == 0 ? global()
                                        : side == 1 ? "$rp_a[" + simpleIndex() + "]"
                                        : side == 2 ? "$rp_m[" + simpleIndex() + ", " + simpleIndex() + "]"
                                        : side == 3 ? "getWord(" + textLocal() + ", " + simpleIndex() + ")"
                                                    : textLocal();
             const uint32_t other = c.below(5);
-            const std::string against = other == 0   ? textLocal()
-                                        : other == 1 ? numberVariable(place)
-                                        : other == 2 ? std::string("%unset")
-                                                     : textLiteral();
+            const std::string against =
+                other == 0   ? textLocal()
+                : other == 1 ? numberVariable(place)
+                : other == 2 ? std::string(ofField && mAside.maybe(30) ? "\"RPThing\"" : "%unset")
+                             : textLiteral();
             return "(" + tested + (c.maybe(50) ? " $= " : " !$= ") + against + ")";
          }
          return "(" + anyExpression(place, depth - 1) + (c.maybe(50) ? " $= " : " !$= ") +
@@ -1413,8 +1430,15 @@ private:
    /// set, quiet or one whose class sees what leaves it. Made last, from choices drawn last.
    std::string madeObjects()
    {
+      // The body may name a class, which the first make of it links (the run hands over there).
+      // Its fields take constants and the parameters' texts.
+      std::string body = c.maybe(50) ? "f0 = \"" + intLiteral() + "\"; " : "";
+      const std::string named =
+          mAside.maybe(30) ? "class = \"RPMade" + std::to_string(mAside.below(2)) + "\"; " : "";
+      if (mAside.maybe(40))
+         body += "f2 = %p" + std::to_string(mAside.below(2)) + "; ";
       std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
-                         std::string(c.maybe(50) ? " { f0 = \"" + intLiteral() + "\"; }" : "") + ";\n";
+                         (named.empty() && body.empty() ? std::string() : " { " + named + body + "}") + ";\n";
       text += "   %m." + field() + " = %p1 * " + std::to_string(1 + c.below(5)) + " + %p0;\n";
       if (c.maybe(50))
          text += "   %m." + field() + " += %p0 - " + intLiteral() + ";\n";
@@ -1429,7 +1453,9 @@ private:
       // A method call on the object a field names, found as the run goes (a missing one at the
       // chain's end hands over).
       text +=
-          "function rp_kindOf(%n)\n{\n   %n.f1 += 1;\n   %k = %n.getClassName();\n   return %k @ %n.f1;\n}"
+          "function rp_kindOf(%n)\n{\n   %n.f1 += 1;\n   %k = %n.getClassName();\n   %c = %n.class;\n   "
+          "return %k @ %c @ "
+          "%n.f1;\n}"
           "\n\nfunction rp_kind(%m)\n{\n   %m.f0 += 1;\n   %r = rp_kindOf(%m.next);\n   return %r;\n}\n\n";
       // A walk with effects down the chain (it hands over where a link names no plain object).
       text += "function rp_stamp(%m)\n{\n   if (%m.next !$= \"\")\n      rp_stamp(%m.next);\n   "
