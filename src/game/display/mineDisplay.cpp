@@ -2,6 +2,7 @@
 // its "volume" part showing the mine's area (rebuilt when the area was built again), and, while
 // "gDebugPlans" is set, the trigger radius, the world rectangle and the area as debug outlines.
 
+#include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/pfxEffectPool.h"
 #include "game/display/planElementRegistry.h"
 #include "game/encounter/gameCoordinates.h"
@@ -33,7 +34,9 @@ void placeMine(Mine& mine)
       instance->setTransform(mine.getWorldTransform());
       // Kept through the next recycle: the mine places it again every frame.
       instance->pendingRounds++;
-      showAreaInVolumePart(*instance, mine.area);
+      // The area is drawn whatever hid the part before.
+      if (OstrimVolumeDisplay* volume = showAreaInVolumePart(*instance, mine.area))
+         volume->setObjectFlagBit0(true);
    }
    if (gDebugPlans)
       drawMineDebug(mine);

@@ -314,15 +314,15 @@ PFXInstance* heldOrAcquired(PFXInstanceHandle& handle, PFXEffectPool* pool, S32 
    return taken;
 }
 
-bool showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area)
+OstrimVolumeDisplay* showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area)
 {
    OstrimVolumeDisplay* volume = dynamic_cast<OstrimVolumeDisplay*>(instance.findMember("volume"));
    if (!volume)
-      return false;
+      return nullptr;
    volume->setTransform(MatrixF());
    if (!volume->isBuilt() || volume->builtStamp() != area.buildStamp())
       volume->buildVolume(area, 0.0f, 16.0f);
-   return true;
+   return volume;
 }
 
 void placeLinePiece(PFXInstance& piece, const Point2F& from, const Point2F& to, F32 baseHeight,

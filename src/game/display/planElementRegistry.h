@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+class OstrimVolumeDisplay;
 class PlanElementRegistry;
 class PolygonSet;
 class SceneObject;
@@ -39,8 +40,9 @@ PFXInstance* acquirePooledEffectByKind(PrefabType* row, U32 kind, S32 particleSy
 PFXInstance* heldOrAcquired(PFXInstanceHandle& handle, PFXEffectPool* pool, S32 particleSystem);
 /// Shows the area in the instance's part named "volume" (an OstrimVolumeDisplay): the part gets the
 /// identity transform (the area is in game coordinates) and is built again from the area, between
-/// heights 0 and 16, when it was last built from another build of a set. False without such a part.
-bool showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area);
+/// heights 0 and 16, when it was last built from another build of a set. The part, or null without
+/// one.
+OstrimVolumeDisplay* showAreaInVolumePart(PFXInstance& instance, const PolygonSet& area);
 
 /// Lays a line piece between two game points: at the midpoint of their world points (at the world
 /// base height, raised by 0.01), turned about the vertical so its length (its y axis) runs along the

@@ -109,6 +109,11 @@ TEST_F(ProjectileDisplayTest, AMineShowsItsAreaAndItsDebugOutlines)
    EXPECT_EQ(row->poolOfKind(30)->inUse.size(), 1u);
    EXPECT_EQ(volume->builtStamp(), mine.area.buildStamp());
 
+   // Each frame shows the part again, so a part hidden while the mine held its effect is drawn.
+   volume->setObjectFlagBit0(false);
+   mine.updateDisplay();
+   EXPECT_TRUE(volume->isRenderEnabled());
+
    // While plans are debugged: the trigger radius as a ring, the rectangle and the area's edges.
    for (bool debugging : {false, true})
    {
