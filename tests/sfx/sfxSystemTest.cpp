@@ -4,6 +4,7 @@
 
 #include "sfx/sfxSystemTestSupport.h"
 
+#include "core/resourceManager.h"
 #include "sfx/sfxBuffer.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxFakeStream.h"
@@ -439,6 +440,35 @@ TEST_F(SFXSystemTest, ASoundIsNotMadeOfAProfileItCannotPlay)
    ASSERT_NE(played.get(), nullptr);
    EXPECT_EQ(played->getBuffer(), buffer);
    EXPECT_EQ(played->getDuration(), 1000u);
+}
+
+// A sound file rewritten on disk: the sounds of its profile let their voices go, take the new data
+// and its length, and one that plays gets a voice again at once, where it had got to.
+TEST_F(SFXSystemTest, ARewrittenFileReloadsTheSoundsOfItsProfile)
+{
+   ASSERT_TRUE(createNullDevice());
+   SFXProfile* track = profile(description(), 1000);
+   SFXSound* played = sound(track);
+   SFXSound* stopped = sound(track);
+   ASSERT_NE(played, nullptr);
+   ASSERT_NE(stopped, nullptr);
+   played->play();
+   advanceInSteps(320);
+   ASSERT_TRUE(played->hasVoice());
+   const U32 position = played->getPosition();
+   EXPECT_NEAR(F64(position), 320.0, 1.0);
+   SFXBuffer* before = played->getBuffer();
+
+   SFXTestMedia::writeFile(track->getFileName().chars(), SFXTestMedia::wavFile(1, 1000, 8, 3000));
+   ResourceManager::instance().notifiedFileChanged(Korvex::Path(track->getFileName()), false);
+
+   EXPECT_NE(played->getBuffer(), before);
+   EXPECT_EQ(played->getDuration(), 3000u);
+   EXPECT_EQ(stopped->getDuration(), 3000u);
+   EXPECT_TRUE(played->isPlaying());
+   EXPECT_TRUE(played->hasVoice());
+   EXPECT_NEAR(F64(played->getPosition()), F64(position), 1.0);
+   EXPECT_FALSE(stopped->hasVoice());
 }
 
 TEST_F(SFXSystemTest, ASoundWithoutSampleDataGetsNoBuffer)
