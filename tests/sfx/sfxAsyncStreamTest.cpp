@@ -150,6 +150,34 @@ TEST_F(SFXAsyncStreamTest, LoopingReaderWrapsIntoTheStartOfTheData)
    freeAll(packets);
 }
 
+TEST_F(SFXAsyncStreamTest, ALoopShorterThanAPacketRepeatsWithinEachPacket)
+{
+   ThreadPool::forceAllMainThread = true;
+   // Packets of 1000 bytes over passes of these lengths: each packet goes on where the last ended.
+   for (U32 length : {300u, 1000u, 999u, 1700u})
+   {
+      SCOPED_TRACE(length);
+      const std::string data = FakeSFXStream::pattern(length);
+      ThreadSafeRef<SFXStream> stream(new FakeSFXStream(ByteFormat, data));
+      ThreadSafeRef<SFXAsyncStream> reader(new SFXAsyncStream(stream, true, 1, 6, true));
+      reader->requestNext();
+
+      std::vector<SFXStreamPacket*> packets(6, nullptr);
+      ASSERT_EQ(reader->read(packets.data(), 6), 6u);
+      std::string looped;
+      while (looped.size() < 6000)
+         looped += data;
+      for (U32 i = 0; i < packets.size(); i++)
+      {
+         SCOPED_TRACE(i);
+         EXPECT_FALSE(packets[i]->isLast);
+         EXPECT_EQ(packets[i]->sizeActual, 1000u);
+         EXPECT_EQ(bytesOf(packets[i]), looped.substr(i * 1000, 1000));
+      }
+      freeAll(packets);
+   }
+}
+
 TEST_F(SFXAsyncStreamTest, WholeReaderDeliversOnePacketFlaggedLast)
 {
    ThreadPool::forceAllMainThread = true;

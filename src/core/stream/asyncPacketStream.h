@@ -85,14 +85,16 @@ public:
          if (numRead < mPacket->size)
          {
             auto* resettable = dynamic_cast<IResettable*>(AsyncStreams::sourcePointer(this->mStream));
-            if (mReader->isLooping() && resettable)
+            // The packet takes the end of this pass and goes on with the passes after it, as many
+            // as it holds; a source that gives nothing after a reset ends the filling.
+            while (mReader->isLooping() && resettable && mPacket->sizeActual < mPacket->size)
             {
-               // The packet takes the end of this pass and goes on with the start of the next.
                resettable->reset();
-               this->mOffsetInBuffer += numRead;
+               this->mOffsetInBuffer = mPacket->sizeActual;
                this->mOffsetInStream = 0;
                this->mNumElements = mPacket->size - this->mOffsetInBuffer;
-               readInto();
+               if (readInto() == 0)
+                  break;
             }
          }
          // Packets are made without zeroing: whatever the source did not deliver reads as silence.
@@ -171,7 +173,12 @@ public:
          packet->isLast = true;
       }
       else
-         this->mNumRemaining = mNumTotal - size + this->mNumRemaining;
+      {
+         // What the packet reads past this pass comes from the passes after it; a pass shorter
+         // than a packet is read more than once.
+         const U32 beyond = size - this->mNumRemaining;
+         this->mNumRemaining = mNumTotal ? mNumTotal - beyond % mNumTotal : 0;
+      }
 
       ThreadSafeRef<ThreadPool::WorkItem> item;
       newReadItem(item, packet, size);
