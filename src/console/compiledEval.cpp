@@ -109,17 +109,23 @@ inline bool isObjectIdText(const char* text, S32* id)
    return text[0] != '-' && ScriptNumbers::parseShortInteger(text, id);
 }
 
-/// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly. With
-/// 'refuseWords' a text of several words finds nothing (field access on a word list).
-SimObject* lookupObjectText(const char* text, bool refuseWords = false)
+/// Sim::lookupObject, with object ids (the usual object texts of scripts) read here directly and
+/// found by 'findById'. With 'refuseWords' a text of several words finds nothing (field access on a
+/// word list).
+template<class FindById> SimObject* lookupObjectTextBy(const char* text, bool refuseWords, FindById findById)
 {
    S32 id;
    if (isObjectIdText(text, &id))
-      return objectById(id);
+      return findById(id);
    // An id has no space, so only other texts are searched for one.
    if (refuseWords && std::strchr(text, ' '))
       return nullptr;
    return Sim::lookupObject(text);
+}
+
+SimObject* lookupObjectText(const char* text, bool refuseWords = false)
+{
+   return lookupObjectTextBy(text, refuseWords, objectById);
 }
 
 /// Word index of a component name (x y z w, or r g b a), -1 for any other name.
@@ -3850,14 +3856,16 @@ done:
    return closeInvocation(this, state, result, argv != nullptr, functionName, thisNamespace, packageName);
 }
 
+// The compiled form runs on the interpreter's one thread and finds many objects in turn (those of
+// a set, in a loop): its finds by id go through the kept finds, more than the thread remembers.
 SimObject* ScriptMachine::objectOfText(const char* text)
 {
-   return lookupObjectText(text, true);
+   return lookupObjectTextBy(text, true, keptObjectOfId);
 }
 
 SimObject* ScriptMachine::objectOfId(S32 id)
 {
-   return objectById(id);
+   return keptObjectOfId(id);
 }
 
 F64 ScriptMachine::fieldAsFloat(SimObject* object, StringTableEntry field, const char* index)

@@ -1736,12 +1736,16 @@ SimObject* methodObjectOf(S32 whole, const char* text);
 const U32 ObjectFindCount = 1024;
 extern SimIdFinds::KeptFind sObjectFinds[ObjectFindCount];
 
+/// Sim::objectById of 'id' through the kept finds.
+inline SimObject* keptObjectOfId(S32 id)
+{
+   return SimIdFinds::keptObject(SimObjectId(id), sObjectFinds[U32(id) & (ObjectFindCount - 1)]);
+}
+
 /// methodObjectOf of a whole number, through the kept finds.
 inline SimObject* methodObjectOfWhole(S32 whole)
 {
-   return whole >= 0
-              ? SimIdFinds::keptObject(SimObjectId(whole), sObjectFinds[U32(whole) & (ObjectFindCount - 1)])
-              : nullptr;
+   return whole >= 0 ? keptObjectOfId(whole) : nullptr;
 }
 
 /// As the interpreter makes a region's call at 'site': the stacks without the arguments (their tops

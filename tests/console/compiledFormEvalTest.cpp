@@ -6,7 +6,9 @@
 #include "console/scriptTestSupport.h"
 #include "console/sim.h"
 #include "console/simFieldDictionary.h"
+#include "console/simIdFinds.h"
 #include "console/simObject.h"
+#include "console/simSet.h"
 
 #include <gtest/gtest.h>
 
@@ -2725,6 +2727,40 @@ TEST_F(ScriptNumericCallsTest, FieldsAfterReadingCallsInAStatementOnFoundObjects
             .c_str());
    expectWarmedRuns("return qfWalk($qfO) + qfNear($qfO, $qfSet);", 2);
    eval("$qfSet.delete(); $qfO.delete(); $qfA.delete();");
+}
+
+TEST_F(ScriptNumericCallsTest, AWholeRunFindsTheObjectsOfASetThroughTheKeptFinds)
+{
+   // kfSum finds each object of the set by the id text getObject gives, and by its id as a number:
+   // both finds go through the kept finds, which hold more objects than the thread remembers, and
+   // find what the interpreter finds as objects are deleted and made.
+   eval("function KfItem::weight(%this) { return %this.w; }"
+        "function kfSum(%set) { %s = 0; for (%i = 0; %i < %set.getCount(); %i++)"
+        " { %o = %set.getObject(%i); %n = %o.getId() + 0; %s += %o.weight() * 2 + %n.w - %o.w; }"
+        " return %s; }"
+        "$kfSet = new SimSet(); for (%i = 0; %i < 40; %i++)"
+        " $kfSet.add(new ScriptObject() { class = KfItem; w = %i; });");
+   const char* calls = "return kfSum($kfSet);";
+   expectWarmedRuns(calls, 1);
+   std::fill(std::begin(ScriptMachine::sObjectFinds), std::end(ScriptMachine::sObjectFinds),
+             SimIdFinds::KeptFind{});
+   EXPECT_EQ(run(calls, true).result, "1560");
+   SimSet* set = dynamic_cast<SimSet*>(Sim::lookupObject(eval("return $kfSet;").c_str()));
+   ASSERT_NE(set, nullptr);
+   for (U32 i = 0; i < set->size(); i++)
+   {
+      SimObject* const object = set->at(i);
+      const SimIdFinds::KeptFind& find =
+          ScriptMachine::sObjectFinds[object->getId() & (ScriptMachine::ObjectFindCount - 1)];
+      EXPECT_EQ(find.id, object->getId());
+      EXPECT_EQ(find.object, object);
+   }
+   expectEachChangeReached(calls,
+                           {"$kfSet.getObject(3).delete();",
+                            "$kfSet.add(new ScriptObject() { class = KfItem; w = 100; });",
+                            "$kfSet.getObject(0).delete(); $kfSet.getObject(0).w = 7;"},
+                           "1560", 1);
+   eval("while ($kfSet.getCount()) $kfSet.getObject(0).delete(); $kfSet.delete();");
 }
 
 TEST_F(ScriptNumericCallsTest, ARefusedResolutionLeavesTheCallsOfOtherRunsAsTheyWere)
