@@ -137,13 +137,7 @@ RenderPrePassMgr* LightManager::findPrePassBin()
    RenderPassManager* pass = Sim::lookupObjectOf<RenderPassManager>("DiffuseRenderPassManager");
    if (!pass)
       return nullptr;
-   for (S32 i = 0; i < pass->getManagerCount(); i++)
-   {
-      RenderBinManager* bin = pass->getManager(i);
-      if (bin && bin->getBinType() == String("PrePass"))
-         return dynamic_cast<RenderPrePassMgr*>(bin);
-   }
-   return nullptr;
+   return dynamic_cast<RenderPrePassMgr*>(pass->firstManagerOfType("PrePass"));
 }
 
 LightInfo* LightManager::createLightInfo(LightInfo* light)

@@ -149,19 +149,9 @@ void RenderGlowMgr::renderElements(SceneRenderState* state)
    PostEffect* effect = glowEffect();
    if (!effect || !effect->isEnabled())
       return;
-   if (!mParticleBinSearched && mRenderPass)
-   {
-      mParticleBinSearched = true;
-      for (S32 i = 0; i < mRenderPass->getManagerCount(); i++)
-      {
-         RenderBinManager* bin = mRenderPass->getManager(i);
-         if (bin && bin->getBinType() == String("ParticleSystem"))
-         {
-            mParticleBin = bin;
-            break;
-         }
-      }
-   }
+   // Looked for again until found: the particle bin may join the pass after the first frame.
+   if (mParticleBin.isNull() && mRenderPass)
+      mParticleBin = mRenderPass->firstManagerOfType("ParticleSystem");
    if (!state || !state->isDiffusePass() || mElementList.empty())
    {
       effect->mSkip = true;

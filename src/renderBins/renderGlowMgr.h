@@ -80,5 +80,4 @@ private:
    SimObjectPtr<PostEffect> mGlowEffect;
    Vector<ParticleRenderInst*> mGlowingParticles;
    SimObjectPtr<RenderBinManager> mParticleBin;
-   bool mParticleBinSearched = false;
 };

@@ -279,6 +279,14 @@ RenderBinManager* RenderPassManager::getManager(S32 index) const
    return mBins[U32(index)];
 }
 
+RenderBinManager* RenderPassManager::firstManagerOfType(const char* binType) const
+{
+   for (RenderBinManager* bin : mBins)
+      if (bin && bin->getBinType() == String(binType))
+         return bin;
+   return nullptr;
+}
+
 MatrixF* RenderPassManager::allocUniqueXform(const MatrixF& matrix)
 {
    return new (allocBytes(sizeof(MatrixF))) MatrixF(matrix);

@@ -45,6 +45,8 @@ public:
    S32 getManagerCount() const { return mBins.size(); }
    /// Null for an index outside the list.
    RenderBinManager* getManager(S32 index) const;
+   /// The first bin of that bin type in render order; null when there is none.
+   RenderBinManager* firstManagerOfType(const char* binType) const;
 
    // --- instances -----------------------------------------------------------------------------
    /// Bytes from the per-frame storage, valid until the pass clears.

@@ -110,15 +110,7 @@ bool RenderTranslucentMgr::renderOther(SceneRenderState* state, RenderInst* inst
    else if (isType(inst, RenderInstType::Particle()))
    {
       if (mParticleBin.isNull() && mRenderPass)
-         for (S32 i = 0; i < mRenderPass->getManagerCount(); i++)
-         {
-            RenderBinManager* bin = mRenderPass->getManager(i);
-            if (bin && bin->getBinType() == String("ParticleSystem"))
-            {
-               mParticleBin = bin;
-               break;
-            }
-         }
+         mParticleBin = mRenderPass->firstManagerOfType("ParticleSystem");
       // Without a particle bin in the pass the system is skipped.
       if (RenderParticleMgr* particles = dynamic_cast<RenderParticleMgr*>(mParticleBin.get()))
       {

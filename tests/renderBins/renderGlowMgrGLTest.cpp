@@ -17,6 +17,7 @@
 #include "renderBins/renderInst.h"
 #include "renderBins/renderLensFlareMgr.h"
 #include "renderBins/renderMotionBlurMgr.h"
+#include "renderBins/renderParticleMgr.h"
 #include "renderBins/renderPassManager.h"
 #include "renderBins/renderPrePassMgr.h"
 #include "scene/sceneManager.h"
@@ -255,6 +256,38 @@ TEST_F(SpecialBinGLTest, GlowLightsOnlyItsOwnPixelsAndDrivesTheEffectsSkip)
    glowFx->mSkip = false;
    render();
    EXPECT_FALSE(glowFx->mSkip);
+}
+
+TEST_F(SpecialBinGLTest, GlowingParticlesDrawThroughAParticleBinJoiningAfterTheFirstFrame)
+{
+   RenderGlowMgr* glow = addGlowBinWithEffect();
+   ASSERT_NE(glow, nullptr);
+   // Glowing particles are drawn only in frames with a glowing mesh.
+   Material* hot = material(ColorF(1.0f, 0.0f, 0.0f, 1.0f));
+   hot->mGlow[0] = true;
+   quad(hot, 5.0f, -5.0f, 0.0f, 5.0f);
+   render();
+
+   auto* particleBin = new RenderParticleMgr;
+   ASSERT_TRUE(particleBin->registerWithSim());
+   pass->addManager(particleBin);
+   struct Case
+   {
+      bool glows;
+      U32 stateAfter;
+   };
+   const Case cases[] = {{true, ParticleRenderInst::Done}, {false, ParticleRenderInst::DrawInPlace}};
+   for (const Case& c : cases)
+   {
+      ParticleRenderInst particles;
+      particles.clear();
+      particles.type = RenderInstType::Particle().key();
+      particles.glow = c.glows;
+      particles.systemState = ParticleRenderInst::DrawInPlace;
+      pass->addInstance(&particles);
+      render();
+      EXPECT_EQ(particles.systemState, c.stateAfter) << (c.glows ? "glowing" : "not glowing");
+   }
 }
 
 TEST_F(SpecialBinGLTest, AStageWithoutGlowWritesOnlyTheMask)
