@@ -1718,12 +1718,20 @@ TEST_F(TurnFlowTests, SideUnitsGetAPlanForTheNextPlanningPhase)
       GamePlayer* atStart = manager->getTurnStartState()->findUnit(unit->id);
       ASSERT_NE(atStart, nullptr);
       const U32 plansAtStartBefore = atStart->plans.size();
+      // A snapshot taken earlier holds the plan too, so a jump back to it keeps the plan.
+      StrongRefPtr<TurnState> snapshot(new TurnState());
+      manager->getTurnState()->copyTo(*snapshot);
+      manager->addTurnStartSnapshot(snapshot, 800.0f);
+      GamePlayer* inSnapshot = snapshot->findUnit(unit->id);
+      ASSERT_NE(inSnapshot, nullptr);
+      const U32 plansInSnapshotBefore = inSnapshot->plans.size();
       manager->turnBoundaryStuff(false);
       gcmSeeSideunitPlansWhileUnaware = gcmSeeSideunitPlansWhileTruce = gcmIsTutorial = false;
 
       Plan* last = unit->plans.plans.last().get();
       EXPECT_EQ(last->name == planName, c.given) << c.what;
       EXPECT_EQ(atStart->plans.size(), plansAtStartBefore + (c.given ? 1 : 0)) << c.what;
+      EXPECT_EQ(inSnapshot->plans.size(), plansInSnapshotBefore + (c.given ? 1 : 0)) << c.what;
       if (c.given)
       {
          EXPECT_EQ(unit->plans.size(), plansBefore + 1) << c.what;
@@ -1740,6 +1748,7 @@ TEST_F(TurnFlowTests, SideUnitsGetAPlanForTheNextPlanningPhase)
          EXPECT_EQ(boundary->time, 2400.0f);
          EXPECT_EQ(atStart->plans.plans.last().get(), last) << "shared with the turn start";
          EXPECT_EQ(atStart->plans.execInfos.last().plan.get(), last);
+         EXPECT_EQ(inSnapshot->plans.plans.last().get(), last) << "shared with the snapshot";
       }
       state = new TurnState();
       manager->setTurnState(state);
