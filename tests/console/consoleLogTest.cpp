@@ -217,6 +217,35 @@ TEST_F(ConsoleLog, ModeSixTruncatesAndCopiesTheBacklog)
    EXPECT_EQ("backlog one\r\nbacklog two\r\nfresh\r\nstill open\r\n", text.substr(match.length()));
 }
 
+TEST_F(ConsoleLog, CopyingTheBacklogLeavesALentLogLent)
+{
+   VL2Test::TempFolder folder;
+   std::string path = folder.file("prefs/console.log");
+   Con::setLogFilePath(path.c_str());
+
+   ConsoleTest::LevelCapture capture;
+   ConsoleTest::call({"cls"});
+   Con::normalPrintf("backlog");
+   U32 count = 0;
+   const ConsoleLogEntry* entries = Con::borrowLogEntries(&count);
+   Con::setLogMode(6);
+   // The copy into the file lends the log once more; giving that back must not end this loan.
+   Con::normalPrintf("first");
+   Con::normalPrintf("second");
+   U32 during = 0;
+   Con::borrowLogEntries(&during);
+   EXPECT_EQ(count, during);
+   EXPECT_STREQ("backlog", entries[count - 1].text);
+   Con::returnLogEntries();
+   Con::normalPrintf("after");
+   EXPECT_EQ(count + 1, logSize());
+
+   std::string text = ConsoleTest::readFile(path);
+   std::smatch match;
+   ASSERT_TRUE(std::regex_search(text, match, std::regex(std::string("^") + kHeaderPattern))) << text;
+   EXPECT_EQ("backlog\r\nfirst\r\nsecond\r\nafter\r\n", text.substr(match.length()));
+}
+
 TEST_F(ConsoleLog, ModeOneAppendsLineByLine)
 {
    VL2Test::TempFolder folder;

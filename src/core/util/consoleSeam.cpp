@@ -99,7 +99,13 @@ void storeLine(char* buffer, ConsoleLogLevel level, ConsoleLogKind kind)
       if (breakAt)
          *breakAt = 0;
       if (gPrinterHooks.writeToLogFile)
+      {
+         // The file writer lends itself the log to copy the backlog; giving it back must not end
+         // a loan that a caller holds, or the lent entries would move as the log grows.
+         const bool borrowed = gLogBorrowed;
          gPrinterHooks.writeToLogFile(piece);
+         gLogBorrowed = borrowed;
+      }
       if (Con::logBufferEnabled && !gLogBorrowed)
          appendLogEntry(level, kind, piece, std::strlen(piece));
       if (!breakAt)

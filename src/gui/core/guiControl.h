@@ -362,7 +362,8 @@ protected:
    Point2I mMinExtent;
    bool mMouseThrough = false;
    bool mTutorialEnabled = false;
-   SimGroup* mOwningGroup = nullptr;
+   // Weak: once the control has moved to a parent a script may delete the group.
+   SimObjectPtr<SimGroup> mOwningGroup;
    GuiControlProfile* mProfile = nullptr;
    GuiControlProfile* mTooltipProfile = nullptr;
    S32 mTipHoverTime = 300;

@@ -92,6 +92,21 @@ TEST_F(GuiControlTest, ACreationArgumentFilesTheControlInAGroupOfThatInternalNam
    EXPECT_EQ(named("Third")->getGroup(), Sim::getGuiGroup());
 }
 
+TEST_F(GuiControlTest, AControlOutlivesTheOwningGroupItWasFiledIn)
+{
+   // Moved to a parent, the control is no longer a member of its owning group, which a script may
+   // then delete: the control forgets the group and writes the plain form.
+   eval("new GuiControl(Holder); new GuiControl(Filed, Drawer) { extent = \"10 20\"; };"
+        "Holder.add(Filed);");
+   SimGroup* drawer =
+       dynamic_cast<SimGroup*>(Sim::getGuiGroup()->findByInternalName(ConsoleTest::intern("Drawer")));
+   ASSERT_NE(drawer, nullptr);
+   EXPECT_EQ(named("Filed")->getOwningGroup(), drawer);
+   drawer->deleteObject();
+   EXPECT_EQ(named("Filed")->getOwningGroup(), nullptr);
+   EXPECT_EQ(written(named("Filed")).rfind("new GuiControl(Filed) {\r\n", 0), 0u);
+}
+
 TEST_F(GuiControlTest, ChildrenWakeFromTheLeavesUpAndHiddenOnesStayAsleep)
 {
    eval("$order = \"\";"
