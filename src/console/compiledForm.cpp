@@ -1648,12 +1648,52 @@ private:
          made.indexForm = IndexConstant;
          return translateElementUse(ip, ip + 7, made);
       }
+      if (const U32 size = translateCopiedIndex(ip, made))
+         return size;
       // The index is the number the words up to its conversion make.
       if (endsInDigit(name))
          return 0;
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// A function's element of the global array 'made' names (its LOAD_IDENT at 'ip') whose index is
+   /// the text of another global element or of a field (`$said[$speaker[%n]]++`,
+   /// `$made[%this.output] += %n`): that text is copied first into a local of the translation's own
+   /// (copiedIndexAt), which then indexes the element as a local does. The words taken, 0 for any
+   /// other words.
+   U32 translateCopiedIndex(U32 ip, Instruction made)
+   {
+      Instruction copy{TextCopy};
+      const U32 end = endsInDigit(made.globalBase) ? 0 : copiedIndexAt(ip + 4, &copy);
+      if (!end || !follows(end, OP_STRING_REWIND))
+         return 0;
+      const size_t before = mCode.code.size();
+      const bool mapped = mIndexOf.count(ip) != 0;
+      add(copy, ip);
+      made.indexForm = IndexLocal;
+      made.local = copy.kind == FieldCopy ? copy.destinationLocal : copy.local;
+      const U32 size = translateElementUse(ip, end + 1, made);
+      if (!size)
+         mCode.code.resize(before);
+      if (!size && !mapped)
+      {
+         mIndexOf.erase(ip);
+         mJumpNesting.erase(ip);
+      }
+      return size;
+   }
+
+   /// The text read at 'ip' of a global element (of one index by a local or a whole constant, or
+   /// of two) or of a plain field of an object a local names, made in 'copy' the copy of that text
+   /// into a local of the translation's own: the word after the read, 0 for any other words.
+   U32 copiedIndexAt(U32 ip, Instruction* copy)
+   {
+      if (fieldSelectionFollows(ip) && follows(ip + 8, OP_LOAD_FIELD_STRING) && !chainFollows(ip))
+         return fieldOf(ip, copy) && copyToOwnLocal(copy) ? ip + 9 : 0;
+      const U32 end = elementTextAt(ip, copy, true);
+      return end && copyElementToOwnLocal(copy) ? end : 0;
    }
 
    /// A function's element of the global array 'name' (its LOAD_IDENT at 'ip') by a constant text,
@@ -1983,36 +2023,45 @@ private:
    /// CopiedElementName ('copy'): the word after its LOAD_VAR_STRING, 0 for any other words.
    U32 copiedElementAt(U32 ip, Instruction* copy)
    {
-      const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
-      if (mMode != Whole || !arrayBaseNamed(base) || endsInDigit(base) || !mOpenCalls.empty())
-         return 0;
       Instruction made{TextCopy};
-      U32 at = wholeJoinedAt(ip, &made);
-      if (at && made.indexForm != IndexLocal && made.indexForm != IndexConstant)
+      const U32 end = mOpenCalls.empty() ? elementTextAt(ip, &made, false) : 0;
+      U16 local;
+      if (!end || !localNamed(gInternTable->intern(CopiedElementName), -1, &local))
          return 0;
-      if (!at)
+      *copy = made;
+      copyElementText(copy, local, true);
+      return end;
+   }
+
+   /// A function's read of the text of a global element from its LOAD_IDENT at 'ip', of one index
+   /// by a local (or, with 'byConstant', a whole constant) or of two by locals or constants, its
+   /// base and indices set in 'made' as an element's load sets them: the word after its
+   /// LOAD_VAR_STRING, 0 for any other words.
+   U32 elementTextAt(U32 ip, Instruction* made, bool byConstant)
+   {
+      const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
+      if (mMode != Whole || !arrayBaseNamed(base) || endsInDigit(base))
+         return 0;
+      U32 at = wholeJoinedAt(ip, made);
+      if (at && made->indexForm != IndexLocal && made->indexForm != IndexConstant)
+         return 0;
+      if (!at && !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      if (!at && follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
+          follows(ip + 8, OP_STRING_REWIND) && selectionAt(ip + 4, made))
       {
-         if (!follows(ip + 3, OP_STRING_ADVANCE) || !follows(ip + 4, OP_SELECT_VAR) ||
-             !follows(ip + 7, OP_LOAD_VAR_STRING) || !follows(ip + 8, OP_STRING_REWIND) ||
-             !selectionAt(ip + 4, &made))
-            return 0;
-         made.globalBase = base;
-         made.indexForm = IndexLocal;
+         made->indexForm = IndexLocal;
          at = ip + 9;
       }
-      if (!follows(at, OP_SELECT_VAR_BY_STRING) || !follows(at + 1, OP_LOAD_VAR_STRING) ||
-          !localNamed(gInternTable->intern(CopiedElementName), -1, &copy->local))
-         return 0;
-      const U16 local = copy->local;
-      *copy = made;
-      copy->sourceBase = made.globalBase;
-      copy->globalBase = nullptr;
-      copy->sourceIndexForm = made.indexForm;
-      copy->sourceConstantIndex = made.constantIndex;
-      copy->firstLocal = made.local;
-      copy->local = local;
-      copy->creates = true;
-      return at + 2;
+      else if (!at && byConstant && follows(ip + 4, OP_LOAD_STRING_CONST) &&
+               follows(ip + 6, OP_STRING_REWIND) &&
+               constantIndexOf(base, mStrings + mReader.word(ip + 5), &made->constantIndex))
+      {
+         made->indexForm = IndexConstant;
+         at = ip + 7;
+      }
+      made->globalBase = base;
+      return at && follows(at, OP_SELECT_VAR_BY_STRING) && follows(at + 1, OP_LOAD_VAR_STRING) ? at + 2 : 0;
    }
 
    /// Makes 'made' (a function's global element, of one index or two) the TextCopy of its text into

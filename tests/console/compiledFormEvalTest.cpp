@@ -3227,6 +3227,38 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsIndexedByAFieldsTextInFunctionsMatc
    });
 }
 
+TEST_F(ScriptNumericCallsTest, ElementsIndexedByAnotherElementsOrAFieldsTextRunWhole)
+{
+   expectSameOutcome({
+       // Steps, stores, loads, text copies, text tests and returns of elements whose index is the
+       // text of another element (of one index by a local or a constant, of two, of a local
+       // array): texts, numbers written otherwise ("01", 1.5), an index element missing.
+       {"function ncSaid(%n) { $ncSaid[$ncWho[%n]]++; $ncSaid[$ncWho[%n]] += %n; "
+        "$ncSaid[$ncWho[0]] = $ncSaid[$ncWho[0]] * 2 + 1; %t = $ncSaid[$ncWho[%n]]; "
+        "if ($ncName[$ncWho[%n]] $= \"smith\") %t = %t + 100; $ncName[$ncGrid[%n, 1]] = %t + 1; "
+        "%a[$ncWho[%n]] = %t * 2; return %a[$ncWho[%n]] + $ncSaid[%a[$ncWho[%n]]] + $ncName[$ncGrid[%n, 1]]; "
+        "}"
+        "function ncSaidText(%n) { return $ncName[$ncWho[%n]]; }",
+        "deleteVariables(\"$ncSaid*\"); deleteVariables(\"$ncName*\");"
+        "$ncWho[0] = \"Guard\"; $ncWho[1] = \"Smith\"; $ncWho[2] = \"01\"; $ncWho[3] = 1.5;"
+        "$ncName[\"Smith\"] = \"smith\"; $ncGrid[1, 1] = \"g\"; $ncGrid[2, 1] = 1;"
+        "%r = \"\"; for (%i = 0; %i < 6; %i++) %r = %r SPC ncSaid(%i % 5) SPC ncSaidText(%i % 5); echo(%r);"
+        "export(\"$ncSaid*\"); export(\"$ncName*\"); return ncSaid(9);"},
+       // Steps, stores and loads by the text of a field of a parameter's object or of %this: a field
+       // no object has, one changed between the calls.
+       {"function ncMade(%o, %k) { $ncMade[%o.output] += %k; $ncMade[%o.output]++; %t = $ncMade[%o.output];"
+        "return %t; }"
+        "function RPMadeThing::finish(%this, %k) { $ncMade[%this.output] -= %k; %t = $ncMade[%this.output];"
+        "return %t + $ncMade[%this.gone]; }",
+        "deleteVariables(\"$ncMade*\"); %o = new ScriptObject() { class = \"RPMadeThing\"; output = "
+        "\"sword\"; };"
+        "%r = ncMade(%o, 2) SPC %o.finish(1) SPC ncMade(%o, 3); %o.output = 01; %r = %r SPC ncMade(%o, 4) "
+        "SPC "
+        "%o.finish(2); %o.output = \"\"; %r = %r SPC ncMade(%o, 5); %o.delete(); echo(%r); "
+        "export(\"$ncMade*\"); return $ncMade[\"\"];"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");

@@ -305,6 +305,12 @@ private:
          if ((mObjectFirst || mInMethod) && c.maybe(15))
             return "$rp_a[" + std::string(mObjectFirst ? "%p0." : "%this.") + field() + "]";
          const std::string at = place.counters.empty() ? std::to_string(c.below(4)) : c.pick(place.counters);
+         // Or by another element's text (`$rp_a[$rp_a[%i0]]`, `%a[$rp_m[1, %i0]]`).
+         if (c.maybe(15))
+            return (c.maybe(50) ? "$rp_a[" : "%a[") +
+                   (c.maybe(30) ? "$rp_m[" + std::to_string(c.below(3)) + ", " + at + "]"
+                                : (c.maybe(50) ? "$rp_a[" : "%a[") + at + "]") +
+                   "]";
          return c.maybe(50) ? "$rp_a[" + at + "]" : "%a[" + at + "]";
       }
       case 5:
