@@ -4428,15 +4428,7 @@ private:
          kind = FieldIndexInt;
          break;
       case OP_LOAD_FIELD_STRING:
-         // `%p.f[%i].run()`: the element's text is the method call's object.
-         if (follows(at + 11, OP_PUSH_ARG) && readsMethodObject())
-            kind = FieldCopy;
-         else if (!follows(at + 11, OP_RETURN_STRING))
-            return 0;
-         else
-            kind = ReturnField;
-         end++;
-         break;
+         return translateIndexedFieldText(ip, at, index);
       default:
          return 0;
       }
@@ -4445,8 +4437,44 @@ private:
          return 0;
       made.kind = kind;
       indexField(&made, index, end);
-      if (kind == FieldCopy)
+      add(made, ip);
+      return end - ip;
+   }
+
+   /// The text of an array field's element (its index 'index' from 'ip', its selection at 'at'):
+   /// the object of a method call (`%p.f[%i].run()`), a call's argument, copied into a local that
+   /// is no parameter (`%n = %p.f[%i];`), tested against a constant by an index that is a local or
+   /// a whole constant (`%p.f[%i] $= "q"`), or returned. The words taken, 0 for any other words.
+   U32 translateIndexedFieldText(U32 ip, U32 at, const Instruction& index)
+   {
+      const U32 next = at + 11;
+      const bool passed = follows(next, OP_PUSH_ARG);
+      const bool methodObject = passed && readsMethodObject();
+      const bool copied = follows(next, OP_SELECT_VAR_CREATE) && follows(next + 3, OP_STORE_VAR_STRING) &&
+                          follows(next + 4, OP_STRING_TO_NONE);
+      const bool tested = follows(next, OP_STRING_ADVANCE_NUL) &&
+                          (index.indexForm == IndexLocal || index.indexForm == IndexConstant);
+      Instruction destination{PushInt};
+      if ((!passed && !copied && !tested && !follows(next, OP_RETURN_STRING)) ||
+          (copied && (!mOpenCalls.empty() || mJoin.active || mIndexWork || !selectionAt(next, &destination) ||
+                      destination.local < mCode.parameterCount)) ||
+          (passed && !methodObject && mElementBase))
+         return 0;
+      Instruction made{PushInt};
+      if (!fieldOf(at, &made))
+         return 0;
+      const U32 end = copied ? next + 5 : next + 1;
+      indexField(&made, index, tested ? next : end);
+      if (tested)
+         return translateTextComparison(ip, made, FieldTextCompareJump, FieldTextCompare, next - ip);
+      if (methodObject)
          return addMethodObjectCopy(ip, made, end);
+      made.kind = copied ? FieldCopy : passed ? FieldArgument : ReturnField;
+      made.destinationLocal = destination.local;
+      Argument argument;
+      argument.form = Argument::Called;
+      if (passed && !addArgument(argument))
+         return 0;
       add(made, ip);
       return end - ip;
    }
@@ -5436,7 +5464,9 @@ private:
       {
          // A field's tests are a chain on one field of one object.
          const Kind test = code[first].kind;
-         if ((test != LocalTextCompareJump && test != FieldTextCompareJump) || !code[first].text)
+         // An array field's element is found by its index as each test runs.
+         if ((test != LocalTextCompareJump && test != FieldTextCompareJump) || !code[first].text ||
+             code[first].fieldIndexed)
             continue;
          const U32 start = U32(textCases.size());
          std::fill(visited.begin(), visited.end(), false);
@@ -5451,8 +5481,9 @@ private:
             textCase.keyed = lowerKey(textCase.text, textCase.key);
             textCases.push_back(textCase);
             if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != test ||
-                !code[onDiffer].text || code[onDiffer].local != code[first].local ||
-                code[onDiffer].field != code[first].field || textCases.size() - start >= MaxTextCases)
+                !code[onDiffer].text || code[onDiffer].fieldIndexed ||
+                code[onDiffer].local != code[first].local || code[onDiffer].field != code[first].field ||
+                textCases.size() - start >= MaxTextCases)
                break;
             index = onDiffer;
          }

@@ -3722,7 +3722,11 @@ __attribute__((noinline)) bool fieldTextIs(SimObject* object, const Instruction&
                                            const Dictionary::Entry* other)
 {
    char buffer[ScriptNumbers::TextSize];
-   return resultTextIs(fieldResult(object, at, sNoIndex), comparedText(at, other, buffer)) != 0;
+   // An array field's element is tested against a constant, 'other' then its index's local.
+   const FieldIndex index = !at.fieldIndexed             ? sNoIndex
+                            : at.indexForm == IndexLocal ? localFieldIndex(other)
+                                                         : constantFieldIndex(at);
+   return resultTextIs(fieldResult(object, at, index), comparedText(at, other, buffer)) != 0;
 }
 
 /// Where a FieldTextSwitch goes: its cases compared with the field's text, read once (nothing runs
@@ -6368,7 +6372,8 @@ FieldTextSwitch:
    at = code + fieldSwitchTarget(FRAME_OBJECTS, *at);
    DISPATCH;
 FieldArgument:
-   keepCalled(fieldResult(FRAME_OBJECTS[at->local], *at, sNoIndex));
+   keepCalled(
+       fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop)));
    NEXT_INSTRUCTION;
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);

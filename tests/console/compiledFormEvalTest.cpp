@@ -1199,6 +1199,46 @@ TEST_F(ScriptNumericCallsTest, ArrayFieldsAndFieldCopiesMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, ArrayFieldElementsReadAsTextsRunWhole)
+{
+   // An array field's element copied into a local, passed to a call, tested against constants (a
+   // switch$ on it too, whose cases read each element) and returned, by an index in a local (a
+   // number, a text, "007", a fraction, nothing), a constant or one the words make; elements that
+   // hold numbers, texts or nothing, and an object that is not there.
+   eval("function ncNeedHave(%s, %item) { return %s.stock[%item] + 0; }"
+        "function ncNeedTag(%t, %n) { return %t @ \":\" @ %n; }"
+        "function NcNeed::canMake(%this, %s) { %r = 0; for (%k = 0; %k < %this.count; %k++) {"
+        " %n = %this.need[%k]; if (ncNeedHave(%s, %this.need[%k]) < %this.amount[%k]) return %r SPC %n;"
+        " if (%this.need[%k] $= \"none\" || %this.need[0] $= \"\") %r++; } return %r + 10; }"
+        "function NcNeed::kind(%this, %k) { switch$ (%this.need[%k]) { case \"ore\": return 1;"
+        " case \"wood\": return 2; case \"\": return 3; } return 4; }"
+        "function NcNeed::named(%this, %k) { %t = %this.need[%k * 2 - %k];"
+        " %n = strlen(%this.need[%k + 0]) + strlen(%this.need[%k]); return %t SPC %n; }"
+        "function NcNeed::last(%this) { return %this.need[%this.count - 1]; }");
+   const std::string made = "%o = new ScriptObject() { class = \"NcNeed\"; count = 3; need0 = \"ore\";"
+                            " need1 = \"wood\"; need2 = 7; amount0 = 2; amount1 = 1; amount2 = 0; };"
+                            "%s = new ScriptObject() { stockore = 3; stockwood = 1; stock7 = 1; };";
+   const std::string after = "%o.delete(); %s.delete();";
+   expectSameOutcome({
+       {"", (made +
+             "echo(%o.canMake(%s) SPC %o.kind(0) SPC %o.kind(1) SPC %o.kind(2) SPC %o.kind(\"007\"));"
+             "echo(%o.named(0) SPC %o.named(2) SPC %o.named(1.5) SPC %o.named(\"\") SPC %o.last());"
+             "%o.need1 = \"none\"; %o.stockwood = 0; %o.need[\"\"] = \"ore\"; %o.need2 = \"\";"
+             "echo(%o.canMake(%s) SPC %o.kind(2) SPC %o.kind(\"\") SPC %o.named(\"\") SPC %o.last());"
+             "%o.count = 1; echo(%o.canMake(%s) SPC %o.last());" +
+             after)
+                .c_str()},
+       {"", "echo(ncNeedTag(NcNeed::named(\"NcNoSuchNeed\", 1), 2));"},
+   });
+   // Each method is one run of its own (its callees inside it), not an interpreted body whose
+   // callees run.
+   for (const char* one : {"%r = %o.canMake(%s);", "%r = %o.kind(1);", "%r = %o.named(1);"})
+   {
+      const std::string calls = made + one + after + "return %r;";
+      EXPECT_EQ(expectSameBothWays(calls.c_str(), one).runs, 1u) << one;
+   }
+}
+
 TEST_F(ScriptNumericCallsTest, ResultsKeptInLocalsAndConstantFieldTextsStayOnTheInternalCode)
 {
    // One run each: the functions themselves run on the internal code, not only their callees.

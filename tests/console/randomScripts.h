@@ -804,8 +804,10 @@ private:
       for (int i = 0; i < 2; i++)
       {
          const std::string object = "%o" + std::to_string(i);
+         // Elements of array fields too, which reads by an index find (`%o0.f2[1]`).
          text += line("   " + object + " = new ScriptObject() { class = \"RPThing\"; f0 = " + intLiteral() +
-                      "; f1 = " + textLiteral() + "; };");
+                      "; f1 = " + textLiteral() + "; f2[1] = " + textLiteral() + "; f1[2] = " + intLiteral() +
+                      "; };");
          // Held by a global's element too, on which methods are called (see call).
          text += line("   $rp_held[" + std::to_string(i) + "] = " + object + ";");
          if (c.maybe(50))
@@ -892,6 +894,21 @@ private:
          static const std::vector<std::string> keys = {"$rp_t0", "$rp_a[\"k\"]", "$rp_a[\"\"]",
                                                        "$rp_a[\"K\"]", "$rp_a[\"k1\"]"};
          const std::string to = c.maybe(70) ? textLocal() : c.pick(keys);
+         // An array field's element of the function's own object read as a text: copied, or
+         // tested against a constant for the choice.
+         if ((mObjectFirst || mInMethod) && c.maybe(25))
+         {
+            const std::string at =
+                place.counters.empty() ? std::to_string(c.below(3)) : c.pick(place.counters);
+            const std::string element = (mObjectFirst ? "%p0." : "%this.") + field() + "[" + at + "]";
+            if (c.maybe(50))
+               return line(textLocal() + " = " + element + ";");
+            // Most elements are not there: the empty text tells them from the plain field.
+            const std::string compared = c.maybe(50) ? "\"\"" : textLiteral();
+            // Into a global, which the outcomes show.
+            return line(c.pick(keys) + " = " + element + " $= " + compared + " ? " + textLiteral() + " : " +
+                        textLocal() + ";");
+         }
          if (c.maybe(40))
             return line(to + " = " + condition(place, 1) + " ? " + text() + " : " + text() + ";");
          return line(to + " = " + text() + ";");
