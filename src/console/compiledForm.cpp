@@ -2086,7 +2086,7 @@ private:
    {
       const auto plain = [](IndexForm form) { return form == IndexLocal || form == IndexConstant; };
       const JoinedElement* joined = made->joinedElement;
-      if (!made->globalBase || !plain(made->indexForm) ||
+      if (!made->globalBase || !plain(made->indexForm) || (joined && joined->three) ||
           (joined && (!plain(joined->first.form) || !plain(joined->second.form))))
          return false;
       // Each element its own: `$a[%i].f = $a[%j].g;` reads the source's object at the store.
@@ -2157,9 +2157,23 @@ private:
       if (!size || joined.first.form == IndexLocalOffset ||
           !follows(first + size, OP_STRING_ADVANCE_UNDERSCORE))
          return 0;
-      const U32 second = first + size + 1;
+      U32 second = first + size + 1;
       size = joinedIndexAt(second, &joined.second.form, &joined.second.local, &joined.second.constant,
                            &offset, &joined.second.field);
+      // `$g[%x, %y, %k]`: the first two indices join first, the third after them.
+      const auto plain = [](const JoinedIndex& index)
+      { return index.form == IndexLocal || index.form == IndexConstant; };
+      if (size && follows(second + size, OP_STRING_REWIND) &&
+          follows(second + size + 1, OP_STRING_ADVANCE_UNDERSCORE))
+      {
+         joined.three = true;
+         joined.middle = joined.second;
+         second += size + 2;
+         size = joinedIndexAt(second, &joined.second.form, &joined.second.local, &joined.second.constant,
+                              &offset, &joined.second.field);
+         if (!plain(joined.first) || !plain(joined.middle) || !plain(joined.second))
+            return 0;
+      }
       if (!size || joined.second.form == IndexLocalOffset || !follows(second + size, OP_STRING_REWIND) ||
           !follows(second + size + 1, OP_STRING_REWIND) || !joinedFieldOf(first, &joined.first) ||
           !joinedFieldOf(second, &joined.second))

@@ -1000,6 +1000,10 @@ struct JoinedElement
    /// An element of one index, a field's text ('second'; 'rows' unused, and 'first' of a form that
    /// reads nothing and is never whole, IndexInt): `$a[%p.f]`.
    bool single = false;
+   /// An element of three indices, each a local's text or a whole constant (`$g[%x, %y, %k]`): its
+   /// row joins the base, the first index's text, "_", 'middle's and "_" ('rows' unused).
+   bool three = false;
+   JoinedIndex middle;
 };
 
 struct Instruction

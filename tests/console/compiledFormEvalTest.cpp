@@ -3772,6 +3772,39 @@ TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoElementsOfTwoIndicesInFuncti
    });
 }
 
+TEST_F(ScriptNumericCallsTest, GlobalElementsOfThreeIndicesRunWhole)
+{
+   // A grid's cells holding units, as three indices of locals and constants select them: texts
+   // stored and copied, numbers stored and loaded, returned; indices that are whole numbers,
+   // fractions, texts, "007", negative, empty, and the names that join alike ([1, 2, 3] and
+   // [1, "2_3"] are one element).
+   const char* functions =
+       "function ncCellAdd(%u, %cx, %cy) { %k = $ncCount[%cx, %cy]; $ncUnit[%cx, %cy, %k] = %u;"
+       " $ncCount[%cx, %cy] = %k + 1; $ncHp[%cx, %cy, %k] = $ncHp[%cx, %cy, %k] + %k * 2 + 1;"
+       " $ncHp[%cx, 2, %k] = %k * 3; return $ncHp[%cx, %cy, %k] + $ncHp[1, 2, 3]; }"
+       "function ncCellGet(%cx, %cy, %k) { %o = $ncUnit[%cx, %cy, %k]; %t = $ncUnit[0, %cy, 1];"
+       " return %o @ \"/\" @ %t; }"
+       "function ncCellLast(%cx, %cy) { return $ncUnit[%cx, %cy, $ncCount[%cx, %cy] - 1]; }";
+   eval(functions);
+   expectSameOutcome({
+       {"", "deleteVariables(\"$ncUnit*\"); deleteVariables(\"$ncHp*\"); deleteVariables(\"$ncCount*\");"
+            "$ncHp[1, \"2_3\"] = 5; %r = \"\"; for (%i = 0; %i < 12; %i++) %r = %r SPC ncCellAdd(\"u\" @ %i,"
+            " getWord(\"0 1 -1 1.5 x 007\", %i % 6), getWord(\"2 0 a\", %i % 3)); echo(%r);"
+            "echo(ncCellGet(0, 2, 0) SPC ncCellGet(1, 0, 0) SPC ncCellGet(1.5, \"a\", 0) SPC ncCellGet(\"\", "
+            "2, 0)"
+            " SPC ncCellGet(\"007\", \"a\", \"\") SPC ncCellLast(0, 2) SPC ncCellLast(\"x\", 0));"
+            "echo($ncUnit0_2_0 SPC $ncUnit[-1, \"a\", 0] SPC $ncHp1_2_3 SPC $ncHp[1, 2, 3]);"
+            "export(\"$ncUnit*\"); export(\"$ncHp*\"); return ncCellGet(0, 2, 1);"},
+   });
+   // Each function is one run of its own.
+   for (const char* one : {"%r = ncCellAdd(\"w\", 1, 2);", "%r = ncCellGet(0, 2, 0);"})
+   {
+      const std::string calls =
+          std::string("deleteVariables(\"$ncHp*\"); deleteVariables(\"$ncCount*\");") + one + "return %r;";
+      EXPECT_EQ(expectSameBothWays(calls.c_str(), one).runs, 1u) << one;
+   }
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalElementsOfTwoIndicesInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");

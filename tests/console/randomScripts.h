@@ -1026,7 +1026,11 @@ private:
             return parameter();
          }
       };
-      const std::string grid = "$rp_m[" + gridIndex() + ", " + gridIndex() + "]";
+      // Now and then a grid of three indices, whose first two name its row.
+      std::string grid = "$rp_m[" + gridIndex() + ", " + gridIndex();
+      if (c.maybe(25))
+         grid += ", " + gridIndex();
+      grid += "]";
       switch (c.below(4))
       {
       case 0:
