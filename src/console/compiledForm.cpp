@@ -835,6 +835,16 @@ private:
 
    void add(Instruction instruction, U32 ip)
    {
+      // The copies of indices an element's instruction reads come first.
+      const auto copied =
+          instruction.joinedElement ? mIndexCopies.find(instruction.joinedElement) : mIndexCopies.end();
+      if (copied != mIndexCopies.end())
+      {
+         const std::vector<Instruction> copies = std::move(copied->second);
+         mIndexCopies.erase(copied);
+         for (const Instruction& copy : copies)
+            add(copy, ip);
+      }
       if (mMode == Whole && instruction.kind != UseArrays &&
           (namesLocalArray(instruction.globalBase) || namesLocalArray(instruction.sourceBase)))
          useLocalArrays(&instruction, ip);
@@ -2033,16 +2043,32 @@ private:
       return end;
    }
 
+   /// A function's last index at 'ip' of an element of two or three indices that is the text of a
+   /// global element of one index by a local or a whole constant (`$g[%x, %y, $slot[%u]]`): that
+   /// text copied first into a local of the translation's own (mIndexCopies: added before the
+   /// element's instruction), which 'index' reads as a local. The words taken, 0 for any other.
+   U32 indexCopyAt(U32 ip, JoinedIndex* index, std::vector<Instruction>* copies)
+   {
+      Instruction copy{TextCopy};
+      const U32 end = elementTextAt(ip, &copy, true, false);
+      if (!end || !copyElementToOwnLocal(&copy))
+         return 0;
+      index->form = IndexLocal;
+      index->local = copy.local;
+      copies->push_back(copy);
+      return end - ip;
+   }
+
    /// A function's read of the text of a global element from its LOAD_IDENT at 'ip', of one index
    /// by a local (or, with 'byConstant', a whole constant) or of two by locals or constants, its
    /// base and indices set in 'made' as an element's load sets them: the word after its
    /// LOAD_VAR_STRING, 0 for any other words.
-   U32 elementTextAt(U32 ip, Instruction* made, bool byConstant)
+   U32 elementTextAt(U32 ip, Instruction* made, bool byConstant, bool joined = true)
    {
       const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
       if (mMode != Whole || !arrayBaseNamed(base) || endsInDigit(base))
          return 0;
-      U32 at = wholeJoinedAt(ip, made);
+      U32 at = joined ? wholeJoinedAt(ip, made) : 0;
       if (at && made->indexForm != IndexLocal && made->indexForm != IndexConstant)
          return 0;
       if (!at && !follows(ip + 3, OP_STRING_ADVANCE))
@@ -2149,6 +2175,7 @@ private:
       const StringTableEntry base = mReader.identAt(ip + 1);
       if (mMode != Whole || !arrayBaseNamed(base) || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
+      std::vector<Instruction> copies;
       JoinedElement joined;
       F64 offset = 0.0;
       const U32 first = ip + 4;
@@ -2171,9 +2198,11 @@ private:
          second += size + 2;
          size = joinedIndexAt(second, &joined.second.form, &joined.second.local, &joined.second.constant,
                               &offset, &joined.second.field);
-         if (!plain(joined.first) || !plain(joined.middle) || !plain(joined.second))
-            return 0;
       }
+      if (!size)
+         size = indexCopyAt(second, &joined.second, &copies);
+      if (joined.three && (!plain(joined.first) || !plain(joined.middle) || !plain(joined.second)))
+         return 0;
       if (!size || joined.second.form == IndexLocalOffset || !follows(second + size, OP_STRING_REWIND) ||
           !follows(second + size + 1, OP_STRING_REWIND) || !joinedFieldOf(first, &joined.first) ||
           !joinedFieldOf(second, &joined.second))
@@ -2183,6 +2212,8 @@ private:
       made->local = joined.second.local;
       made->constantIndex = joined.second.constant;
       made->joinedElement = &mCode.joinedElements.emplace_back(joined);
+      if (!copies.empty())
+         mIndexCopies[made->joinedElement] = copies;
       return second + size + 2;
    }
 
@@ -5603,6 +5634,9 @@ private:
    /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last. Regions:
    /// the one element of a frame's indexed base ('place': the base + 1) whose index is made so.
    std::vector<ComputedElement> mComputedElements;
+   /// Functions: the copies of indices into locals of the translation's own that the instruction
+   /// of an element reads (indexCopyAt), made as it is added.
+   std::unordered_map<const JoinedElement*, std::vector<Instruction>> mIndexCopies;
    /// Functions: the TextCopy waiting for its destination's index ('mPendingStore', begun at the
    /// word 'mPendingStoreStart' with the code's size 'mPendingStoreCode').
    bool mStorePending = false;

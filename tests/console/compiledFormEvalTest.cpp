@@ -3784,7 +3784,14 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsOfThreeIndicesRunWhole)
        " $ncHp[%cx, 2, %k] = %k * 3; return $ncHp[%cx, %cy, %k] + $ncHp[1, 2, 3]; }"
        "function ncCellGet(%cx, %cy, %k) { %o = $ncUnit[%cx, %cy, %k]; %t = $ncUnit[0, %cy, 1];"
        " return %o @ \"/\" @ %t; }"
-       "function ncCellLast(%cx, %cy) { return $ncUnit[%cx, %cy, $ncCount[%cx, %cy] - 1]; }";
+       "function ncCellLast(%cx, %cy) { return $ncUnit[%cx, %cy, $ncCount[%cx, %cy] - 1]; }"
+       // The last index another element's text (a unit's slot), the last unit moved into the slot
+       // a removed one leaves.
+       "function ncCellRemove(%u, %cx, %cy) { %last = $ncCount[%cx, %cy] - 1; %moved = $ncUnit[%cx, %cy, "
+       "%last];"
+       " $ncUnit[%cx, %cy, $ncSlot[%u]] = %moved; $ncSlot[%moved] = $ncSlot[%u]; $ncCount[%cx, %cy] = %last;"
+       " %t = $ncUnit[%cx, %cy, $ncSlot[%moved]]; $ncPair[%cx, $ncSlot[%u]] = %t;"
+       " return $ncPair[%cx, $ncSlot[%u]]; }";
    eval(functions);
    expectSameOutcome({
        {"", "deleteVariables(\"$ncUnit*\"); deleteVariables(\"$ncHp*\"); deleteVariables(\"$ncCount*\");"
@@ -3795,9 +3802,16 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsOfThreeIndicesRunWhole)
             " SPC ncCellGet(\"007\", \"a\", \"\") SPC ncCellLast(0, 2) SPC ncCellLast(\"x\", 0));"
             "echo($ncUnit0_2_0 SPC $ncUnit[-1, \"a\", 0] SPC $ncHp1_2_3 SPC $ncHp[1, 2, 3]);"
             "export(\"$ncUnit*\"); export(\"$ncHp*\"); return ncCellGet(0, 2, 1);"},
+       {"", "deleteVariables(\"$ncUnit*\"); deleteVariables(\"$ncSlot*\"); deleteVariables(\"$ncPair*\");"
+            "for (%i = 0; %i < 5; %i++) { $ncUnit[1, 2, %i] = \"u\" @ %i; $ncSlot[\"u\" @ %i] = %i; }"
+            "$ncCount[1, 2] = 5; $ncSlot[\"gone\"] = \"x\"; echo(ncCellRemove(\"u1\", 1, 2) SPC "
+            "ncCellRemove(\"u4\", 1, 2)"
+            " SPC ncCellRemove(\"u0\", 1, 2) SPC ncCellRemove(\"gone\", 1, 2));"
+            "export(\"$ncUnit*\"); export(\"$ncSlot*\"); export(\"$ncPair*\"); return $ncCount[1, 2];"},
    });
    // Each function is one run of its own.
-   for (const char* one : {"%r = ncCellAdd(\"w\", 1, 2);", "%r = ncCellGet(0, 2, 0);"})
+   for (const char* one :
+        {"%r = ncCellAdd(\"w\", 1, 2);", "%r = ncCellGet(0, 2, 0);", "%r = ncCellRemove(\"u1\", 1, 2);"})
    {
       const std::string calls =
           std::string("deleteVariables(\"$ncHp*\"); deleteVariables(\"$ncCount*\");") + one + "return %r;";

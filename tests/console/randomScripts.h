@@ -1030,7 +1030,8 @@ private:
       std::string grid = "$rp_m[" + gridIndex() + ", " + gridIndex();
       if (c.maybe(25))
          grid += ", " + gridIndex();
-      grid += "]";
+      // The last index now and then another element's text (a whole number, a text or nothing).
+      grid += c.maybe(15) ? ", $rp_a[" + std::to_string(c.below(6)) + "]]" : "]";
       switch (c.below(4))
       {
       case 0:
