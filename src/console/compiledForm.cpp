@@ -3205,6 +3205,7 @@ private:
          made->globalBase = plain;
          made->plainDestination = true;
          made->plainName = true;
+         made->namedByElement = true;
       }
       else
          made->globalBase = base;

@@ -1173,6 +1173,9 @@ struct Instruction
    bool plainSource = false;
    /// TextCopy: 'globalBase' names a plain global, not an array.
    bool plainDestination = false;
+   /// Functions: that plain global is written as an element by a constant text (`$a["n"]`), which
+   /// the interpreter stores a call's result into as its text.
+   bool namedByElement = false;
    /// Regions: a TextCopy's destination is the element of the frame's indexed base 'base' by the
    /// index 'local' (see 'fromElement').
    bool toElement = false;

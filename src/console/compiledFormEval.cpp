@@ -3513,7 +3513,8 @@ __attribute__((noinline)) void storeCallIntoGlobal(const Instruction& at, const 
        at.plainDestination ? globalVariable(at, true)
                            : selectGlobalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
    if (variable)
-      storeGlobalResult(variable, result, !at.native && !at.resultIsText && at.plainDestination);
+      storeGlobalResult(variable, result,
+                        !at.native && !at.resultIsText && at.plainDestination && !at.namedByElement);
 }
 
 /// A plain field's whole number when the instruction's latest find holds for the frame's object, read
