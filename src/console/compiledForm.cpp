@@ -836,6 +836,16 @@ private:
 
    void add(Instruction instruction, U32 ip)
    {
+      // The copies of indices an element's instruction reads come first.
+      const auto copied =
+          instruction.joinedElement ? mIndexCopies.find(instruction.joinedElement) : mIndexCopies.end();
+      if (copied != mIndexCopies.end())
+      {
+         const std::vector<Instruction> copies = std::move(copied->second);
+         mIndexCopies.erase(copied);
+         for (const Instruction& copy : copies)
+            add(copy, ip);
+      }
       if (mMode == Whole && instruction.kind != UseArrays &&
           (namesLocalArray(instruction.globalBase) || namesLocalArray(instruction.sourceBase)))
          useLocalArrays(&instruction, ip);
@@ -1651,12 +1661,52 @@ private:
          made.indexForm = IndexConstant;
          return translateElementUse(ip, ip + 7, made);
       }
+      if (const U32 size = translateCopiedIndex(ip, made))
+         return size;
       // The index is the number the words up to its conversion make.
       if (endsInDigit(name))
          return 0;
       mComputedElements.push_back(ComputedElement{ip, U32(mOpenCalls.size()), name});
       addNothing(ip);
       return 4;
+   }
+
+   /// A function's element of the global array 'made' names (its LOAD_IDENT at 'ip') whose index is
+   /// the text of another global element or of a field (`$said[$speaker[%n]]++`,
+   /// `$made[%this.output] += %n`): that text is copied first into a local of the translation's own
+   /// (copiedIndexAt), which then indexes the element as a local does. The words taken, 0 for any
+   /// other words.
+   U32 translateCopiedIndex(U32 ip, Instruction made)
+   {
+      Instruction copy{TextCopy};
+      const U32 end = endsInDigit(made.globalBase) ? 0 : copiedIndexAt(ip + 4, &copy);
+      if (!end || !follows(end, OP_STRING_REWIND))
+         return 0;
+      const size_t before = mCode.code.size();
+      const bool mapped = mIndexOf.count(ip) != 0;
+      add(copy, ip);
+      made.indexForm = IndexLocal;
+      made.local = copy.kind == FieldCopy ? copy.destinationLocal : copy.local;
+      const U32 size = translateElementUse(ip, end + 1, made);
+      if (!size)
+         mCode.code.resize(before);
+      if (!size && !mapped)
+      {
+         mIndexOf.erase(ip);
+         mJumpNesting.erase(ip);
+      }
+      return size;
+   }
+
+   /// The text read at 'ip' of a global element (of one index by a local or a whole constant, or
+   /// of two) or of a plain field of an object a local names, made in 'copy' the copy of that text
+   /// into a local of the translation's own: the word after the read, 0 for any other words.
+   U32 copiedIndexAt(U32 ip, Instruction* copy)
+   {
+      if (fieldSelectionFollows(ip) && follows(ip + 8, OP_LOAD_FIELD_STRING) && !chainFollows(ip))
+         return fieldOf(ip, copy) && copyToOwnLocal(copy) ? ip + 9 : 0;
+      const U32 end = elementTextAt(ip, copy, true);
+      return end && copyElementToOwnLocal(copy) ? end : 0;
    }
 
    /// A function's element of the global array 'name' (its LOAD_IDENT at 'ip') by a constant text,
@@ -1987,36 +2037,61 @@ private:
    /// 'claim' the words are only read: the local is not made, and 'copy' holds no local.
    U32 copiedElementAt(U32 ip, Instruction* copy, bool claim = true)
    {
-      const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
-      if (mMode != Whole || !arrayBaseNamed(base) || endsInDigit(base) || !mOpenCalls.empty())
-         return 0;
       Instruction made{TextCopy};
-      U32 at = wholeJoinedAt(ip, &made);
-      if (at && made.indexForm != IndexLocal && made.indexForm != IndexConstant)
+      const U32 end = mOpenCalls.empty() ? elementTextAt(ip, &made, false) : 0;
+      U16 local = copy->local;
+      if (!end || (claim && !localNamed(gInternTable->intern(CopiedElementName), -1, &local)))
          return 0;
-      if (!at)
+      *copy = made;
+      copyElementText(copy, local, true);
+      return end;
+   }
+
+   /// A function's last index at 'ip' of an element of two or three indices that is the text of a
+   /// global element of one index by a local or a whole constant (`$g[%x, %y, $slot[%u]]`): that
+   /// text copied first into a local of the translation's own (mIndexCopies: added before the
+   /// element's instruction), which 'index' reads as a local. The words taken, 0 for any other.
+   U32 indexCopyAt(U32 ip, JoinedIndex* index, std::vector<Instruction>* copies)
+   {
+      Instruction copy{TextCopy};
+      const U32 end = elementTextAt(ip, &copy, true, false);
+      if (!end || !copyElementToOwnLocal(&copy))
+         return 0;
+      index->form = IndexLocal;
+      index->local = copy.local;
+      copies->push_back(copy);
+      return end - ip;
+   }
+
+   /// A function's read of the text of a global element from its LOAD_IDENT at 'ip', of one index
+   /// by a local (or, with 'byConstant', a whole constant) or of two by locals or constants, its
+   /// base and indices set in 'made' as an element's load sets them: the word after its
+   /// LOAD_VAR_STRING, 0 for any other words.
+   U32 elementTextAt(U32 ip, Instruction* made, bool byConstant, bool joined = true)
+   {
+      const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
+      if (mMode != Whole || !arrayBaseNamed(base) || endsInDigit(base))
+         return 0;
+      U32 at = joined ? wholeJoinedAt(ip, made) : 0;
+      if (at && made->indexForm != IndexLocal && made->indexForm != IndexConstant)
+         return 0;
+      if (!at && !follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      if (!at && follows(ip + 4, OP_SELECT_VAR) && follows(ip + 7, OP_LOAD_VAR_STRING) &&
+          follows(ip + 8, OP_STRING_REWIND) && selectionAt(ip + 4, made))
       {
-         if (!follows(ip + 3, OP_STRING_ADVANCE) || !follows(ip + 4, OP_SELECT_VAR) ||
-             !follows(ip + 7, OP_LOAD_VAR_STRING) || !follows(ip + 8, OP_STRING_REWIND) ||
-             !selectionAt(ip + 4, &made))
-            return 0;
-         made.globalBase = base;
-         made.indexForm = IndexLocal;
+         made->indexForm = IndexLocal;
          at = ip + 9;
       }
-      if (!follows(at, OP_SELECT_VAR_BY_STRING) || !follows(at + 1, OP_LOAD_VAR_STRING) ||
-          (claim && !localNamed(gInternTable->intern(CopiedElementName), -1, &copy->local)))
-         return 0;
-      const U16 local = copy->local;
-      *copy = made;
-      copy->sourceBase = made.globalBase;
-      copy->globalBase = nullptr;
-      copy->sourceIndexForm = made.indexForm;
-      copy->sourceConstantIndex = made.constantIndex;
-      copy->firstLocal = made.local;
-      copy->local = local;
-      copy->creates = true;
-      return at + 2;
+      else if (!at && byConstant && follows(ip + 4, OP_LOAD_STRING_CONST) &&
+               follows(ip + 6, OP_STRING_REWIND) &&
+               constantIndexOf(base, mStrings + mReader.word(ip + 5), &made->constantIndex))
+      {
+         made->indexForm = IndexConstant;
+         at = ip + 7;
+      }
+      made->globalBase = base;
+      return at && follows(at, OP_SELECT_VAR_BY_STRING) && follows(at + 1, OP_LOAD_VAR_STRING) ? at + 2 : 0;
    }
 
    /// Makes 'made' (a function's global element, of one index or two) the TextCopy of its text into
@@ -2041,7 +2116,7 @@ private:
    {
       const auto plain = [](IndexForm form) { return form == IndexLocal || form == IndexConstant; };
       const JoinedElement* joined = made->joinedElement;
-      if (!made->globalBase || !plain(made->indexForm) ||
+      if (!made->globalBase || !plain(made->indexForm) || (joined && joined->three) ||
           (joined && (!plain(joined->first.form) || !plain(joined->second.form))))
          return false;
       // Each element its own: `$a[%i].f = $a[%j].g;` reads the source's object at the store.
@@ -2104,6 +2179,7 @@ private:
       const StringTableEntry base = mReader.identAt(ip + 1);
       if (mMode != Whole || !arrayBaseNamed(base) || !follows(ip + 3, OP_STRING_ADVANCE))
          return 0;
+      std::vector<Instruction> copies;
       JoinedElement joined;
       F64 offset = 0.0;
       const U32 first = ip + 4;
@@ -2112,9 +2188,25 @@ private:
       if (!size || joined.first.form == IndexLocalOffset ||
           !follows(first + size, OP_STRING_ADVANCE_UNDERSCORE))
          return 0;
-      const U32 second = first + size + 1;
+      U32 second = first + size + 1;
       size = joinedIndexAt(second, &joined.second.form, &joined.second.local, &joined.second.constant,
                            &offset, &joined.second.field);
+      // `$g[%x, %y, %k]`: the first two indices join first, the third after them.
+      const auto plain = [](const JoinedIndex& index)
+      { return index.form == IndexLocal || index.form == IndexConstant; };
+      if (size && follows(second + size, OP_STRING_REWIND) &&
+          follows(second + size + 1, OP_STRING_ADVANCE_UNDERSCORE))
+      {
+         joined.three = true;
+         joined.middle = joined.second;
+         second += size + 2;
+         size = joinedIndexAt(second, &joined.second.form, &joined.second.local, &joined.second.constant,
+                              &offset, &joined.second.field);
+      }
+      if (!size)
+         size = indexCopyAt(second, &joined.second, &copies);
+      if (joined.three && (!plain(joined.first) || !plain(joined.middle) || !plain(joined.second)))
+         return 0;
       if (!size || joined.second.form == IndexLocalOffset || !follows(second + size, OP_STRING_REWIND) ||
           !follows(second + size + 1, OP_STRING_REWIND) || !joinedFieldOf(first, &joined.first) ||
           !joinedFieldOf(second, &joined.second))
@@ -2124,6 +2216,8 @@ private:
       made->local = joined.second.local;
       made->constantIndex = joined.second.constant;
       made->joinedElement = &mCode.joinedElements.emplace_back(joined);
+      if (!copies.empty())
+         mIndexCopies[made->joinedElement] = copies;
       return second + size + 2;
    }
 
@@ -3223,6 +3317,7 @@ private:
          made->globalBase = plain;
          made->plainDestination = true;
          made->plainName = true;
+         made->namedByElement = true;
       }
       else
          made->globalBase = base;
@@ -4535,15 +4630,7 @@ private:
          kind = FieldIndexInt;
          break;
       case OP_LOAD_FIELD_STRING:
-         // `%p.f[%i].run()`: the element's text is the method call's object.
-         if (follows(at + 11, OP_PUSH_ARG) && readsMethodObject())
-            kind = FieldCopy;
-         else if (!follows(at + 11, OP_RETURN_STRING))
-            return 0;
-         else
-            kind = ReturnField;
-         end++;
-         break;
+         return translateIndexedFieldText(ip, at, index);
       default:
          return 0;
       }
@@ -4552,8 +4639,44 @@ private:
          return 0;
       made.kind = kind;
       indexField(&made, index, end);
-      if (kind == FieldCopy)
+      add(made, ip);
+      return end - ip;
+   }
+
+   /// The text of an array field's element (its index 'index' from 'ip', its selection at 'at'):
+   /// the object of a method call (`%p.f[%i].run()`), a call's argument, copied into a local that
+   /// is no parameter (`%n = %p.f[%i];`), tested against a constant by an index that is a local or
+   /// a whole constant (`%p.f[%i] $= "q"`), or returned. The words taken, 0 for any other words.
+   U32 translateIndexedFieldText(U32 ip, U32 at, const Instruction& index)
+   {
+      const U32 next = at + 11;
+      const bool passed = follows(next, OP_PUSH_ARG);
+      const bool methodObject = passed && readsMethodObject();
+      const bool copied = follows(next, OP_SELECT_VAR_CREATE) && follows(next + 3, OP_STORE_VAR_STRING) &&
+                          follows(next + 4, OP_STRING_TO_NONE);
+      const bool tested = follows(next, OP_STRING_ADVANCE_NUL) &&
+                          (index.indexForm == IndexLocal || index.indexForm == IndexConstant);
+      Instruction destination{PushInt};
+      if ((!passed && !copied && !tested && !follows(next, OP_RETURN_STRING)) ||
+          (copied && (!mOpenCalls.empty() || mJoin.active || mIndexWork || !selectionAt(next, &destination) ||
+                      destination.local < mCode.parameterCount)) ||
+          (passed && !methodObject && mElementBase))
+         return 0;
+      Instruction made{PushInt};
+      if (!fieldOf(at, &made))
+         return 0;
+      const U32 end = copied ? next + 5 : next + 1;
+      indexField(&made, index, tested ? next : end);
+      if (tested)
+         return translateTextComparison(ip, made, FieldTextCompareJump, FieldTextCompare, next - ip);
+      if (methodObject)
          return addMethodObjectCopy(ip, made, end);
+      made.kind = copied ? FieldCopy : passed ? FieldArgument : ReturnField;
+      made.destinationLocal = destination.local;
+      Argument argument;
+      argument.form = Argument::Called;
+      if (passed && !addArgument(argument))
+         return 0;
       add(made, ip);
       return end - ip;
    }
@@ -5554,7 +5677,9 @@ private:
       {
          // A field's tests are a chain on one field of one object.
          const Kind test = code[first].kind;
-         if ((test != LocalTextCompareJump && test != FieldTextCompareJump) || !code[first].text)
+         // An array field's element is found by its index as each test runs.
+         if ((test != LocalTextCompareJump && test != FieldTextCompareJump) || !code[first].text ||
+             code[first].fieldIndexed)
             continue;
          const U32 start = U32(textCases.size());
          std::fill(visited.begin(), visited.end(), false);
@@ -5569,8 +5694,9 @@ private:
             textCase.keyed = lowerKey(textCase.text, textCase.key);
             textCases.push_back(textCase);
             if (onDiffer >= code.size() || visited[onDiffer] || code[onDiffer].kind != test ||
-                !code[onDiffer].text || code[onDiffer].local != code[first].local ||
-                code[onDiffer].field != code[first].field || textCases.size() - start >= MaxTextCases)
+                !code[onDiffer].text || code[onDiffer].fieldIndexed ||
+                code[onDiffer].local != code[first].local || code[onDiffer].field != code[first].field ||
+                textCases.size() - start >= MaxTextCases)
                break;
             index = onDiffer;
          }
@@ -5676,6 +5802,9 @@ private:
    /// each began (its LOAD_IDENT), the calls open there and its base; the innermost last. Regions:
    /// the one element of a frame's indexed base ('place': the base + 1) whose index is made so.
    std::vector<ComputedElement> mComputedElements;
+   /// Functions: the copies of indices into locals of the translation's own that the instruction
+   /// of an element reads (indexCopyAt), made as it is added.
+   std::unordered_map<const JoinedElement*, std::vector<Instruction>> mIndexCopies;
    /// Functions: the TextCopy waiting for its destination's index ('mPendingStore', begun at the
    /// word 'mPendingStoreStart' with the code's size 'mPendingStoreCode').
    bool mStorePending = false;

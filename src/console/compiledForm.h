@@ -1002,6 +1002,10 @@ struct JoinedElement
    /// An element of one index, a field's text ('second'; 'rows' unused, and 'first' of a form that
    /// reads nothing and is never whole, IndexInt): `$a[%p.f]`.
    bool single = false;
+   /// An element of three indices, each a local's text or a whole constant (`$g[%x, %y, %k]`): its
+   /// row joins the base, the first index's text, "_", 'middle's and "_" ('rows' unused).
+   bool three = false;
+   JoinedIndex middle;
 };
 
 struct Instruction
@@ -1171,6 +1175,9 @@ struct Instruction
    bool plainSource = false;
    /// TextCopy: 'globalBase' names a plain global, not an array.
    bool plainDestination = false;
+   /// Functions: that plain global is written as an element by a constant text (`$a["n"]`), which
+   /// the interpreter stores a call's result into as its text.
+   bool namedByElement = false;
    /// Regions: a TextCopy's destination is the element of the frame's indexed base 'base' by the
    /// index 'local' (see 'fromElement').
    bool toElement = false;

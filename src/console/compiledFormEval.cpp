@@ -3438,6 +3438,33 @@ const char* joinedFieldText(const JoinedIndex& index, SimObject* const* objects)
    return object->lookupFieldValue(index.field, nullptr);
 }
 
+/// Appends the text of an index of an element of three indices (a local's or a whole constant) as
+/// the interpreter's join writes it.
+void appendJoinedIndex(std::string& prefix, const JoinedIndex& index, const Dictionary::Entry* frame)
+{
+   S32 whole = S32(index.constant);
+   if (index.form == IndexLocal && !ElementIndex{IndexLocal, frame + index.local, 0, 0.0}.whole(&whole))
+   {
+      prefix += frame[index.local].textValue();
+      return;
+   }
+   char number[ScriptNumbers::TextSize];
+   prefix.append(number, ScriptNumbers::formatInt(number, whole));
+}
+
+/// readyJoined of an element of three indices: its row named by the first two, interned.
+__attribute__((noinline)) void readyThreeIndices(const JoinedElement& joined, StringTableEntry base,
+                                                 const Dictionary::Entry* frame)
+{
+   std::string prefix = base;
+   appendJoinedIndex(prefix, joined.first, frame);
+   prefix += '_';
+   appendJoinedIndex(prefix, joined.middle, frame);
+   prefix += '_';
+   sJoinedSecond = "";
+   sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
+}
+
 /// Readies the global element of two indices of 'at' (a function's) for its selection: the row
 /// its first index names, interned as the interpreter's split of the joined name interns it
 /// (sJoinedBase; a row whose array is there is found by its number, its name not spelt), and the
@@ -3450,6 +3477,11 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    SimObject* const* const objects = frameObjects(frame);
    sJoinedSecond = joined.second.form == IndexField ? joinedFieldText(joined.second, objects) : "";
    const JoinedIndex& first = joined.first;
+   if (joined.three)
+   {
+      readyThreeIndices(joined, base, frame);
+      return;
+   }
    const Dictionary::Entry* const local = frame + first.local;
    const char* text = nullptr;
    S32 whole = S32(first.constant);
@@ -3504,7 +3536,7 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    const JoinedElement& joined = *at.joinedElement;
    const JoinedIndex& first = joined.first;
    S32 whole = S32(first.constant);
-   if (joined.second.form == IndexField || joined.single ||
+   if (joined.second.form == IndexField || joined.single || joined.three ||
        (first.form != IndexConstant &&
         (first.form != IndexLocal || !ElementIndex{IndexLocal, frame + first.local, 0, 0.0}.whole(&whole))))
       return false;
@@ -3528,7 +3560,8 @@ __attribute__((noinline)) void storeCallIntoGlobal(const Instruction& at, const 
        at.plainDestination ? globalVariable(at, true)
                            : selectGlobalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
    if (variable)
-      storeGlobalResult(variable, result, !at.native && !at.resultIsText && at.plainDestination);
+      storeGlobalResult(variable, result,
+                        !at.native && !at.resultIsText && at.plainDestination && !at.namedByElement);
 }
 
 /// A plain field's whole number when the instruction's latest find holds for the frame's object, read
@@ -3769,7 +3802,11 @@ __attribute__((noinline)) bool fieldTextIs(SimObject* object, const Instruction&
                                            const Dictionary::Entry* other)
 {
    char buffer[ScriptNumbers::TextSize];
-   return resultTextIs(fieldResult(object, at, sNoIndex), comparedText(at, other, buffer)) != 0;
+   // An array field's element is tested against a constant, 'other' then its index's local.
+   const FieldIndex index = !at.fieldIndexed             ? sNoIndex
+                            : at.indexForm == IndexLocal ? localFieldIndex(other)
+                                                         : constantFieldIndex(at);
+   return resultTextIs(fieldResult(object, at, index), comparedText(at, other, buffer)) != 0;
 }
 
 /// Where a FieldTextSwitch goes: its cases compared with the field's text, read once (nothing runs
@@ -6443,7 +6480,8 @@ FieldTextSwitch:
    at = code + fieldSwitchTarget(FRAME_OBJECTS, *at);
    DISPATCH;
 FieldArgument:
-   keepCalled(fieldResult(FRAME_OBJECTS[at->local], *at, sNoIndex));
+   keepCalled(
+       fieldResult(FRAME_OBJECTS[at->local], *at, takeFieldIndex(frame, *at, ints, itop, floats, ftop)));
    NEXT_INSTRUCTION;
 FieldSetText:
    storeFieldText(FRAME_OBJECTS[at->local], *at, sNoIndex, at->text);

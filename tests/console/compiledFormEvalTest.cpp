@@ -1228,6 +1228,46 @@ TEST_F(ScriptNumericCallsTest, ArrayFieldsAndFieldCopiesMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptNumericCallsTest, ArrayFieldElementsReadAsTextsRunWhole)
+{
+   // An array field's element copied into a local, passed to a call, tested against constants (a
+   // switch$ on it too, whose cases read each element) and returned, by an index in a local (a
+   // number, a text, "007", a fraction, nothing), a constant or one the words make; elements that
+   // hold numbers, texts or nothing, and an object that is not there.
+   eval("function ncNeedHave(%s, %item) { return %s.stock[%item] + 0; }"
+        "function ncNeedTag(%t, %n) { return %t @ \":\" @ %n; }"
+        "function NcNeed::canMake(%this, %s) { %r = 0; for (%k = 0; %k < %this.count; %k++) {"
+        " %n = %this.need[%k]; if (ncNeedHave(%s, %this.need[%k]) < %this.amount[%k]) return %r SPC %n;"
+        " if (%this.need[%k] $= \"none\" || %this.need[0] $= \"\") %r++; } return %r + 10; }"
+        "function NcNeed::kind(%this, %k) { switch$ (%this.need[%k]) { case \"ore\": return 1;"
+        " case \"wood\": return 2; case \"\": return 3; } return 4; }"
+        "function NcNeed::named(%this, %k) { %t = %this.need[%k * 2 - %k];"
+        " %n = strlen(%this.need[%k + 0]) + strlen(%this.need[%k]); return %t SPC %n; }"
+        "function NcNeed::last(%this) { return %this.need[%this.count - 1]; }");
+   const std::string made = "%o = new ScriptObject() { class = \"NcNeed\"; count = 3; need0 = \"ore\";"
+                            " need1 = \"wood\"; need2 = 7; amount0 = 2; amount1 = 1; amount2 = 0; };"
+                            "%s = new ScriptObject() { stockore = 3; stockwood = 1; stock7 = 1; };";
+   const std::string after = "%o.delete(); %s.delete();";
+   expectSameOutcome({
+       {"", (made +
+             "echo(%o.canMake(%s) SPC %o.kind(0) SPC %o.kind(1) SPC %o.kind(2) SPC %o.kind(\"007\"));"
+             "echo(%o.named(0) SPC %o.named(2) SPC %o.named(1.5) SPC %o.named(\"\") SPC %o.last());"
+             "%o.need1 = \"none\"; %o.stockwood = 0; %o.need[\"\"] = \"ore\"; %o.need2 = \"\";"
+             "echo(%o.canMake(%s) SPC %o.kind(2) SPC %o.kind(\"\") SPC %o.named(\"\") SPC %o.last());"
+             "%o.count = 1; echo(%o.canMake(%s) SPC %o.last());" +
+             after)
+                .c_str()},
+       {"", "echo(ncNeedTag(NcNeed::named(\"NcNoSuchNeed\", 1), 2));"},
+   });
+   // Each method is one run of its own (its callees inside it), not an interpreted body whose
+   // callees run.
+   for (const char* one : {"%r = %o.canMake(%s);", "%r = %o.kind(1);", "%r = %o.named(1);"})
+   {
+      const std::string calls = made + one + after + "return %r;";
+      EXPECT_EQ(expectSameBothWays(calls.c_str(), one).runs, 1u) << one;
+   }
+}
+
 TEST_F(ScriptNumericCallsTest, ResultsKeptInLocalsAndConstantFieldTextsStayOnTheInternalCode)
 {
    // One run each: the functions themselves run on the internal code, not only their callees.
@@ -3557,6 +3597,38 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsIndexedByAFieldsTextInFunctionsMatc
    });
 }
 
+TEST_F(ScriptNumericCallsTest, ElementsIndexedByAnotherElementsOrAFieldsTextRunWhole)
+{
+   expectSameOutcome({
+       // Steps, stores, loads, text copies, text tests and returns of elements whose index is the
+       // text of another element (of one index by a local or a constant, of two, of a local
+       // array): texts, numbers written otherwise ("01", 1.5), an index element missing.
+       {"function ncSaid(%n) { $ncSaid[$ncWho[%n]]++; $ncSaid[$ncWho[%n]] += %n; "
+        "$ncSaid[$ncWho[0]] = $ncSaid[$ncWho[0]] * 2 + 1; %t = $ncSaid[$ncWho[%n]]; "
+        "if ($ncName[$ncWho[%n]] $= \"smith\") %t = %t + 100; $ncName[$ncGrid[%n, 1]] = %t + 1; "
+        "%a[$ncWho[%n]] = %t * 2; return %a[$ncWho[%n]] + $ncSaid[%a[$ncWho[%n]]] + $ncName[$ncGrid[%n, 1]]; "
+        "}"
+        "function ncSaidText(%n) { return $ncName[$ncWho[%n]]; }",
+        "deleteVariables(\"$ncSaid*\"); deleteVariables(\"$ncName*\");"
+        "$ncWho[0] = \"Guard\"; $ncWho[1] = \"Smith\"; $ncWho[2] = \"01\"; $ncWho[3] = 1.5;"
+        "$ncName[\"Smith\"] = \"smith\"; $ncGrid[1, 1] = \"g\"; $ncGrid[2, 1] = 1;"
+        "%r = \"\"; for (%i = 0; %i < 6; %i++) %r = %r SPC ncSaid(%i % 5) SPC ncSaidText(%i % 5); echo(%r);"
+        "export(\"$ncSaid*\"); export(\"$ncName*\"); return ncSaid(9);"},
+       // Steps, stores and loads by the text of a field of a parameter's object or of %this: a field
+       // no object has, one changed between the calls.
+       {"function ncMade(%o, %k) { $ncMade[%o.output] += %k; $ncMade[%o.output]++; %t = $ncMade[%o.output];"
+        "return %t; }"
+        "function RPMadeThing::finish(%this, %k) { $ncMade[%this.output] -= %k; %t = $ncMade[%this.output];"
+        "return %t + $ncMade[%this.gone]; }",
+        "deleteVariables(\"$ncMade*\"); %o = new ScriptObject() { class = \"RPMadeThing\"; output = "
+        "\"sword\"; };"
+        "%r = ncMade(%o, 2) SPC %o.finish(1) SPC ncMade(%o, 3); %o.output = 01; %r = %r SPC ncMade(%o, 4) "
+        "SPC "
+        "%o.finish(2); %o.output = \"\"; %r = %r SPC ncMade(%o, 5); %o.delete(); echo(%r); "
+        "export(\"$ncMade*\"); return $ncMade[\"\"];"},
+   });
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter)
 {
    eval("$Con::warnUndefinedVariables = true;");
@@ -4020,6 +4092,53 @@ TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoElementsOfTwoIndicesInFuncti
         "%r = ncTwoByLocals(%i, %k) + ncTwoAgain(%i, %k) + %o.byFields(%k) + %o.moving();"
         "%o.f0 = %i; %o.f1 = %k; } %o.delete(); export(\"$ncTw*\"); return %r;"},
    });
+}
+
+TEST_F(ScriptNumericCallsTest, GlobalElementsOfThreeIndicesRunWhole)
+{
+   // A grid's cells holding units, as three indices of locals and constants select them: texts
+   // stored and copied, numbers stored and loaded, returned; indices that are whole numbers,
+   // fractions, texts, "007", negative, empty, and the names that join alike ([1, 2, 3] and
+   // [1, "2_3"] are one element).
+   const char* functions =
+       "function ncCellAdd(%u, %cx, %cy) { %k = $ncCount[%cx, %cy]; $ncUnit[%cx, %cy, %k] = %u;"
+       " $ncCount[%cx, %cy] = %k + 1; $ncHp[%cx, %cy, %k] = $ncHp[%cx, %cy, %k] + %k * 2 + 1;"
+       " $ncHp[%cx, 2, %k] = %k * 3; return $ncHp[%cx, %cy, %k] + $ncHp[1, 2, 3]; }"
+       "function ncCellGet(%cx, %cy, %k) { %o = $ncUnit[%cx, %cy, %k]; %t = $ncUnit[0, %cy, 1];"
+       " return %o @ \"/\" @ %t; }"
+       "function ncCellLast(%cx, %cy) { return $ncUnit[%cx, %cy, $ncCount[%cx, %cy] - 1]; }"
+       // The last index another element's text (a unit's slot), the last unit moved into the slot
+       // a removed one leaves.
+       "function ncCellRemove(%u, %cx, %cy) { %last = $ncCount[%cx, %cy] - 1; %moved = $ncUnit[%cx, %cy, "
+       "%last];"
+       " $ncUnit[%cx, %cy, $ncSlot[%u]] = %moved; $ncSlot[%moved] = $ncSlot[%u]; $ncCount[%cx, %cy] = %last;"
+       " %t = $ncUnit[%cx, %cy, $ncSlot[%moved]]; $ncPair[%cx, $ncSlot[%u]] = %t;"
+       " return $ncPair[%cx, $ncSlot[%u]]; }";
+   eval(functions);
+   expectSameOutcome({
+       {"", "deleteVariables(\"$ncUnit*\"); deleteVariables(\"$ncHp*\"); deleteVariables(\"$ncCount*\");"
+            "$ncHp[1, \"2_3\"] = 5; %r = \"\"; for (%i = 0; %i < 12; %i++) %r = %r SPC ncCellAdd(\"u\" @ %i,"
+            " getWord(\"0 1 -1 1.5 x 007\", %i % 6), getWord(\"2 0 a\", %i % 3)); echo(%r);"
+            "echo(ncCellGet(0, 2, 0) SPC ncCellGet(1, 0, 0) SPC ncCellGet(1.5, \"a\", 0) SPC ncCellGet(\"\", "
+            "2, 0)"
+            " SPC ncCellGet(\"007\", \"a\", \"\") SPC ncCellLast(0, 2) SPC ncCellLast(\"x\", 0));"
+            "echo($ncUnit0_2_0 SPC $ncUnit[-1, \"a\", 0] SPC $ncHp1_2_3 SPC $ncHp[1, 2, 3]);"
+            "export(\"$ncUnit*\"); export(\"$ncHp*\"); return ncCellGet(0, 2, 1);"},
+       {"", "deleteVariables(\"$ncUnit*\"); deleteVariables(\"$ncSlot*\"); deleteVariables(\"$ncPair*\");"
+            "for (%i = 0; %i < 5; %i++) { $ncUnit[1, 2, %i] = \"u\" @ %i; $ncSlot[\"u\" @ %i] = %i; }"
+            "$ncCount[1, 2] = 5; $ncSlot[\"gone\"] = \"x\"; echo(ncCellRemove(\"u1\", 1, 2) SPC "
+            "ncCellRemove(\"u4\", 1, 2)"
+            " SPC ncCellRemove(\"u0\", 1, 2) SPC ncCellRemove(\"gone\", 1, 2));"
+            "export(\"$ncUnit*\"); export(\"$ncSlot*\"); export(\"$ncPair*\"); return $ncCount[1, 2];"},
+   });
+   // Each function is one run of its own.
+   for (const char* one :
+        {"%r = ncCellAdd(\"w\", 1, 2);", "%r = ncCellGet(0, 2, 0);", "%r = ncCellRemove(\"u1\", 1, 2);"})
+   {
+      const std::string calls =
+          std::string("deleteVariables(\"$ncHp*\"); deleteVariables(\"$ncCount*\");") + one + "return %r;";
+      EXPECT_EQ(expectSameBothWays(calls.c_str(), one).runs, 1u) << one;
+   }
 }
 
 TEST_F(ScriptNumericCallsTest, GlobalElementsOfTwoIndicesInFunctionsMatchTheInterpreter)

@@ -322,6 +322,12 @@ private:
          if ((mObjectFirst || mInMethod) && c.maybe(15))
             return "$rp_a[" + std::string(mObjectFirst ? "%p0." : "%this.") + field() + "]";
          const std::string at = place.counters.empty() ? std::to_string(c.below(4)) : c.pick(place.counters);
+         // Or by another element's text (`$rp_a[$rp_a[%i0]]`, `%a[$rp_m[1, %i0]]`).
+         if (c.maybe(15))
+            return (c.maybe(50) ? "$rp_a[" : "%a[") +
+                   (c.maybe(30) ? "$rp_m[" + std::to_string(c.below(3)) + ", " + at + "]"
+                                : (c.maybe(50) ? "$rp_a[" : "%a[") + at + "]") +
+                   "]";
          return c.maybe(50) ? "$rp_a[" + at + "]" : "%a[" + at + "]";
       }
       case 5:
@@ -818,8 +824,10 @@ private:
       for (int i = 0; i < 2; i++)
       {
          const std::string object = "%o" + std::to_string(i);
+         // Elements of array fields too, which reads by an index find (`%o0.f2[1]`).
          text += line("   " + object + " = new ScriptObject() { class = \"RPThing\"; f0 = " + intLiteral() +
-                      "; f1 = " + textLiteral() + "; };");
+                      "; f1 = " + textLiteral() + "; f2[1] = " + textLiteral() + "; f1[2] = " + intLiteral() +
+                      "; };");
          // Held by a global's element too, on which methods are called (see call).
          text += line("   $rp_held[" + std::to_string(i) + "] = " + object + ";");
          if (c.maybe(50))
@@ -925,6 +933,21 @@ private:
             return text;
          };
          const auto branch = [&]() { return c.maybe(40) ? joined() : text(); };
+         // An array field's element of the function's own object read as a text: copied, or
+         // tested against a constant for the choice.
+         if ((mObjectFirst || mInMethod) && c.maybe(25))
+         {
+            const std::string at =
+                place.counters.empty() ? std::to_string(c.below(3)) : c.pick(place.counters);
+            const std::string element = (mObjectFirst ? "%p0." : "%this.") + field() + "[" + at + "]";
+            if (c.maybe(50))
+               return line(textLocal() + " = " + element + ";");
+            // Most elements are not there: the empty text tells them from the plain field.
+            const std::string compared = c.maybe(50) ? "\"\"" : textLiteral();
+            // Into a global, which the outcomes show.
+            return line(c.pick(keys) + " = " + element + " $= " + compared + " ? " + textLiteral() + " : " +
+                        textLocal() + ";");
+         }
          if (c.maybe(40))
             return line(to + " = " + condition(place, 1) + " ? " + branch() + " : " + branch() + ";");
          return line(to + " = " + branch() + ";");
@@ -1042,7 +1065,12 @@ private:
             return parameter();
          }
       };
-      const std::string grid = "$rp_m[" + gridIndex() + ", " + gridIndex() + "]";
+      // Now and then a grid of three indices, whose first two name its row.
+      std::string grid = "$rp_m[" + gridIndex() + ", " + gridIndex();
+      if (c.maybe(25))
+         grid += ", " + gridIndex();
+      // The last index now and then another element's text (a whole number, a text or nothing).
+      grid += c.maybe(15) ? ", $rp_a[" + std::to_string(c.below(6)) + "]]" : "]";
       switch (c.below(4))
       {
       case 0:
