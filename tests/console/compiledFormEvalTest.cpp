@@ -2954,8 +2954,9 @@ TEST_F(ScriptNumericCallsTest, PlainObjectsMadeIntoLocalsMatchTheInterpreterWher
 TEST_F(ScriptNumericCallsTest, ObjectsMadeOfAClassLinkItsNamespaceAsTheInterpreterDoes)
 {
    // Makes into locals whose body names the class (`class`, `className`). A make that links a class
-   // not linked before changes the namespaces: the run hands its frames over after the statement
-   // and the interpreter goes on; once the classes are linked, the runs make their objects whole.
+   // not linked before changes the namespaces, but no lookup a run keeps went through these, so the
+   // count of changes stays and the runs go on: linked again or linked before, they make their
+   // objects whole and agree with the interpreter.
    eval("function McLinkA::score(%this) { return %this.v + %this.w; }"
         "function McLinkB::score(%this) { return %this.v - 1; }"
         "function mcMakeA(%v) { %o = new ScriptObject() { class = \"McLinkA\"; w = \"2\"; }; %o.v = %v * 2;"
@@ -2974,7 +2975,7 @@ TEST_F(ScriptNumericCallsTest, ObjectsMadeOfAClassLinkItsNamespaceAsTheInterpret
       const std::string& calls;
       U32 handOvers;
    } cases[] = {
-       {"classes linked by the makes", unlinked, 2},
+       {"classes linked by the makes", unlinked, 0},
        {"classes linked before", uses, 0},
    };
    for (const auto& c : cases)
