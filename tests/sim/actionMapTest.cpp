@@ -456,6 +456,28 @@ TEST_F(ActionMapTest, CommandBindings)
    EXPECT_EQ(calls(), "make fn:0 ");
 }
 
+TEST_F(ActionMapTest, BindCmdRefusesAxesAndTheXYPovsButTakesPovButtons)
+{
+   const struct
+   {
+      const char* descriptor;
+      bool accepted;
+   } cases[] = {{"xpov", false},   {"ypov", false},  {"upov", true},   {"rpov", true},  {"xaxis", false},
+                {"slider", false}, {"xpov2", false}, {"ypov2", false}, {"upov2", true}, {"rpov2", true}};
+   const char* warning =
+       "ActionMap::processBindCmd - Cannot use 'bindCmd' with a move event type. Use 'bind' instead.";
+   for (const auto& c : cases)
+   {
+      mCapture.clear();
+      const std::string call = std::string("return moveMap.bindCmd(joystick, ") + c.descriptor + ", \"a\");";
+      EXPECT_EQ(eval(call.c_str()), c.accepted ? "1" : "0") << c.descriptor;
+      EXPECT_EQ(printed(warning), !c.accepted) << c.descriptor;
+      EXPECT_EQ(eval((std::string("return moveMap.getCommand(joystick, ") + c.descriptor + ");").c_str()),
+                c.accepted ? "a\t" : "")
+          << c.descriptor;
+   }
+}
+
 TEST_F(ActionMapTest, AnyKeyCatchesPlainCharacterCodesOnly)
 {
    eval("moveMap.bind(keyboard, anykey, fn);");
