@@ -74,14 +74,16 @@ void ShapeBase::consoleInit()
 
 // --- damage, repair and energy -------------------------------------------------------------------
 
+// Method declarations keep their spacing: it is part of their documented prototypes.
+// clang-format off
 DefineSimMethod(
-    ShapeBase, applyDamage, void, (F32 amount), , 3, 3,
+    ShapeBase, applyDamage, void, ( F32 amount ), , 3, 3,
     "Adds @a amount to the damage level, through setDamageLevel. An amount of 0 or less does nothing.")
 {
    object->applyDamage(amount);
 }
 
-DefineSimMethod(ShapeBase, applyRepair, void, (F32 amount), , 3, 3,
+DefineSimMethod(ShapeBase, applyRepair, void, ( F32 amount ), , 3, 3,
                 "Adds @a amount to the repair reserve, which holds no more than the damage level; each tick "
                 "repairs part of it at the datablock's repairRate. An amount of 0 or less does nothing.")
 {
@@ -93,7 +95,7 @@ DefineSimMethod(ShapeBase, getDamageLevel, F32, (), , 0, 0, "Returns the damage 
    return object->damageLevel;
 }
 
-DefineSimMethod(ShapeBase, setDamageLevel, void, (F32 level), , 3, 3,
+DefineSimMethod(ShapeBase, setDamageLevel, void, ( F32 level ), , 3, 3,
                 "Sets the damage level, clamped to 0 - maxDamage; raises the datablock's onDamage when it "
                 "changes. Does nothing when the datablock is invincible.")
 {
@@ -113,7 +115,7 @@ DefineSimMethod(ShapeBase, getDamageState, const char*, (), , 0, 0,
    return ShapeBase::damageStateName(object->damageState);
 }
 
-DefineSimMethod(ShapeBase, setDamageState, bool, (const char* state), , 3, 3,
+DefineSimMethod(ShapeBase, setDamageState, bool, ( const char* state ), , 3, 3,
                 "Moves the object to the damage state named @a state (\"Enabled\", \"Disabled\" or "
                 "\"Destroyed\", in any case).\n@return false, with nothing changed, for any other name.")
 {
@@ -137,7 +139,7 @@ DefineSimMethod(ShapeBase, isDestroyed, bool, (), , 0, 0, "Returns true while th
 }
 
 DefineSimMethod(
-    ShapeBase, setDamageVector, void, (Point3F vec), , 3, 3,
+    ShapeBase, setDamageVector, void, ( Point3F vec ), , 3, 3,
     "Stores @a vec, normalised, as the direction the explosion points; a zero vector points it up.")
 {
    object->setDamageVector(vec);
@@ -149,7 +151,7 @@ DefineSimMethod(ShapeBase, getEnergyLevel, F32, (), , 0, 0,
    return object->getEnergyLevel();
 }
 
-DefineSimMethod(ShapeBase, setEnergyLevel, void, (F32 level), , 3, 3,
+DefineSimMethod(ShapeBase, setEnergyLevel, void, ( F32 level ), , 3, 3,
                 "Sets the energy level, clamped to 0 - maxEnergy; the mount's when the datablock inherits "
                 "energy from it. Ignored unless the object is Enabled.")
 {
@@ -167,7 +169,7 @@ DefineSimMethod(ShapeBase, getRechargeRate, F32, (), , 0, 0, "Returns the energy
    return object->energyRechargePerTick;
 }
 
-DefineSimMethod(ShapeBase, setRechargeRate, void, (F32 rate), , 3, 3, "Sets the energy added each tick.")
+DefineSimMethod(ShapeBase, setRechargeRate, void, ( F32 rate ), , 3, 3, "Sets the energy added each tick.")
 {
    object->energyRechargePerTick = rate;
 }
@@ -177,13 +179,13 @@ DefineSimMethod(ShapeBase, getRepairRate, F32, (), , 0, 0, "Returns the damage r
    return object->repairPerTick;
 }
 
-DefineSimMethod(ShapeBase, setRepairRate, void, (F32 rate), , 3, 3,
+DefineSimMethod(ShapeBase, setRepairRate, void, ( F32 rate ), , 3, 3,
                 "Sets the damage repaired each tick; a negative rate counts as 0.")
 {
    object->repairPerTick = rate < 0.0f ? 0.0f : rate;
 }
 
-DefineSimMethod(ShapeBase, setInvincibleMode, void, (F32 time, F32 speed), , 4, 4,
+DefineSimMethod(ShapeBase, setInvincibleMode, void, ( F32 time, F32 speed ), , 4, 4,
                 "Starts the invincible effect for @a time seconds, pulsing at @a speed; a server object "
                 "sends it to the clients.")
 {
@@ -198,7 +200,7 @@ DefineSimMethod(ShapeBase, getCameraFov, F32, (), , 0, 0,
    return object->isServerObject() ? object->cameraFovValue() : 0.0f;
 }
 
-DefineSimMethod(ShapeBase, setCameraFov, void, (F32 fov), , 3, 3,
+DefineSimMethod(ShapeBase, setCameraFov, void, ( F32 fov ), , 3, 3,
                 "Sets the camera's vertical field of view in degrees, clamped to the datablock's "
                 "cameraMinFov - cameraMaxFov. Server objects only.")
 {
@@ -217,7 +219,7 @@ DefineSimMethod(ShapeBase, getDamageFlash, F32, (), , 0, 0, "Returns the damage 
    return object->damageFlashLevel();
 }
 
-DefineSimMethod(ShapeBase, setDamageFlash, void, (F32 level), , 3, 3,
+DefineSimMethod(ShapeBase, setDamageFlash, void, ( F32 level ), , 3, 3,
                 "Sets the damage flash level, clamped to 0 - 1. Server objects only.")
 {
    if (object->isServerObject())
@@ -229,7 +231,7 @@ DefineSimMethod(ShapeBase, getWhiteOut, F32, (), , 0, 0, "Returns the white-out 
    return object->whiteOutLevel();
 }
 
-DefineSimMethod(ShapeBase, setWhiteOut, void, (F32 level), , 3, 3,
+DefineSimMethod(ShapeBase, setWhiteOut, void, ( F32 level ), , 3, 3,
                 "Sets the white-out level, clamped to 0 - 1.5. Server objects only.")
 {
    if (object->isServerObject())
@@ -282,7 +284,7 @@ DefineSimMethod(ShapeBase, getEyeTransform, TransformF, (), , 0, 0,
    return transformOf(eye);
 }
 
-DefineSimMethod(ShapeBase, getLookAtPoint, const char*, (F32 distance, S32 typeMask), (2000, 0xFFFFFFFF), 2,
+DefineSimMethod(ShapeBase, getLookAtPoint, const char*, ( F32 distance, S32 typeMask ), ( 2000, 0xFFFFFFFF ), 2,
                 4,
                 "Casts a ray @a distance long from the eye along its direction, against objects of @a "
                 "typeMask.\n@return \"\" when nothing is hit, else the hit object's id, the hit point and, "
@@ -312,7 +314,7 @@ DefineSimMethod(ShapeBase, getAIRepairPoint, Point3F, (), , 0, 0,
 }
 
 DefineSimMethod(
-    ShapeBase, getSlotTransform, TransformF, (S32 slot), , 3, 3,
+    ShapeBase, getSlotTransform, TransformF, ( S32 slot ), , 3, 3,
     "Returns the world transform of mount point @a slot (0 - 3).\n@return the identity for any other slot.")
 {
    if (slot < 0 || slot >= ShapeBase::MaxImageSlots)
@@ -326,7 +328,7 @@ DefineSimMethod(ShapeBase, getVelocity, VectorF, (), , 0, 0,
    return object->getVelocity();
 }
 
-DefineSimMethod(ShapeBase, setVelocity, bool, (Point3F vel), , 3, 3,
+DefineSimMethod(ShapeBase, setVelocity, bool, ( Point3F vel ), , 3, 3,
                 "Sets the object's velocity, where its class moves.\n@return true.")
 {
    object->setVelocity(vel);
@@ -334,7 +336,7 @@ DefineSimMethod(ShapeBase, setVelocity, bool, (Point3F vel), , 3, 3,
 }
 
 DefineSimMethod(
-    ShapeBase, applyImpulse, bool, (Point3F pos, Point3F vec), , 4, 4,
+    ShapeBase, applyImpulse, bool, ( Point3F pos, Point3F vec ), , 4, 4,
     "Applies impulse @a vec at world point @a pos, where the object's class moves.\n@return true.")
 {
    object->applyImpulse(pos, vec);
@@ -343,7 +345,7 @@ DefineSimMethod(
 
 // --- threads and sounds --------------------------------------------------------------------------
 
-DefineSimMethod(ShapeBase, playThread, bool, (S32 slot, const char* name), (""), 3, 4,
+DefineSimMethod(ShapeBase, playThread, bool, ( S32 slot, const char* name ), ( "" ), 3, 4,
                 "Plays sequence @a name from its start on thread @a slot (0 - 3); without a name, resumes "
                 "the thread.\n@return false for a bad slot or an unknown sequence.")
 {
@@ -357,39 +359,39 @@ DefineSimMethod(ShapeBase, playThread, bool, (S32 slot, const char* name), (""),
    return sequence >= 0 && object->setThreadSequence(slot, sequence, true);
 }
 
-DefineSimMethod(ShapeBase, stopThread, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, stopThread, bool, ( S32 slot ), , 3, 3,
                 "Stops thread @a slot.\n@return false when the slot plays nothing or is stopped already.")
 {
    return object->stopThread(slot);
 }
 
 DefineSimMethod(
-    ShapeBase, pauseThread, bool, (S32 slot), , 3, 3,
+    ShapeBase, pauseThread, bool, ( S32 slot ), , 3, 3,
     "Pauses thread @a slot where it stands.\n@return false when the slot plays nothing or is paused already.")
 {
    return object->pauseThread(slot);
 }
 
-DefineSimMethod(ShapeBase, destroyThread, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, destroyThread, bool, ( S32 slot ), , 3, 3,
                 "Frees thread @a slot.\n@return false when the slot plays nothing.")
 {
    return object->destroyThread(slot);
 }
 
 DefineSimMethod(
-    ShapeBase, setThreadDir, bool, (S32 slot, bool fwd), , 4, 4,
+    ShapeBase, setThreadDir, bool, ( S32 slot, bool fwd ), , 4, 4,
     "Plays thread @a slot forwards (true) or backwards (false).\n@return false when the slot plays nothing.")
 {
    return object->setThreadDir(slot, fwd);
 }
 
-DefineSimMethod(ShapeBase, setThreadTimeScale, bool, (S32 slot, F32 scale), , 4, 4,
+DefineSimMethod(ShapeBase, setThreadTimeScale, bool, ( S32 slot, F32 scale ), , 4, 4,
                 "Sets the speed of thread @a slot; 1 is normal.\n@return false when the slot plays nothing.")
 {
    return object->setThreadTimeScale(slot, scale);
 }
 
-DefineSimMethod(ShapeBase, setThreadPosition, bool, (S32 slot, F32 pos), , 4, 4,
+DefineSimMethod(ShapeBase, setThreadPosition, bool, ( S32 slot, F32 pos ), , 4, 4,
                 "Moves thread @a slot to position @a pos (0 - 1 of its sequence).\n@return false when the "
                 "slot plays nothing.")
 {
@@ -397,7 +399,7 @@ DefineSimMethod(ShapeBase, setThreadPosition, bool, (S32 slot, F32 pos), , 4, 4,
 }
 
 DefineSimMethod(
-    ShapeBase, playAudio, bool, (S32 slot, SFXTrack* track), , 4, 4,
+    ShapeBase, playAudio, bool, ( S32 slot, SFXTrack* track ), , 4, 4,
     "Plays @a track from the shape in sound slot @a slot (0 - 3).\n@return false for a bad slot or no track.")
 {
    if (!track || slot < 0 || slot >= ShapeBase::MaxSoundSlots)
@@ -406,7 +408,7 @@ DefineSimMethod(
    return true;
 }
 
-DefineSimMethod(ShapeBase, stopAudio, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, stopAudio, bool, ( S32 slot ), , 3, 3,
                 "Stops the sound in slot @a slot.\n@return false for a bad slot.")
 {
    if (slot < 0 || slot >= ShapeBase::MaxSoundSlots)
@@ -428,20 +430,20 @@ DefineSimMethod(ShapeBase, isCloaked, bool, (), , 0, 0, "Returns true while the 
 }
 
 DefineSimMethod(
-    ShapeBase, setCloaked, void, (bool cloak), , 3, 3,
+    ShapeBase, setCloaked, void, ( bool cloak ), , 3, 3,
     "Cloaks (true) or uncloaks (false) the object over SB::CloakSpeed seconds. Server objects only.")
 {
    object->setCloaked(cloak);
 }
 
 DefineSimMethod(
-    ShapeBase, startFade, void, (S32 time, S32 delay, bool fadeOut), , 5, 5,
+    ShapeBase, startFade, void, ( S32 time, S32 delay, bool fadeOut ), , 5, 5,
     "Fades the object out (@a fadeOut true) or in over @a time ms after @a delay ms; it stays in the scene.")
 {
    object->startFade(F32(time) / 1000.0f, F32(delay) / 1000.0f, fadeOut);
 }
 
-DefineSimMethod(ShapeBase, setHidden, void, (bool show), , 3, 3, "Hides (true) or shows (false) the object.")
+DefineSimMethod(ShapeBase, setHidden, void, ( bool show ), , 3, 3, "Hides (true) or shows (false) the object.")
 {
    object->markHidden(show);
 }
@@ -451,7 +453,7 @@ DefineSimMethod(ShapeBase, isHidden, bool, (), , 0, 0, "Returns true while the o
    return object->isMarkedHidden();
 }
 
-DefineSimMethod(ShapeBase, setShapeName, void, (const char* name), , 3, 3,
+DefineSimMethod(ShapeBase, setShapeName, void, ( const char* name ), , 3, 3,
                 "Sets the shape's name, a text or a tagged string, sent to clients; \"\" clears it.")
 {
    object->setShapeName(name);
@@ -463,7 +465,7 @@ DefineSimMethod(ShapeBase, getShapeName, const char*, (), , 0, 0, "Returns the s
    return text ? text : "";
 }
 
-DefineSimMethod(ShapeBase, setSkinName, void, (const char* name), , 3, 3,
+DefineSimMethod(ShapeBase, setSkinName, void, ( const char* name ), , 3, 3,
                 "Puts the skin @a name (a text or a tagged string) on the shape and sends it to clients.")
 {
    object->setSkinName(name);
@@ -475,18 +477,18 @@ DefineSimMethod(ShapeBase, getSkinName, const char*, (), , 0, 0, "Returns the na
    return text ? text : "";
 }
 
-DefineSimMethod(ShapeBase, getModelFile, const char*, (), , 0, 0, "Returns the datablock's shape file name.")
+DefineSimMethod(ShapeBase, getModelFile, const char *, (), , 0, 0, "Returns the datablock's shape file name.")
 {
    return object->shapeData ? object->shapeData->shapeFile : "";
 }
 
-DefineSimMethod(ShapeBase, setMeshHidden, void, (const char* name, bool hide), , 4, 4,
+DefineSimMethod(ShapeBase, setMeshHidden, void, ( const char* name, bool hide ), , 4, 4,
                 "Hides (true) or shows (false) the mesh object @a name.")
 {
    object->setMeshHidden(name, hide);
 }
 
-DefineSimMethod(ShapeBase, setAllMeshesHidden, void, (bool hide), , 3, 3,
+DefineSimMethod(ShapeBase, setAllMeshesHidden, void, ( bool hide ), , 3, 3,
                 "Hides (true) or shows (false) every mesh object of the shape.")
 {
    object->setAllMeshesHidden(hide);
@@ -498,13 +500,13 @@ DefineSimMethod(ShapeBase, getTargetCount, S32, (), , 0, 0,
    return object->targetCount();
 }
 
-DefineSimMethod(ShapeBase, getTargetName, const char*, (S32 index), , 3, 3,
+DefineSimMethod(ShapeBase, getTargetName, const char*, ( S32 index ), , 3, 3,
                 "Returns the name of material target @a index (\"\" outside 0 - getTargetCount()-1).")
 {
    return object->targetName(index);
 }
 
-DefineSimMethod(ShapeBase, changeMaterial, void, (const char* mapTo, Material* oldMat, Material* newMat), , 5,
+DefineSimMethod(ShapeBase, changeMaterial, void, ( const char* mapTo, Material* oldMat, Material* newMat ), , 5,
                 5,
                 "Puts @a newMat on the material target @a mapTo, on the server and client objects; @a "
                 "oldMat, when given, is mapped to \"unmapped_mat\".")
@@ -517,3 +519,4 @@ DefineSimMethod(ShapeBase, dumpMeshVisibility, void, (), , 0, 0,
 {
    object->dumpMeshVisibility();
 }
+// clang-format on

@@ -39,8 +39,8 @@ DefineSimCallbackSlot(ShapeBaseData, onEnabled, ShapeStateHost, ( ShapeBase* obj
 DefineSimCallbackSlot(ShapeBaseData, onDisabled, ShapeStateHost, ( ShapeBase* obj, const char* lastState ), "");
 DefineSimCallbackSlot(ShapeBaseData, onDestroyed, ShapeStateHost, ( ShapeBase* obj, const char* lastState ), "");
 DefineSimCallbackSlot(ShapeBaseData, onDamage, ShapeDamageHost, ( ShapeBase* obj, F32 delta ), "");
-DefineSimCallbackSlot(ShapeBaseData, onImpact, ShapeContactHost, ( ShapeBase* obj, SceneObject* collObj, VectorF vec, F32 len ), "");
-DefineSimCallbackSlot(ShapeBaseData, onCollision, ShapeContactHost, ( ShapeBase* obj, SceneObject* collObj, VectorF vec, F32 len ), "");
+DefineSimCallbackSlot(ShapeBaseData, onImpact, ShapeContactHost, ( ShapeBase* obj, SceneObject *collObj, VectorF vec, F32 len ), "");
+DefineSimCallbackSlot(ShapeBaseData, onCollision, ShapeContactHost, ( ShapeBase* obj, SceneObject *collObj, VectorF vec, F32 len ), "");
 DefineSimCallbackSlot(ShapeBaseData, onTrigger, ShapeTriggerHost, ( ShapeBase* obj, S32 index, bool state ), "");
 DefineSimCallbackSlot(ShapeBaseData, onEndSequence, ShapeSlotHost, ( ShapeBase* obj, S32 slot ), "");
 DefineSimCallbackSlot(ShapeBaseData, onForceUncloak, ShapeReasonHost, ( ShapeBase* obj, const char* reason ), "");
@@ -248,7 +248,9 @@ void ShapeBaseData::initPersistFields()
 
 // --- methods -------------------------------------------------------------------------------------
 
-DefineSimMethod(ShapeBaseData, getDeployTransform, TransformF, (Point3F pos, Point3F normal), , 4, 4,
+// Method declarations keep their spacing: it is part of their documented prototypes.
+// clang-format off
+DefineSimMethod(ShapeBaseData, getDeployTransform, TransformF, ( Point3F pos, Point3F normal ), , 4, 4,
                 "@brief A transform at pos whose z axis is the normalised normal, for setTransform.\n")
 {
    const MatrixF matrix = ShapeBaseData::deployTransform(pos, normal);
@@ -257,9 +259,10 @@ DefineSimMethod(ShapeBaseData, getDeployTransform, TransformF, (Point3F pos, Poi
    return TransformF(pos, orientation, true);
 }
 
-DefineSimMethod(ShapeBaseData, checkDeployPos, bool, (TransformF txfm), , 3, 3,
+DefineSimMethod(ShapeBaseData, checkDeployPos, bool, ( TransformF txfm ), , 3, 3,
                 "@brief Check whether the space at the given transform is free to deploy the shape into.\n"
                 "@return true when the shape, shrunk to 90 %, meets no wall or static shape there.\n")
 {
    return object->checkDeployPos(txfm.getMatrix());
 }
+// clang-format on

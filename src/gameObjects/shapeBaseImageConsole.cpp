@@ -28,9 +28,10 @@ void takeTag(NetStringRef& ref, const char* text)
 }
 } // namespace
 
+// Method declarations keep their spacing: it is part of their documented prototypes.
+// clang-format off
 DefineSimMethod(
-    ShapeBase, mountImage, bool, (ShapeBaseImageData * image, S32 slot, bool loaded, const char* skinTag),
-    (true, ""), 4, 6,
+    ShapeBase, mountImage, bool, ( ShapeBaseImageData* image, S32 slot, bool loaded, const char* skinTag ), ( true, "" ), 4, 6,
     "Mounts @a image on image slot @a slot (0 - 3), loaded or not, with the skin @a skinTag (a tagged "
     "string, or \"\" for none). While the current image is in a state that allows no image change, the new "
     "one waits as the slot's pending image.\n@return false for no image or a slot outside 0 - 3.")
@@ -42,45 +43,45 @@ DefineSimMethod(
    return object->requestImageMount(image, slot, loaded, tag.handle());
 }
 
-DefineSimMethod(ShapeBase, unmountImage, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, unmountImage, bool, ( S32 slot ), , 3, 3,
                 "Empties image slot @a slot.\n@return false for an empty slot or one outside 0 - 3.")
 {
    return isSlot(slot) && object->releaseImageSlot(slot);
 }
 
-DefineSimMethod(ShapeBase, getMountedImage, S32, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getMountedImage, S32, ( S32 slot ), , 3, 3,
                 "Returns the id of the image on slot @a slot (0 for none).")
 {
    ShapeBaseImageData* image = isSlot(slot) ? object->mountedImage(slot) : nullptr;
    return image ? S32(image->getId()) : 0;
 }
 
-DefineSimMethod(ShapeBase, getPendingImage, S32, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getPendingImage, S32, ( S32 slot ), , 3, 3,
                 "Returns the id of the image waiting to be mounted on slot @a slot (0 for none).")
 {
    ShapeBaseImageData* image = isSlot(slot) ? object->pendingImageOf(slot) : nullptr;
    return image ? S32(image->getId()) : 0;
 }
 
-DefineSimMethod(ShapeBase, getMountSlot, S32, (ShapeBaseImageData * image), , 3, 3,
+DefineSimMethod(ShapeBase, getMountSlot, S32, ( ShapeBaseImageData* image ), , 3, 3,
                 "Returns the first slot that holds @a image (-1 for none).")
 {
    return image ? object->mountSlotOf(image) : -1;
 }
 
-DefineSimMethod(ShapeBase, isImageMounted, bool, (ShapeBaseImageData * image), , 3, 3,
+DefineSimMethod(ShapeBase, isImageMounted, bool, ( ShapeBaseImageData* image ), , 3, 3,
                 "Returns true when @a image is on any slot.")
 {
    return image && object->isImageMounted(image);
 }
 
-DefineSimMethod(ShapeBase, isImageFiring, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, isImageFiring, bool, ( S32 slot ), , 3, 3,
                 "Returns true while the image on slot @a slot is in a fire state.")
 {
    return isSlot(slot) && object->isImageFiring(slot);
 }
 
-DefineSimMethod(ShapeBase, getImageState, const char*, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getImageState, const char*, ( S32 slot ), , 3, 3,
                 "Returns the name of the state the image on slot @a slot is in.\n@return \"\" for an empty "
                 "slot, \"Error\" for a slot outside 0 - 3.")
 {
@@ -90,13 +91,13 @@ DefineSimMethod(ShapeBase, getImageState, const char*, (S32 slot), , 3, 3,
    return name ? name : "";
 }
 
-DefineSimMethod(ShapeBase, hasImageState, bool, (S32 slot, const char* state), , 4, 4,
+DefineSimMethod(ShapeBase, hasImageState, bool, ( S32 slot, const char* state ), , 4, 4,
                 "Returns true when the image on slot @a slot has a state named @a state (case ignored).")
 {
    return isSlot(slot) && object->imageHasState(slot, state);
 }
 
-DefineSimMethod(ShapeBase, getImageSkinTag, S32, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getImageSkinTag, S32, ( S32 slot ), , 3, 3,
                 "Returns the skin tag of the image on slot @a slot (0 for none, -1 outside 0 - 3).")
 {
    if (!isSlot(slot))
@@ -104,7 +105,7 @@ DefineSimMethod(ShapeBase, getImageSkinTag, S32, (S32 slot), , 3, 3,
    return object->mountedImage(slot) ? S32(object->images[slot].skinTag.handle()) : 0;
 }
 
-DefineSimMethod(ShapeBase, getImageScriptAnimPrefix, const char*, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getImageScriptAnimPrefix, const char*, ( S32 slot ), , 3, 3,
                 "Returns the script animation prefix of the image on slot @a slot (\"\" for none).")
 {
    if (!isSlot(slot) || !object->mountedImage(slot))
@@ -113,7 +114,7 @@ DefineSimMethod(ShapeBase, getImageScriptAnimPrefix, const char*, (S32 slot), , 
    return text ? text : "";
 }
 
-DefineSimMethod(ShapeBase, setImageScriptAnimPrefix, void, (S32 slot, const char* prefix), , 4, 4,
+DefineSimMethod(ShapeBase, setImageScriptAnimPrefix, void, ( S32 slot, const char* prefix ), , 4, 4,
                 "Sets the script animation prefix of the image on slot @a slot; @a prefix is a tagged "
                 "string, and any other text clears it.")
 {
@@ -125,13 +126,13 @@ DefineSimMethod(ShapeBase, setImageScriptAnimPrefix, void, (S32 slot, const char
 }
 
 DefineSimMethod(
-    ShapeBase, getMuzzlePoint, Point3F, (S32 slot), , 3, 3,
+    ShapeBase, getMuzzlePoint, Point3F, ( S32 slot ), , 3, 3,
     "Returns the world position of the muzzle of the image on slot @a slot (\"0 0 0\" outside 0 - 3).")
 {
    return isSlot(slot) ? object->muzzlePoint(slot) : Point3F(0.0f, 0.0f, 0.0f);
 }
 
-DefineSimMethod(ShapeBase, getMuzzleVector, VectorF, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getMuzzleVector, VectorF, ( S32 slot ), , 3, 3,
                 "Returns the direction the image on slot @a slot fires in (\"0 1 0\" outside 0 - 3).")
 {
    return isSlot(slot) ? object->muzzleDirection(slot) : VectorF(0.0f, 1.0f, 0.0f);
@@ -139,14 +140,14 @@ DefineSimMethod(ShapeBase, getMuzzleVector, VectorF, (S32 slot), , 3, 3,
 
 // --- state-machine inputs ------------------------------------------------------------------------
 
-DefineSimMethod(ShapeBase, getImageTrigger, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getImageTrigger, bool, ( S32 slot ), , 3, 3,
                 "Returns the trigger of slot @a slot (false on clients).")
 {
    return isSlot(slot) && object->imageTrigger(slot);
 }
 
 DefineSimMethod(
-    ShapeBase, setImageTrigger, bool, (S32 slot, bool state), , 4, 4,
+    ShapeBase, setImageTrigger, bool, ( S32 slot, bool state ), , 4, 4,
     "Presses (true) or releases (false) the trigger of slot @a slot.\n@return the trigger as read back.")
 {
    if (!isSlot(slot))
@@ -155,13 +156,13 @@ DefineSimMethod(
    return object->imageTrigger(slot);
 }
 
-DefineSimMethod(ShapeBase, getImageAltTrigger, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getImageAltTrigger, bool, ( S32 slot ), , 3, 3,
                 "Returns the alternate trigger of slot @a slot (false on clients).")
 {
    return isSlot(slot) && object->imageAltTrigger(slot);
 }
 
-DefineSimMethod(ShapeBase, setImageAltTrigger, bool, (S32 slot, bool state), , 4, 4,
+DefineSimMethod(ShapeBase, setImageAltTrigger, bool, ( S32 slot, bool state ), , 4, 4,
                 "Presses (true) or releases (false) the alternate trigger of slot @a slot.\n@return the "
                 "alternate trigger as read back.")
 {
@@ -171,7 +172,7 @@ DefineSimMethod(ShapeBase, setImageAltTrigger, bool, (S32 slot, bool state), , 4
    return object->imageAltTrigger(slot);
 }
 
-DefineSimMethod(ShapeBase, getImageGenericTrigger, bool, (S32 slot, S32 trigger), , 4, 4,
+DefineSimMethod(ShapeBase, getImageGenericTrigger, bool, ( S32 slot, S32 trigger ), , 4, 4,
                 "Returns generic trigger @a trigger (0 - 3) of slot @a slot.")
 {
    if (!isSlot(slot) || trigger < 0 || trigger >= ShapeBaseImageData::MaxGenericTriggers ||
@@ -180,7 +181,7 @@ DefineSimMethod(ShapeBase, getImageGenericTrigger, bool, (S32 slot, S32 trigger)
    return object->images[slot].genericTriggerState[trigger];
 }
 
-DefineSimMethod(ShapeBase, setImageGenericTrigger, S32, (S32 slot, S32 trigger, bool state), , 5, 5,
+DefineSimMethod(ShapeBase, setImageGenericTrigger, S32, ( S32 slot, S32 trigger, bool state ), , 5, 5,
                 "Sets generic trigger @a trigger (0 - 3) of slot @a slot.\n@return the trigger as read back, "
                 "or -1 for a slot or trigger outside 0 - 3.")
 {
@@ -190,13 +191,13 @@ DefineSimMethod(ShapeBase, setImageGenericTrigger, S32, (S32 slot, S32 trigger, 
    return object->mountedImage(slot) && object->images[slot].genericTriggerState[trigger] ? 1 : 0;
 }
 
-DefineSimMethod(ShapeBase, getImageAmmo, bool, (S32 slot), , 3, 3, "Returns the ammo input of slot @a slot.")
+DefineSimMethod(ShapeBase, getImageAmmo, bool, ( S32 slot ), , 3, 3, "Returns the ammo input of slot @a slot.")
 {
    return isSlot(slot) && object->mountedImage(slot) && object->images[slot].ammoState;
 }
 
 DefineSimMethod(
-    ShapeBase, setImageAmmo, bool, (S32 slot, bool state), , 4, 4,
+    ShapeBase, setImageAmmo, bool, ( S32 slot, bool state ), , 4, 4,
     "Sets the ammo input of slot @a slot; an image that uses energy ignores it.\n@return the value passed.")
 {
    if (!isSlot(slot))
@@ -205,13 +206,13 @@ DefineSimMethod(
    return state;
 }
 
-DefineSimMethod(ShapeBase, getImageLoaded, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getImageLoaded, bool, ( S32 slot ), , 3, 3,
                 "Returns the loaded input of slot @a slot.")
 {
    return isSlot(slot) && object->mountedImage(slot) && object->images[slot].loadedState;
 }
 
-DefineSimMethod(ShapeBase, setImageLoaded, bool, (S32 slot, bool state), , 4, 4,
+DefineSimMethod(ShapeBase, setImageLoaded, bool, ( S32 slot, bool state ), , 4, 4,
                 "Sets the loaded input of slot @a slot.\n@return the value passed.")
 {
    if (!isSlot(slot))
@@ -220,13 +221,13 @@ DefineSimMethod(ShapeBase, setImageLoaded, bool, (S32 slot, bool state), , 4, 4,
    return state;
 }
 
-DefineSimMethod(ShapeBase, getImageTarget, bool, (S32 slot), , 3, 3,
+DefineSimMethod(ShapeBase, getImageTarget, bool, ( S32 slot ), , 3, 3,
                 "Returns the target input of slot @a slot.")
 {
    return isSlot(slot) && object->mountedImage(slot) && object->images[slot].targetState;
 }
 
-DefineSimMethod(ShapeBase, setImageTarget, bool, (S32 slot, bool state), , 4, 4,
+DefineSimMethod(ShapeBase, setImageTarget, bool, ( S32 slot, bool state ), , 4, 4,
                 "Sets the target input of slot @a slot.\n@return the value passed.")
 {
    if (!isSlot(slot))
@@ -234,3 +235,4 @@ DefineSimMethod(ShapeBase, setImageTarget, bool, (S32 slot, bool state), , 4, 4,
    object->setImageTarget(slot, state);
    return state;
 }
+// clang-format on

@@ -52,7 +52,7 @@ ShapeShadowSource gShapeShadowSource;
 
 // clang-format off
 typedef F32 (*ShapeBaseFovHost)(SimObject* object, F32 fov);
-DefineSimCallbackSlotReturning(ShapeBase, validateCameraFov, F32, ShapeBaseFovHost, ( F32 fov ),
+DefineSimCallbackSlotReturning(ShapeBase, validateCameraFov, F32, ShapeBaseFovHost, (F32 fov),
                                "Called on servers with the field of view a script asks for; returns the one to use.");
 // clang-format on
 

@@ -2,6 +2,7 @@
 // method's failure result, argument-count limits, and the exports before the engine starts with
 // their not-initialised lines and defaults.
 
+#include "console/consoleInternal.h"
 #include "console/engineAPI.h"
 #include "console/scriptObjectTestSupport.h"
 #include "gameObjects/shapeBase.h"
@@ -116,6 +117,62 @@ TEST_F(ShapeBaseConsoleTest, ArgumentCountsAreCheckedWhereTheyAreRegistered)
    // Methods without arguments take any count.
    EXPECT_EQ(eval("return Crate.getDamageState(1, 2, 3);"), "Enabled");
    EXPECT_EQ(eval("return Crate.playThread(0, \"open\", 7);"), "");
+}
+
+// Hosts and the console's documentation read these texts: arguments and defaults are written
+// spaced inside their parentheses, with a text default as two double quotes.
+TEST_F(ShapeBaseConsoleTest, PrototypesAndHeadersKeepTheirDocumentedSpacing)
+{
+   const struct
+   {
+      const char* className;
+      const char* name;
+      const char* prototype;
+      const char* returnText;
+      const char* argText;
+      const char* defaultText;
+   } methods[] = {
+       {"ShapeBase", "applyDamage", "virtual void applyDamage( F32 amount )", "void", "( F32 amount )", ""},
+       {"ShapeBase", "getDamageLevel", "virtual F32 getDamageLevel()", "F32", "()", ""},
+       {"ShapeBase", "setInvincibleMode", "virtual void setInvincibleMode( F32 time, F32 speed )", "void",
+        "( F32 time, F32 speed )", ""},
+       {"ShapeBase", "getLookAtPoint", "virtual const char* getLookAtPoint( F32 distance, S32 typeMask )",
+        "const char*", "( F32 distance, S32 typeMask )", "( 2000, 0xFFFFFFFF )"},
+       {"ShapeBase", "getModelFile", "virtual const char * getModelFile()", "const char *", "()", ""},
+       {"ShapeBase", "playThread", "virtual bool playThread( S32 slot, const char* name )", "bool",
+        "( S32 slot, const char* name )", "( \"\" )"},
+       {"ShapeBase", "mountImage",
+        "virtual bool mountImage( ShapeBaseImageData* image, S32 slot, bool loaded, const char* skinTag )",
+        "bool", "( ShapeBaseImageData* image, S32 slot, bool loaded, const char* skinTag )",
+        "( true, \"\" )"},
+       {"ShapeBase", "getMountSlot", "virtual S32 getMountSlot( ShapeBaseImageData* image )", "S32",
+        "( ShapeBaseImageData* image )", ""},
+       {"ShapeBaseData", "checkDeployPos", "virtual bool checkDeployPos( TransformF txfm )", "bool",
+        "( TransformF txfm )", ""},
+       {"ShapeBaseData", "getDeployTransform",
+        "virtual TransformF getDeployTransform( Point3F pos, Point3F normal )", "TransformF",
+        "( Point3F pos, Point3F normal )", ""},
+   };
+   for (const auto& m : methods)
+   {
+      const std::string binding = std::string("fn") + m.className + "_" + m.name;
+      EXPECT_STREQ(ConsoleTest::exportPrototype(binding.c_str()), m.prototype) << binding;
+      Namespace* ns = Namespace::findExisting(ConsoleTest::intern(m.className));
+      ASSERT_NE(ns, nullptr) << m.className;
+      Namespace::Entry* entry = ns->entryNamed(ConsoleTest::intern(m.name));
+      ASSERT_TRUE(entry && entry->mHeader) << m.name;
+      EXPECT_STREQ(entry->mHeader->returnString, m.returnText) << m.name;
+      EXPECT_STREQ(entry->mHeader->argString, m.argText) << m.name;
+      EXPECT_STREQ(entry->mHeader->defaultArgString, m.defaultText) << m.name;
+   }
+   ConsoleTest::expectExportPrototypes({
+       {"cbShapeBase_validateCameraFov", "virtual F32 validateCameraFov(F32 fov)"},
+       {"cbShapeBaseData_onImpact",
+        "virtual void onImpact( ShapeBase* obj, SceneObject *collObj, VectorF vec, F32 len )"},
+       {"cbShapeBaseData_onCollision",
+        "virtual void onCollision( ShapeBase* obj, SceneObject *collObj, VectorF vec, F32 len )"},
+       {"cbShapeBaseData_onTrigger", "virtual void onTrigger( ShapeBase* obj, S32 index, bool state )"},
+   });
 }
 
 TEST_F(ShapeBaseConsoleTest, ExportsNeedAStartedEngine)
