@@ -191,6 +191,37 @@ TEST_F(GuiRolloutTest, HeaderClicksToggleAndRightClicksReport)
    EXPECT_EQ(log(), "r:right ");
 }
 
+TEST_F(GuiRolloutTest, TheEditorTogglesTheHeaderOnlyOnAnAltRelease)
+{
+   // The GUI editor's release hook needs no mouse lock, but an Alt key over the header.
+   const struct
+   {
+      const char* name;
+      U8 modifier;
+      Point2I point;
+      bool handled;
+   } cases[] = {
+       {"plain release", 0, Point2I(100, 60), false},
+       {"ctrl release", SI_LCTRL, Point2I(100, 60), false},
+       {"left alt", SI_LALT, Point2I(100, 60), true},
+       {"right alt", SI_RALT, Point2I(100, 60), true},
+       {"alt below the header", SI_LALT, Point2I(100, 120), false},
+   };
+   show(rollout("R", 50, 50, 100));
+   GuiRolloutCtrl* r = named<GuiRolloutCtrl>("R");
+   for (const auto& c : cases)
+   {
+      eval("R.instantExpand();");
+      GuiInputEvent event;
+      event.modifier = c.modifier;
+      event.mousePoint = c.point;
+      EXPECT_EQ(r->editorMouseUp(event), c.handled) << c.name;
+      EXPECT_EQ(r->isAnimating(), c.handled) << c.name;
+      heightsOver(r, 4);
+      EXPECT_EQ(r->getExtent().y, c.handled ? 20 : 120) << c.name;
+   }
+}
+
 TEST_F(GuiRolloutTest, SiblingsCollapseByOptionOrByCtrl)
 {
    struct Case
