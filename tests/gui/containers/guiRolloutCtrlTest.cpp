@@ -1,7 +1,8 @@
 // The rollout on a canvas with the null device, ticked through the process-wide tick list: its
 // sizes with and without a child, the four-tick slide each way with one callback at its end, header
 // clicks through pushed SDL events (ignored while sliding), sibling collapsing by option and by Ctrl,
-// the right-click callback, the protected expanded field, and callbacks that delete the rollout.
+// the right-click callback, the protected expanded field, the child shown only while open or sliding,
+// the GUI editor's Alt release, and callbacks that delete the rollout.
 
 #include "gui/containers/guiRolloutCtrl.h"
 
@@ -189,6 +190,64 @@ TEST_F(GuiRolloutTest, HeaderClicksToggleAndRightClicksReport)
    moveTo(100, 120);
    click(SDL_BUTTON_RIGHT);
    EXPECT_EQ(log(), "r:right ");
+}
+
+TEST_F(GuiRolloutTest, TheEditorTogglesTheHeaderOnlyOnAnAltRelease)
+{
+   // The GUI editor's release hook needs no mouse lock, but an Alt key over the header.
+   const struct
+   {
+      const char* name;
+      U8 modifier;
+      Point2I point;
+      bool handled;
+   } cases[] = {
+       {"plain release", 0, Point2I(100, 60), false},
+       {"ctrl release", SI_LCTRL, Point2I(100, 60), false},
+       {"left alt", SI_LALT, Point2I(100, 60), true},
+       {"right alt", SI_RALT, Point2I(100, 60), true},
+       {"alt below the header", SI_LALT, Point2I(100, 120), false},
+   };
+   show(rollout("R", 50, 50, 100));
+   GuiRolloutCtrl* r = named<GuiRolloutCtrl>("R");
+   for (const auto& c : cases)
+   {
+      eval("R.instantExpand();");
+      GuiInputEvent event;
+      event.modifier = c.modifier;
+      event.mousePoint = c.point;
+      EXPECT_EQ(r->editorMouseUp(event), c.handled) << c.name;
+      EXPECT_EQ(r->isAnimating(), c.handled) << c.name;
+      heightsOver(r, 4);
+      EXPECT_EQ(r->getExtent().y, c.handled ? 20 : 120) << c.name;
+   }
+}
+
+TEST_F(GuiRolloutTest, TheChildIsShownWhileExpandedOrSliding)
+{
+   show(rollout("R", 50, 50, 100));
+   GuiRolloutCtrl* r = named<GuiRolloutCtrl>("R");
+   GuiControl* child = r->childAt(0);
+   const struct
+   {
+      const char* name;
+      const char* action;
+      bool visible;
+   } steps[] = {
+       {"expanded", "", true},
+       {"collapsed", "R.instantCollapse();", false},
+       {"opening", "R.expand();", true},
+       {"closing", "R.instantExpand(); R.collapse();", true},
+   };
+   for (const auto& step : steps)
+   {
+      eval(step.action);
+      canvas->renderFrame(false, true);
+      EXPECT_EQ(child->isVisible(), step.visible) << step.name;
+   }
+   heightsOver(r, 4);
+   canvas->renderFrame(false, true);
+   EXPECT_FALSE(child->isVisible()) << "closed by the slide";
 }
 
 TEST_F(GuiRolloutTest, SiblingsCollapseByOptionOrByCtrl)

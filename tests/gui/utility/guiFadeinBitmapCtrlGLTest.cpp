@@ -6,6 +6,7 @@
 #include "gui/utility/guiFadeinBitmapCtrl.h"
 
 #include "console/consoleInternal.h"
+#include "gui/core/guiEditorActive.h"
 #include "gui/guiPixelFixture.h"
 #include "platform/timeSource.h"
 
@@ -75,6 +76,12 @@ TEST_F(GuiFadeGLTest, TheOverlayFadesAwayWaitsAndComesBackThenReportsDoneEveryFr
       EXPECT_EQ(Con::readIntVariable("$done", -1), f.done) << f.ms;
    }
    EXPECT_TRUE(named<GuiFadeinBitmapCtrl>("Fade")->isDone());
+
+   // While the GUI editor is awake a finished cycle still covers the picture but reports nothing.
+   guiEditorActive = true;
+   EXPECT_TRUE(GuiTest::near(at(100500), grey(0), 2));
+   guiEditorActive = false;
+   EXPECT_EQ(Con::readIntVariable("$done", -1), 3);
 
    // A wake restarts the cycle; without a fade-out the picture stays uncovered at the end.
    eval("Screen.delete();");
