@@ -43,6 +43,8 @@ public:
       if (pass >= prepared.size())
          prepared.resize(pass + 1, 0);
       prepared[pass]++;
+      if (S32(pass) == refusedPass)
+         return false;
       return MatInstance::preparePass(state, sceneData, pass);
    }
    void applySceneConstants(SceneRenderState* state, const SceneData& sceneData) override
@@ -52,6 +54,8 @@ public:
    }
    std::vector<int> prepared;
    std::vector<F32> written;
+   /// A pass this instance cannot set up (a material whose shader failed), -1 for none.
+   S32 refusedPass = -1;
 };
 
 class MeshBinTest : public MaterialFixture
@@ -468,6 +472,47 @@ TEST_F(MeshBinTest, EveryFirstPassBeforeAnySecondPass)
    EXPECT_EQ(secondPasses, std::vector<U32>({0, 2}));
    // Each instance has its own primitive, so each is its own batch in both passes.
    EXPECT_EQ(twoStage->prepared, std::vector<int>({2, 2}));
+}
+
+TEST_F(MeshBinTest, AnInstanceWhosePassCannotBeSetUpIsSkippedFromThatPassOn)
+{
+   const struct
+   {
+      S32 refusedPass;
+      std::vector<U32> firstPasses, secondPasses;
+      std::vector<int> prepared;
+   } rows[] = {
+       {0, {0, 2}, {0, 2}, {1}},
+       {1, {0, 1, 2}, {0, 2}, {1, 1}},
+   };
+   for (const auto& row : rows)
+   {
+      RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+      pass->addManager(bin);
+      const std::string suffix = std::to_string(row.refusedPass);
+      const std::string fields = "diffuseColor[0] = \"1 0 0 1\"; diffuseColor[1] = \"0 1 0 1\";";
+      CountingInstance* good = makeMaterial("SetsUp" + suffix, fields);
+      CountingInstance* refusing = makeMaterial("Refuses" + suffix, fields);
+      ASSERT_TRUE(good && refusing);
+      refusing->refusedPass = row.refusedPass;
+      bin->submitInstance(makeInstance(good, 0));
+      bin->submitInstance(makeInstance(refusing, 1));
+      bin->submitInstance(makeInstance(good, 2));
+      render(*bin);
+
+      const std::vector<U32> draws = takeDraws();
+      ASSERT_EQ(draws.size(), row.firstPasses.size() + row.secondPasses.size()) << row.refusedPass;
+      std::vector<U32> first(draws.begin(), draws.begin() + row.firstPasses.size());
+      std::sort(first.begin(), first.end());
+      EXPECT_EQ(first, row.firstPasses) << row.refusedPass;
+      std::vector<U32> second(draws.begin() + row.firstPasses.size(), draws.end());
+      std::sort(second.begin(), second.end());
+      EXPECT_EQ(second, row.secondPasses) << row.refusedPass;
+      // The refused pass is asked once and no later pass of that instance at all.
+      EXPECT_EQ(refusing->prepared, row.prepared) << row.refusedPass;
+      pass->removeManager(bin);
+      bin->deleteObject();
+   }
 }
 
 // Every batch of the mesh and pre-pass bins opens a debug event naming the mesh, its detail and the

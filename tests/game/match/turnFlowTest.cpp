@@ -930,6 +930,32 @@ TEST_F(TurnFlowTests, RunningTheCommandsForTheScriptsKeepsTheQueue)
              "3 qA qPushed");
 }
 
+TEST_F(TurnFlowTests, PreloadingRunsAFilesCommandsAndLeavesTheQueueInPlay)
+{
+   startMatch({0}, 5000.0f);
+   evalInTurnFlow("$seen = \"\"; function execMPCommand(%c) { $seen = $seen @ %c @ \";\"; return 1; }"
+                  "function onExecedMPCommands() { $seen = $seen @ \"done\"; }"
+                  "pushMPCommand(qA); pushMPCommand(qB);");
+   GameVolume volume(false);
+   const std::string path = "game:/preload.enc";
+   ASSERT_TRUE(manager->saveEncounter(path.c_str(), "turn", false));
+   evalInTurnFlow("clearMPCommands(); pushMPCommand(qLive);");
+   Encounter* playing = manager->getEncounter();
+
+   // Every command of the file runs, consumed or not; the match's own encounter and queue stay.
+   ASSERT_EQ(evalInTurnFlow("return preloadEnc(\"" + path + "\");"), "1");
+   EXPECT_EQ(evalInTurnFlow("return $seen;"), "qA;qB;done");
+   EXPECT_EQ(manager->getEncounter(), playing);
+   EXPECT_EQ(evalInTurnFlow("return getNMPCommands() SPC getMPCommand(0);"), "1 qLive");
+
+   // Loading the file into the match makes its commands the queue and runs none of them.
+   evalInTurnFlow("$seen = \"\";");
+   ASSERT_EQ(evalInTurnFlow("return loadEncounter(\"" + path + "\");"), "1");
+   EXPECT_NE(manager->getEncounter(), playing);
+   EXPECT_EQ(evalInTurnFlow("return $seen;"), "");
+   EXPECT_EQ(evalInTurnFlow("return getNMPCommands() SPC getMPCommand(0) SPC getMPCommand(1);"), "2 qA qB");
+}
+
 TEST_F(TurnFlowTests, ARefusedTurnFileIsNeverPlayed)
 {
    startMatch({0}, 5000.0f);
