@@ -185,6 +185,36 @@ TEST_F(MaterialDefinitionTest, AnimationAdvancesOncePerClockStepAndWrapsKeepingT
    EXPECT_NEAR(manager().totalTime(), 1.0f, 1e-6f);
 }
 
+TEST_F(MaterialDefinitionTest, ResettingTheAnimationRestartsEveryStageAtTheManagersTime)
+{
+   eval("new Material(Restarted) { scrollDir[0] = \"1 1\"; scrollSpeed[0] = 0.25; rotSpeed[0] = 1; "
+        "waveFreq[3] = 0.5; scrollDir[3] = \"0 1\"; scrollSpeed[3] = 0.5; sequenceFramePerSec[0] = 1; };");
+   Material* restarted = material("Restarted");
+   Sim::advanceTime(500);
+   manager().updateTime();
+   restarted->updateTimeBasedParams();
+   ASSERT_NE(restarted->stageAnimation(3).wavePos, 0.0f);
+
+   // The clock steps on before the restart, which the material has not seen yet.
+   Sim::advanceTime(250);
+   manager().updateTime();
+   restarted->resetAnimationTime();
+   for (U32 stage : {0u, 3u})
+   {
+      const Material::StageAnimation& state = restarted->stageAnimation(stage);
+      EXPECT_EQ(state.scrollOffset.x, 0.0f) << stage;
+      EXPECT_EQ(state.scrollOffset.y, 0.0f) << stage;
+      EXPECT_EQ(state.rotPos, 0.0f) << stage;
+      EXPECT_EQ(state.wavePos, 0.0f) << stage;
+   }
+   // The sequence clock runs on; only the texture motion restarts.
+   EXPECT_NEAR(restarted->stageAnimation(0).seqTime, 0.5f, 1e-6f);
+   // The restart counts as this step's update: the same step does not move the stages again.
+   EXPECT_EQ(restarted->lastUpdateTime(), manager().lastUpdateTime());
+   restarted->updateTimeBasedParams();
+   EXPECT_EQ(restarted->stageAnimation(0).rotPos, 0.0f);
+}
+
 TEST_F(MaterialDefinitionTest, ASequenceWithoutSegmentSizeKeepsCounting)
 {
    eval("new Material(Seq) { sequenceFramePerSec[0] = 4; };");
