@@ -2797,7 +2797,9 @@ private:
          mOuterJoins.push_back(mJoin);
       mJoin = PendingJoin{};
       mJoin.active = true;
-      mJoin.start = ip;
+      // A region's join that is a call's argument leaves at the call's first word, which makes
+      // the call's frame again.
+      mJoin.start = mMode == Region && conversion == ToArgument ? mCallStart : ip;
       mJoin.store = store;
       mJoin.end = end;
       mJoin.conversion = conversion;

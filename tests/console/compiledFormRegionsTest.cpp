@@ -1820,6 +1820,35 @@ TEST_F(ScriptLoopCodeTest, CallResultsJoinedInLoopsMatchTheInterpreter)
    });
 }
 
+TEST_F(ScriptLoopCodeTest, NumberWorkOnARefusedCallInACallsJoinedArgumentMatchesTheInterpreter)
+{
+   // A call's joined argument holding number work around a nested call the loop refuses (it reads
+   // a global not there): the loop leaves at the outer call's first word, so the interpreter makes
+   // the outer call's frame again. Each kind of loop, native and script calls inside and around,
+   // each operator around the call; then a global that is there and a local not there.
+   eval(sLoopCallees);
+   eval("function lcPair(%a, %b) { return %a SPC %b; }"
+        "function lcPrint(%a, %b, %c) { echo(\"print\" SPC %a SPC %b SPC %c); return %b; }");
+   expectSameOutcome({
+       {"for (%i = 0; %i < 4; %i++) echo(\"a\" SPC (1 * strlen($lcNotThere)));", "%i"},
+       {"%i = 0; while (%i < 4) { %i++; echo(\"b\" @ (strlen($lcNotThere) + %i)); }", "%i"},
+       {"%i = 0; do { %i++; lcPrint(\"c\", \"d\" TAB -getWordCount($lcNotThere), %i); } while (%i < 4);",
+        "%i", false},
+       {"for (%i = 0; %i < 4; %i++) echo(%i NL ((1000 & %i) * strpos(%i, $lcNotThere)) SPC \"e\");", "%i"},
+       {"for (%i = 0; %i < 4; %i++) %r = %r @ lcPair(\"f\", \"g\" SPC (2 % (lcTwice($lcNotThere) + 1)));",
+        "%r"},
+       {"for (%i = 0; %i < 4; %i++) echo(\"h\" SPC (getSubStr($lcNotThere, 0, 1) $= \"\") SPC %i);", "%i",
+        false},
+       {"for (%i = 0; %i < 4; %i++) echo(\"k\" SPC (strlen($lcNotThere) == 0 | 4));", "%i"},
+       {"$lcThere = \"abc\"; for (%i = 0; %i < 4; %i++) echo(\"m\" SPC (1 * strlen($lcThere)) SPC (1 * "
+        "strlen(%none)));",
+        "%i", false},
+   });
+   expectSameOutcome({
+       {"foreach$ (%w in \"p q r s\") echo(\"n\" SPC (1 * strlen($lcNotThere)) SPC %w);", "%w", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, TextsCopiedIntoLocalArraysInLoopsMatchTheInterpreter)
 {
    expectSameOutcome({
