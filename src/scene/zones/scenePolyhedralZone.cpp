@@ -50,9 +50,19 @@ void ScenePolyhedralZone::setTransform(const MatrixF& matrix)
 void ScenePolyhedralZone::updateOrientedWorldBox()
 {
    if (mIsBox)
+   {
       Parent::updateOrientedWorldBox();
-   else
-      mOrientedWorldBox.set(mObjToWorld, mObjBox.getExtents());
+      return;
+   }
+   // The body's bounds under the same transform and scale as its planes, so a turned zone is
+   // tested against a box that holds its whole body, wherever the body lies in object space.
+   const Point3F centre = mObjBox.getCenter();
+   const Point3F extents = mObjBox.getExtents();
+   MatrixF placed = mObjToWorld;
+   placed.setPosition(
+       mObjToWorld.mulP(Point3F(centre.x * mObjScale.x, centre.y * mObjScale.y, centre.z * mObjScale.z)));
+   mOrientedWorldBox.set(placed,
+                         Point3F(extents.x * mObjScale.x, extents.y * mObjScale.y, extents.z * mObjScale.z));
 }
 
 void ScenePolyhedralZone::rebuildWorldData()

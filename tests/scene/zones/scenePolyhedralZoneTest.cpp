@@ -129,3 +129,29 @@ TEST(ScenePolyhedralZoneTest, TurnedBodyIsNeverCalledOutsideWhereItIsInside)
    EXPECT_GT(inside, 10u);
 }
 } // namespace
+
+TEST(ScenePolyhedralZoneTest, TurnedOrientedBoxHoldsTheScaledBodyAwayFromTheOrigin)
+{
+   // A body lying off its object origin, scaled and turned: the box traversal tests the turned
+   // zone by must hold every corner of the body as its planes place it.
+   Polyhedron body = diamondPrism();
+   for (Point3F& point : body.pointList)
+      point += Point3F(3.0f, 0.0f, 0.0f);
+   for (PlaneF& plane : body.planeList)
+      plane.d -= 3.0f * plane.x;
+   ScenePolyhedralZone zone;
+   zone.setPolyhedron(body);
+   const Point3F scale(2.0f, 3.0f, 1.5f);
+   const MatrixF transform(EulerAnglesF(0.4f, -0.2f, 0.7f), Point3F(5.0f, -3.0f, 2.0f));
+   zone.setScale(scale);
+   zone.setTransform(transform);
+   MatrixF toWorld = transform;
+   toWorld.scale(scale);
+   for (const Point3F& point : body.pointList)
+   {
+      // Just inside the corner, so rounding on the box's faces does not decide.
+      const Point3F world = toWorld.mulP(point * 0.99f + Point3F(0.03f, 0.0f, 0.0f));
+      EXPECT_TRUE(insideBody(zone, world));
+      EXPECT_TRUE(zone.getOrientedWorldBox().isContained(world)) << point.x << " " << point.y;
+   }
+}
