@@ -129,6 +129,31 @@ TEST(MemFileSystemTest, AFileRemovedWhileOpenStaysReadable)
    EXPECT_EQ(readAll(file), "still here");
 }
 
+// Removing a directory takes everything below it; the last entry of its list takes its place.
+TEST(MemFileSystemTest, RemovingADirectoryTakesItsContents)
+{
+   FS::FileSystemRef holder = new Mem::MemFileSystem("mem:/");
+   auto& volume = static_cast<Mem::MemFileSystem&>(*holder);
+   for (const char* name : {"mem:/d1", "mem:/d2", "mem:/d3", "mem:/d1/inner"})
+      ASSERT_TRUE(volume.createNode(Path(name), FileNode::DirectoryFlag)) << name;
+   ASSERT_TRUE(createFile(volume, "mem:/d1/inner/x.txt"));
+
+   ASSERT_TRUE(volume.removePath(Path("mem:/d1")));
+   EXPECT_FALSE(volume.resolvePath(Path("mem:/d1")));
+   EXPECT_FALSE(volume.resolvePath(Path("mem:/d1/inner/x.txt")));
+   EXPECT_FALSE(createFile(volume, "mem:/d1/inner/y.txt"));
+
+   FS::FileNodeRef root = volume.resolvePath(Path("mem:/"));
+   FS::Directory* directory = dynamic_cast<FS::Directory*>(root.get());
+   ASSERT_NE(directory, nullptr);
+   ASSERT_TRUE(directory->openListing());
+   std::vector<std::string> names;
+   FileNode::Attributes entry;
+   while (directory->nextEntry(&entry))
+      names.push_back(entry.name.chars());
+   EXPECT_EQ(names, (std::vector<std::string>{"mem:/d3", "mem:/d2"}));
+}
+
 // The checksum is the CRC-32 register over the content only (started at all ones, never
 // complemented): bytes left in the buffer by an earlier, longer content do not count.
 TEST(MemFileSystemTest, ChecksumCoversTheContentOnly)

@@ -97,8 +97,7 @@ void LookAhead::lookAheadTick(GamePlayer& unit)
    }
 
    // Turning far costs aim time (the plain difference of the headings, not wrapped).
-   TurnState* state = unit.tickState();
-   const F32 time = state ? state->now() : 0.0f;
+   const F32 time = unit.now();
    if (unit.skipRotationPenalty)
       unit.skipRotationPenalty = false;
    else if (!unit.getTargetUnit() && time > kPenaltyStartMs &&

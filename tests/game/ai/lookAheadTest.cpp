@@ -110,6 +110,8 @@ struct TurnCase
    F32 clock;
    bool skip;
    F32 expectedTta;
+   // Stepped with no turn state at all: the clock is the match's playback time.
+   bool noTurnState = false;
 };
 
 TEST_F(LookAheadFixture, TurningFarCostsAimTimeOnce)
@@ -122,6 +124,7 @@ TEST_F(LookAheadFixture, TurningFarCostsAimTimeOnce)
        {"skipped once", 0, 100, 1000, true, 0},
        // The headings are compared without wrap-around: 170 to -170 counts as 340 degrees.
        {"across the back", 170, -170, 1000, false, 400 - 32},
+       {"no turn state", 0, 100, 1000, false, 400 - 32, true},
    };
    for (const TurnCase& c : cases)
    {
@@ -133,7 +136,16 @@ TEST_F(LookAheadFixture, TurningFarCostsAimTimeOnce)
       unit->aimPoint = GameMath::headingToDirection(c.aimHeading);
       unit->skipRotationPenalty = c.skip;
       unit->tta = 0.0f;
+      TurnState* live = manager->getTurnState();
+      TurnState* link = unit->turnState;
+      if (c.noTurnState)
+      {
+         manager->setTurnState(nullptr);
+         unit->turnState = nullptr;
+      }
       LookAhead::lookAheadTick(*unit);
+      manager->setTurnState(live);
+      unit->turnState = link;
       EXPECT_NEAR(unit->rotation, c.aimHeading, 1e-3f);
       EXPECT_FLOAT_EQ(unit->tta, c.expectedTta);
       EXPECT_FALSE(unit->skipRotationPenalty);
