@@ -1,7 +1,7 @@
 // Skinned borders and plain backgrounds on OpenGL (SDL's offscreen driver), read back from the
 // window: the eight pieces of the profile's bitmap drawn around the rectangle and over a child that
-// fills it, the inside filled only for an opaque profile, and a background that draws its children
-// but neither its profile's fill nor its border.
+// fills it, the inside filled only for an opaque profile, stretched edges that leave out their pieces'
+// end pixels, and a background that draws its children but neither its profile's fill nor its border.
 
 #include "gui/controls/guiBitmapBorderCtrl.h"
 
@@ -52,4 +52,26 @@ TEST_F(GuiBitmapBorderGLTest, TheEightPiecesFrameTheRectangleOverItsChildren)
            {150, 330, green, "background: its child"},
        },
        "border");
+}
+
+TEST_F(GuiBitmapBorderGLTest, StretchedEdgesLeaveOutTheEndPixelsOfTheirPieces)
+{
+   // The top edge piece (cell 2) gets white first and last columns, the left edge piece (cell 3)
+   // white first and last rows: a stretched edge that took them would start white.
+   std::vector<std::string> picture = GuiTest::cellPicture(8, 8, 6, 6);
+   picture.insert(picture.end(),
+                  {"-fill", "white", "-draw", "rectangle 14,1 14,6", "-draw", "rectangle 19,1 19,6", "-draw",
+                   "rectangle 21,1 26,1", "-draw", "rectangle 21,6 26,6"});
+   writeImage("art/edged.png", picture);
+   eval("new GuiControlProfile(EdgedSkin) { bitmap = \"art/edged\"; };");
+   show("new GuiBitmapBorderCtrl(Edged) { profile = EdgedSkin; position = \"300 300\"; extent = \"100 60\"; "
+        "};");
+   expect(
+       {
+           {308, 302, GuiTest::cellRgb(2), "top edge by the top left corner"},
+           {392, 302, GuiTest::cellRgb(2), "top edge by the top right corner"},
+           {302, 308, GuiTest::cellRgb(3), "left edge below the top left corner"},
+           {302, 352, GuiTest::cellRgb(3), "left edge above the bottom left corner"},
+       },
+       "edges");
 }
