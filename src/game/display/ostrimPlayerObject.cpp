@@ -590,7 +590,8 @@ F32 OstrimPlayerObject::fadeFactor() const
 F32 OstrimPlayerObject::alphaFactor() const
 {
    const GamePlayer* owner = unit();
-   if (owner && gWaitingToDeployUnit && PlanEditor::get().selected.getUnit() == owner && owner->cantDeploy)
+   // Half seen while it is being deployed onto a spot the editor refuses.
+   if (owner && PlanEditor::get().refusesDeploySpotOf(owner))
       return 0.5f;
    return 1.0f;
 }

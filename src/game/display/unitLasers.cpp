@@ -96,9 +96,7 @@ void drawHeldGambitAreas(const GamePlayer& unit)
 /// invalid-position icon where it stands when it may not be deployed there.
 void markRefusedDeploySpot(GamePlayer& unit)
 {
-   PlanEditor& editor = PlanEditor::get();
-   if (editor.selected.getUnit() != &unit || !(editor.canMoveUnitStart(false) || gWaitingToDeployUnit) ||
-       editor.checkDeployPosition())
+   if (!PlanEditor::get().refusesDeploySpotOf(&unit))
       return;
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();
    PlanElementRegistry* registry = manager ? manager->planElements() : nullptr;

@@ -122,6 +122,9 @@ public:
    /// spot free for a unit. At or past the turn start the verdict is posted to
    /// "updateDeployMessage" (empty when the spot is fine).
    bool checkDeployPosition();
+   /// Whether 'unit' is the selected unit, waits to be deployed or may be dragged to a new start,
+   /// and may not be deployed where it stands.
+   bool refusesDeploySpotOf(const GamePlayer* unit);
    /// The plan starts at the point: its first waypoint and the start of its first leg move there.
    static void moveUnitStart(Plan& plan, const Point2F& point);
    /// 0 free, 1 not yet (first turn), 2 locked this turn; for a hostage outside the editor.

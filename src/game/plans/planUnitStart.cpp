@@ -86,6 +86,12 @@ bool PlanEditor::checkDeployPosition()
    return navigable;
 }
 
+bool PlanEditor::refusesDeploySpotOf(const GamePlayer* unit)
+{
+   return unit && selected.getUnit() == unit && (canMoveUnitStart(false) || gWaitingToDeployUnit) &&
+          !checkDeployPosition();
+}
+
 bool PlanEditor::commitUnitStartDrag()
 {
    DedavudeZozoroz* manager = DedavudeZozoroz::instance();

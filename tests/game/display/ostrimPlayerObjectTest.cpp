@@ -325,6 +325,23 @@ TEST_F(OstrimPlayerObjectTest, FadeAlphaAndEmissionFollowTheUnitsState)
            unit->cantDeploy = true;
         },
         1.0f, 1.0f, Point4F(0.15f, 0.035f, 0.55f, 0.01f)},
+       // Without a deploy zone around it the match refuses the spot; the editor takes any.
+       {"waiting to deploy on a refused spot",
+        [&]
+        {
+           select(plan->edges[0]);
+           gWaitingToDeployUnit = true;
+        },
+        1.0f, 0.5f, Point4F(0.3f, 0.045f, 0.55f, 0.01f)},
+       {"waiting to deploy on a spot the editor takes",
+        [&]
+        {
+           select(plan->edges[0]);
+           gWaitingToDeployUnit = true;
+           unit->cantDeploy = true;
+           manager->mInEditor = true;
+        },
+        1.0f, 1.0f, Point4F(0.3f, 0.045f, 0.55f, 0.01f)},
    };
    for (const auto& row : rows)
    {
@@ -333,6 +350,7 @@ TEST_F(OstrimPlayerObjectTest, FadeAlphaAndEmissionFollowTheUnitsState)
       unit->overlapping = false;
       unit->cantDeploy = false;
       gWaitingToDeployUnit = false;
+      manager->mInEditor = false;
       manager->playbackTime = 0.0f;
       manager->playing = false;
       selected.reset();
