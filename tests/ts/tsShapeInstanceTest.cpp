@@ -539,4 +539,23 @@ TEST(TSShapePartTest, APartOfAnObjectWithoutMeshesKeepsTheEmptyBox)
    EXPECT_EQ(part.bounds.maxExtents, Point3F(-1e31f, -1e31f, -1e31f));
    EXPECT_EQ(part.center, Point3F(0, 0, 0));
 }
+
+TEST(TSShapePartTest, APartOfOneObjectHoldsItOnlyWhenDrawable)
+{
+   auto shape = makeBreakable();
+   TSShapeInstance instance(shape.get(), false);
+   instance.setMeshForceHidden(1, true);
+   instance.meshObject(2).visible = 0.005f;
+   struct Row
+   {
+      S32 object;
+      U32 held;
+   };
+   for (const Row& row : {Row{0, 1u}, Row{1, 0u}, Row{2, 0u}})
+   {
+      TSShapePart part(&instance, row.object);
+      EXPECT_EQ(part.meshObjects.size(), row.held) << row.object;
+      EXPECT_EQ(part.objectDetail, 0);
+   }
+}
 } // namespace

@@ -401,6 +401,17 @@ TEST_F(PlayerNetTest, ControlStatesCarryTheControlObjectAndRefuseWhatNoServerSen
    EXPECT_TRUE(ghost->sprintingAllowed);
    EXPECT_EQ(ghost->ticksSinceJumpSurface, 15);
 
+   // With every allowance on, one clear flag stands for all six, and the client turns all six on.
+   player->jumpingAllowed = true;
+   U8 allOn[1024] = {};
+   BitStream outAllOn(allOn, sizeof(allOn));
+   player->writeControlState(server, &outAllOn);
+   EXPECT_EQ(outAllOn.getBitPosition() + 6, out.getBitPosition());
+   BitStream inAllOn(allOn, sizeof(allOn));
+   ghost->readControlState(client, &inAllOn);
+   EXPECT_FALSE(NetConnection::hasPacketError());
+   EXPECT_TRUE(ghost->jumpingAllowed);
+
    // The same state read where that ghost index names nothing is an invalid packet.
    GameConnection* stranger = new GameConnection();
    ASSERT_TRUE(stranger->registerWithSim());
