@@ -371,6 +371,52 @@ TEST_F(WinDispatchTest, CloseFocusButtonsWheelAndQuit)
    EXPECT_EQ(Platform::requestedExitCode(), 5);
 }
 
+TEST_F(WinDispatchTest, DestroyActivationMenuPaintAndTheOtherButtons)
+{
+   // The left and middle buttons are indices 0 and 2; a destroyed window reports code 5.
+   for (U32 id :
+        {U32(WM_LBUTTONDOWN), U32(WM_LBUTTONUP), U32(WM_MBUTTONDOWN), U32(WM_MBUTTONUP), U32(WM_DESTROY)})
+      deliver(message(id));
+   EXPECT_EQ(take(), (Entries{"button 1 0", "button 2 0", "button 1 2", "button 2 2", "app 5"}));
+
+   // The application's activation forgets the modifiers held; its deactivation keeps them.
+   struct Case
+   {
+      U64 activated;
+      const char* keyPress;
+      U8 eventModifiers;
+   };
+   const Case cases[] = {{1, "key 1 33 0", 0}, {0, "key 1 33 8", U8(SI_LSHIFT)}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.keyPress);
+      keyMessage(true, 0x10, 0x2A);
+      deliver(message(WM_ACTIVATEAPP, c.activated));
+      EXPECT_EQ(Input::modifierKeys, c.eventModifiers);
+      take();
+      keyMessage(true, 0x41, 0x1E);
+      EXPECT_EQ(take(), (Entries{c.keyPress}));
+      keyMessage(false, 0x41, 0x1E);
+      keyMessage(false, 0x10, 0x2A);
+      take();
+   }
+
+   // A paint redraws the window through its display signal only while a menu is being tracked.
+   struct Displays
+   {
+      U32 count = 0;
+      void record(WindowId) { count++; }
+   } displays;
+   mWindow->displayEvent.insertByOrder(&displays, &Displays::record);
+   deliver(message(WM_PAINT));
+   EXPECT_EQ(displays.count, 0u);
+   deliver(message(WM_MENUSELECT));
+   EXPECT_TRUE(WindowMessages::isMenuTracking());
+   deliver(message(WM_PAINT));
+   EXPECT_EQ(displays.count, 1u);
+   mWindow->displayEvent.removeDelegate(&displays, &Displays::record);
+}
+
 TEST_F(WinDispatchTest, TheScreenSaverWaitsWhileAWindowHasTheFocus)
 {
    struct Case
