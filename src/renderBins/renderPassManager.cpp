@@ -281,8 +281,9 @@ RenderBinManager* RenderPassManager::getManager(S32 index) const
 
 RenderBinManager* RenderPassManager::firstManagerOfType(const char* binType) const
 {
+   const String wanted(binType);
    for (RenderBinManager* bin : mBins)
-      if (bin && bin->getBinType() == String(binType))
+      if (bin && bin->getBinType() == wanted)
          return bin;
    return nullptr;
 }
