@@ -137,6 +137,15 @@ TEST_F(PlannerFixture, TotalStepsAndTheStagesOfOnePass)
    EXPECT_EQ(planner->aiPlans, nullptr);
    EXPECT_EQ(planner->chosenPlans, nullptr);
    EXPECT_TRUE(log.has(ConsoleLogLevelNormal, "---------------"));
+
+   // A finished pass answers at once: no further step, and the fast flag stays as it was.
+   log.clear();
+   const S32 stepAtEnd = planner->stepNumber;
+   EXPECT_EQ(callFunction({"calcAIStep", "true"}), "1");
+   EXPECT_FALSE(planner->finishAIFast);
+   EXPECT_EQ(planner->stepNumber, stepAtEnd);
+   for (const LevelCapture::Line& line : log.all())
+      EXPECT_EQ(line.text.rfind("Charon::internalStep", 0), std::string::npos) << line.text;
 }
 
 TEST_F(PlannerFixture, TheSideThatSeesTheOtherPlansDecidesStagesAndTesting)
