@@ -140,22 +140,41 @@ TEST_F(ShapeBaseDataTest, NodeAndLineOfSightVariants)
 TEST_F(ShapeBaseDataTest, CollisionBoundsBeyondTheShapesAreReplacedByTheShapes)
 {
    // The shape claims bounds smaller than its collision detail (the unit cube and its lid).
-   std::unique_ptr<TSShape> shape = TSShapeTest::makeShapeBox();
-   shape->bounds = Box3F(Point3F(-0.25f, -0.25f, -0.25f), Point3F(0.25f, 0.25f, 0.25f));
-   writeShapeFile("shapes/tight.dts", *shape);
-   mCapture.clear();
-   ShapeBaseData* block = preloaded("shapes/tight.dts");
-   ASSERT_NE(block->shape(), nullptr);
-   ASSERT_EQ(block->collisionBoxList.size(), 1u);
-   EXPECT_EQ(block->collisionBoxList[0].minExtents, block->shape()->bounds.minExtents);
-   EXPECT_EQ(block->collisionBoxList[0].maxExtents, block->shape()->bounds.maxExtents);
-   S32 warnings = 0;
-   for (const auto& line : mCapture.all())
-      if (line.level == ConsoleLogLevelWarning &&
-          VL2Test::lowerCase(line.text) ==
-              "warning: shape shapes/tight.dts collision detail 0 (collision-1) bounds exceed that of shape.")
-         warnings++;
-   EXPECT_EQ(warnings, 1);
+   std::unique_ptr<TSShape> tight = TSShapeTest::makeShapeBox();
+   tight->bounds = Box3F(Point3F(-0.25f, -0.25f, -0.25f), Point3F(0.25f, 0.25f, 0.25f));
+   // A collision detail that shows no mesh has an inverted box.
+   std::unique_ptr<TSShape> hollow = TSShapeTest::makeShapeBox();
+   const std::string emptyDetail = std::to_string(hollow->detailLevels.size());
+   TSShapeTest::addDetail(*hollow, "Collision-9", -1.0f, 99);
+   const struct
+   {
+      const char* file;
+      TSShape* shape;
+      U32 boxes;
+      ConsoleLogLevel level;
+      std::string message;
+   } cases[] = {
+       {"shapes/tight.dts", tight.get(), 1, ConsoleLogLevelWarning,
+        "warning: shape shapes/tight.dts collision detail 0 (collision-1) bounds exceed that of shape."},
+       {"shapes/hollow.dts", hollow.get(), 2, ConsoleLogLevelError,
+        "error: shape shapes/hollow.dts-collision detail 1 (collision-" + emptyDetail +
+            ") bounds box invalid!"},
+   };
+   for (const auto& c : cases)
+   {
+      writeShapeFile(c.file, *c.shape);
+      mCapture.clear();
+      ShapeBaseData* block = preloaded(c.file);
+      ASSERT_NE(block->shape(), nullptr) << c.file;
+      ASSERT_EQ(block->collisionBoxList.size(), c.boxes) << c.file;
+      EXPECT_EQ(block->collisionBoxList.last().minExtents, block->shape()->bounds.minExtents) << c.file;
+      EXPECT_EQ(block->collisionBoxList.last().maxExtents, block->shape()->bounds.maxExtents) << c.file;
+      S32 messages = 0;
+      for (const auto& line : mCapture.all())
+         if (line.level == c.level && VL2Test::lowerCase(line.text) == c.message)
+            messages++;
+      EXPECT_EQ(messages, 1) << c.file;
+   }
 }
 
 TEST_F(ShapeBaseDataTest, OptionalFloatsTravelOnlyWhenTheyDifferFromTheirDefaults)

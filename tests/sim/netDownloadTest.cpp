@@ -322,6 +322,15 @@ TEST_F(NetDownloadLocal, StrayAndOversizedTransfersEndTheConnection)
            p.server->postConnectionMessage(5, 2, 0);
            p.server->queueNetEvent(new FileChunkEvent(kBytes, 3));
         }},
+       {"file that cannot be written", true, "Couldn't open file downloaded by server.",
+        [this](LocalPair& p)
+        {
+           // A plain file where the folder of the name should be: the save cannot open.
+           folder.write("game/plain", "not a folder");
+           p.client->addMissingFile("plain/x.bin");
+           p.server->postConnectionMessage(5, 3, 0);
+           p.server->queueNetEvent(new FileChunkEvent(kBytes, 3));
+        }},
    };
    bool first = true;
    for (const auto& c : cases)
