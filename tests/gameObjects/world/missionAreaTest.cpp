@@ -57,6 +57,13 @@ TEST_F(MissionAreaTest, TheAreaReadsAndSetsAsFourIntegers)
    EXPECT_EQ(copy.getArea().extent, Point2I(1008, 864));
    EXPECT_EQ(copy.getFlightCeiling(), 2000.0f);
    EXPECT_EQ(copy.getFlightCeilingRange(), 50.0f);
+
+   // An edited field goes out again once the editors or a script apply it.
+   area->clearDirtyBits(0xFFFFFFFF);
+   eval((std::string(area->getIdString()) + ".flightCeiling = 300;").c_str());
+   EXPECT_EQ(area->dirtyMask() & MissionArea::UpdateMask, 0u);
+   call(area, "postApply()");
+   EXPECT_EQ(area->dirtyMask() & MissionArea::UpdateMask, U32(MissionArea::UpdateMask));
    area->deleteObject();
 }
 

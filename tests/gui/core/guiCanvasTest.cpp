@@ -982,6 +982,22 @@ TEST_F(GuiCanvasFrameTest, ATooltipShowsAfterItsHoverTimeAndANeighboursAtOnce)
    EXPECT_EQ(frameShows(), std::vector<std::string>{"left"});
 }
 
+TEST_F(GuiCanvasFrameTest, AControlAttachedToTheCursorFollowsItUntilLetGo)
+{
+   eval("new GuiControl(AttachScreen) { profile = PassiveProfile; };"
+        "new GuiControl(Follower) { profile = PassiveProfile; position = \"0 0\"; extent = \"10 10\"; };"
+        "AttachScreen.add(Follower); Canvas.setContent(AttachScreen);"
+        "Canvas.attachControlToCursor(Follower);");
+   moveTo(40, 30);
+   eval("Canvas.repaint();");
+   EXPECT_EQ(eval("return Follower.getPosition();"), "40 30");
+   eval("Canvas.stopAttachControlToCursor();");
+   moveTo(60, 50);
+   eval("Canvas.repaint();");
+   EXPECT_EQ(eval("return Follower.getPosition();"), "40 30");
+   eval("AttachScreen.delete();");
+}
+
 TEST_F(GuiCanvasTest, ScriptsMayDeleteControlsFromEveryCallback)
 {
    // Each case defines a callback that deletes a control, runs what raises it (and presses a key when
