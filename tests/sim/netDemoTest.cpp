@@ -140,6 +140,23 @@ TEST_F(NetDemoLocal, BlocksOutOfRangeAndLongDatagramsAreNotRecorded)
    connection->deleteObject();
 }
 
+namespace
+{
+/// Counts the ends of its playbacks.
+class DemoTestEndingConnection : public TestNetConnection
+{
+   typedef TestNetConnection Parent;
+
+public:
+   DECLARE_CONOBJECT(DemoTestEndingConnection);
+   void onDemoPlaybackEnded() override { sEnded++; }
+   static S32 sEnded;
+};
+
+S32 DemoTestEndingConnection::sEnded = 0;
+IMPLEMENT_CONOBJECT(DemoTestEndingConnection);
+} // namespace
+
 TEST_F(NetDemoLocal, ARecordingOfAnIdleConnectionEndsOnItsFirstBlock)
 {
    LocalPair pair;
@@ -149,13 +166,15 @@ TEST_F(NetDemoLocal, ARecordingOfAnIdleConnectionEndsOnItsFirstBlock)
    pair.client->stopDemoRecording();
    EXPECT_TRUE(blocksOf(demo).empty());
 
-   TestNetConnection* player = new TestNetConnection();
+   TestNetConnection* player = new DemoTestEndingConnection();
    ASSERT_TRUE(player->registerWithSim());
    player->enableStringTranslation(true);
    player->enableGhostingFrom(true);
    SimObjectPtr<TestNetConnection> alive(player);
+   DemoTestEndingConnection::sEnded = 0;
    EXPECT_FALSE(player->openDemoPlayback(demo.c_str()));
    EXPECT_FALSE(player->playNextDemoBlock());
+   EXPECT_EQ(DemoTestEndingConnection::sEnded, 1);
    EXPECT_TRUE(alive.isNull());
 }
 
