@@ -171,5 +171,14 @@ TEST_F(EngineDocDump, XMLExportDescribesFunctionsArgumentsAndDefaults)
    EXPECT_EQ(xml.find("<EngineFunctionArgument ", getId),
              xml.find("<EngineFunctionArgument name=\"this\" type=\"SimObject\" />", getId));
    EXPECT_NE(xml.find("<EngineClassType name=\"SimSet\""), std::string::npos);
+
+   // The legacy console's scope is in the tree but left out of the document.
+   const EngineExport* console = engineApiGlobalScope()->firstExport();
+   while (console && std::string(console->exportName() ? console->exportName() : "") != "Console")
+      console = console->nextInScope();
+   ASSERT_NE(console, nullptr);
+   EXPECT_EQ(console->exportKind(), EngineExportKindScope);
+   ASSERT_NE(xml.find("<EngineExportScope name=\"\""), std::string::npos) << "the global scope";
+   EXPECT_EQ(xml.find("<EngineExportScope name=\"Console\""), std::string::npos);
 }
 } // namespace

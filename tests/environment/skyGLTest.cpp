@@ -197,6 +197,18 @@ TEST_P(SkyGL, ASixColourSkyBoxShowsEachFaceInItsDirectionAndTheFogBandAtTheHoriz
    EXPECT_EQ(box->getGeometryBuilds(), builds);
    if (HasFailure())
       keep(frame.get(), "fogBand");
+
+   // Without a band height no band is drawn, and a new fog colour rebuilds nothing.
+   box->mFogBandHeight = 0.0f;
+   SceneManager::global()->fogData().color = ColorF(0.25f, 0.25f, 0.25f, 1.0f);
+   frame = render({box});
+   ASSERT_NE(frame, nullptr);
+   EXPECT_EQ(box->getGeometryBuilds(), builds);
+   for (U32 row : {48u, 100u})
+      EXPECT_TRUE(near(pixel(frame.get(), 64, row), faces[2]))
+          << row << ": " << text(pixel(frame.get(), 64, row));
+   if (HasFailure())
+      keep(frame.get(), "noFogBand");
 }
 
 TEST_P(SkyGL, CloudsDrawOverTheSkyButNotOverGeometry)

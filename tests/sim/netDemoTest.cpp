@@ -140,6 +140,23 @@ TEST_F(NetDemoLocal, BlocksOutOfRangeAndLongDatagramsAreNotRecorded)
    connection->deleteObject();
 }
 
+namespace
+{
+/// Counts the ends of its playbacks.
+class DemoTestEndingConnection : public TestNetConnection
+{
+   typedef TestNetConnection Parent;
+
+public:
+   DECLARE_CONOBJECT(DemoTestEndingConnection);
+   void onDemoPlaybackEnded() override { sEnded++; }
+   static S32 sEnded;
+};
+
+S32 DemoTestEndingConnection::sEnded = 0;
+IMPLEMENT_CONOBJECT(DemoTestEndingConnection);
+} // namespace
+
 TEST_F(NetDemoLocal, ARecordingOfAnIdleConnectionEndsOnItsFirstBlock)
 {
    LocalPair pair;
@@ -149,13 +166,15 @@ TEST_F(NetDemoLocal, ARecordingOfAnIdleConnectionEndsOnItsFirstBlock)
    pair.client->stopDemoRecording();
    EXPECT_TRUE(blocksOf(demo).empty());
 
-   TestNetConnection* player = new TestNetConnection();
+   TestNetConnection* player = new DemoTestEndingConnection();
    ASSERT_TRUE(player->registerWithSim());
    player->enableStringTranslation(true);
    player->enableGhostingFrom(true);
    SimObjectPtr<TestNetConnection> alive(player);
+   DemoTestEndingConnection::sEnded = 0;
    EXPECT_FALSE(player->openDemoPlayback(demo.c_str()));
    EXPECT_FALSE(player->playNextDemoBlock());
+   EXPECT_EQ(DemoTestEndingConnection::sEnded, 1);
    EXPECT_TRUE(alive.isNull());
 }
 
@@ -175,6 +194,22 @@ TEST_F(NetDemoLocal, DamagedFilesDoNotOpen)
    }
 }
 
+namespace
+{
+/// The ghost list of a start state: the ghosting sequence 0, then each index with the class id.
+void writeGhostList(BitStream& state, U32 classId, const std::vector<U32>& indices)
+{
+   state.writeU32(0);
+   for (U32 index : indices)
+   {
+      state.putFlag(true);
+      state.writeIntBits(index, GhostIndexBits);
+      state.putNetClassId(classId, AbstractClassRep::NetClassTypeObject, 0);
+   }
+   state.putFlag(false);
+}
+} // namespace
+
 // Two ghosts of a start state under one index: the second cannot be made, and the first, not yet
 // registered, goes with it.
 TEST_F(NetDemoLocal, AStartStateGhostThatCannotBeMadeRefusesTheState)
@@ -188,14 +223,7 @@ TEST_F(NetDemoLocal, AStartStateGhostThatCannotBeMadeRefusesTheState)
    delete made;
    U8 buffer[64] = {};
    BitStream state(buffer, sizeof(buffer));
-   state.writeU32(0);
-   for (U32 copy = 0; copy < 2; copy++)
-   {
-      state.putFlag(true);
-      state.writeIntBits(5, GhostIndexBits);
-      state.putNetClassId(0, AbstractClassRep::NetClassTypeObject, 0);
-   }
-   state.putFlag(false);
+   writeGhostList(state, 0, {5, 5});
    state.setBitPosition(0);
    EXPECT_FALSE(player->loadGhostState(&state));
    EXPECT_STREQ(NetConnection::lastPacketError(), "Invalid packet. (failed to create ghost from demo block)");
@@ -266,17 +294,61 @@ TEST_F(NetDemoLocal, AStartStateGhostThatCannotBeRegisteredRefusesTheState)
    ASSERT_NE(rep, nullptr);
    U8 buffer[64] = {};
    BitStream state(buffer, sizeof(buffer));
-   state.writeU32(0);
-   state.putFlag(true);
-   state.writeIntBits(3, GhostIndexBits);
-   state.putNetClassId(U32(rep->mClassId[0]), AbstractClassRep::NetClassTypeObject, 0);
-   state.putFlag(false);
+   writeGhostList(state, U32(rep->mClassId[0]), {3});
    state.setBitPosition(0);
    NetConnection::recordPacketError("%s", "");
    EXPECT_FALSE(player->loadGhostState(&state));
    EXPECT_STREQ(NetConnection::lastPacketError(),
                 "Invalid packet. (failed to register ghost from demo block)");
    EXPECT_EQ(player->localGhostAt(3), nullptr);
+   player->deleteObject();
+}
+
+namespace
+{
+/// A ghost whose update names another ghost of the same connection, looked up while unpacking.
+class DemoTestLinkedGhost : public NetObject
+{
+   typedef NetObject Parent;
+
+public:
+   DECLARE_CONOBJECT(DemoTestLinkedGhost);
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override
+   {
+      partner = connection->localGhostAt(S32(stream->readIntBits(GhostIndexBits)));
+   }
+   NetObject* partner = nullptr;
+};
+
+IMPLEMENT_CO_NETOBJECT_V1(DemoTestLinkedGhost);
+} // namespace
+
+// Every ghost of a start state exists before any update is read: an update may name a ghost of a
+// higher index as well as one of a lower.
+TEST_F(NetDemoLocal, StartStateGhostUpdatesFindTheOtherGhosts)
+{
+   TestNetConnection* player = new TestNetConnection();
+   ASSERT_TRUE(player->registerWithSim());
+   player->enableGhostingFrom(true);
+   const AbstractClassRep* rep = AbstractClassRep::findByName("DemoTestLinkedGhost");
+   ASSERT_NE(rep, nullptr);
+   const U32 indices[2] = {2, 7};
+   U8 buffer[64] = {};
+   BitStream state(buffer, sizeof(buffer));
+   writeGhostList(state, U32(rep->mClassId[0]), {indices[0], indices[1]});
+   // Each update names the other ghost.
+   state.writeIntBits(indices[1], GhostIndexBits);
+   state.writeIntBits(indices[0], GhostIndexBits);
+   state.setBitPosition(0);
+   NetConnection::recordPacketError("%s", "");
+   ASSERT_TRUE(player->loadGhostState(&state)) << NetConnection::lastPacketError();
+   auto* low = dynamic_cast<DemoTestLinkedGhost*>(player->localGhostAt(S32(indices[0])));
+   auto* high = dynamic_cast<DemoTestLinkedGhost*>(player->localGhostAt(S32(indices[1])));
+   ASSERT_NE(low, nullptr);
+   ASSERT_NE(high, nullptr);
+   EXPECT_EQ(low->partner, high);
+   EXPECT_EQ(high->partner, low);
+   EXPECT_TRUE(low->isProperlyAdded() && high->isProperlyAdded());
    player->deleteObject();
 }
 
