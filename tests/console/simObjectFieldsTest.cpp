@@ -917,6 +917,38 @@ TEST_F(SimObjectFieldsTest, AValueTakenFromTheObjectsOwnFieldsIsStoredAndLoggedW
    Con::writeVariable("$gLogChangesToMap", "0");
 }
 
+// A field change is logged only for an object that logs its changes, while the map logs them and
+// the logging is not paused.
+TEST_F(SimObjectFieldsTest, FieldChangesAreLoggedOnlyWhileTheMapLogsThem)
+{
+   recordLoggedChanges();
+   const struct
+   {
+      bool logChanges;
+      const char* logToMap;
+      const char* paused;
+      bool logged;
+   } cases[] = {
+       {true, "1", "0", true}, {true, "1", "1", false}, {true, "0", "0", false}, {false, "1", "0", false}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.logChanges ? "logged" : "not logged") + ", map log " + c.logToMap +
+                   ", paused " + c.paused);
+      Con::writeVariable("$gLogChangesToMap", c.logToMap);
+      Con::writeVariable("$gTempDisableLogChanges", c.paused);
+      SimObject* object = make();
+      object->setFlag(SimObject::logChanges, c.logChanges);
+      gLoggedChanges.clear();
+      object->storeFieldValue(name("simTestLogged"), nullptr, "7");
+      EXPECT_EQ(gLoggedChanges,
+                c.logged ? std::vector<std::string>{"simTestLogged=7"} : std::vector<std::string>{});
+      object->setFlag(SimObject::logChanges, false);
+      object->deleteObject();
+   }
+   Con::writeVariable("$gTempDisableLogChanges", "0");
+   Con::writeVariable("$gLogChangesToMap", "0");
+}
+
 // A whole number stored into an object that has no dynamic field yet: the first store makes the
 // object's fields as any store does, or goes to a static field, or is refused with the object's
 // dynamic fields, and is logged as the change it is.

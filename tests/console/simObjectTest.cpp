@@ -82,6 +82,14 @@ const char* vetoDeletion(SimObject*, S32 argc, const char** argv)
    gVetoCalls.push_back(std::string(argv[1]) + "," + (argc > 2 ? argv[2] : ""));
    return gVetoAnswer.c_str();
 }
+
+/// Records the names "logDeleteObject" is called with.
+std::vector<std::string> gLoggedDeletions;
+const char* recordDeletion(SimObject*, S32, const char** argv)
+{
+   gLoggedDeletions.push_back(VL2Test::lowerCase(argv[1]));
+   return "";
+}
 } // namespace
 
 class SimObjectTest : public SimFixture
@@ -380,6 +388,34 @@ TEST_F(SimObjectTest, DeletingFromScriptAsksForAVetoWhenChangesAreLogged)
    EXPECT_EQ(Sim::lookupObject("SimTestLogged"), nullptr) << "no veto while the map is cleaned up";
    EXPECT_EQ(gVetoCalls.size(), 1u);
    gVetoAnswer = "0";
+}
+
+// Removing an object whose changes are logged tells the map's change log, by name, while the map
+// logs its changes.
+TEST_F(SimObjectTest, RemovingALoggedObjectLogsItsDeletion)
+{
+   static bool added = false;
+   if (!added)
+      Con::addStringCommand(nullptr, "logDeleteObject", recordDeletion, "", 2, 2);
+   added = true;
+   const struct
+   {
+      bool logChanges;
+      const char* logToMap;
+      bool logged;
+   } cases[] = {{true, "1", true}, {true, "0", false}, {false, "1", false}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.logChanges ? "logged" : "not logged") + ", map log " + c.logToMap);
+      gLoggedDeletions.clear();
+      Con::writeVariable("$gLogChangesToMap", c.logToMap);
+      SimObject* object = make("SimTestLoggedDeletion");
+      object->setFlag(SimObject::logChanges, c.logChanges);
+      object->deleteObject();
+      EXPECT_EQ(gLoggedDeletions,
+                c.logged ? std::vector<std::string>{"simtestloggeddeletion"} : std::vector<std::string>{});
+   }
+   Con::writeVariable("$gLogChangesToMap", "0");
 }
 
 TEST_F(SimObjectTest, NamespacesLinkClassThenName)

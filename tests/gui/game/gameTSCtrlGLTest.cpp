@@ -1,9 +1,9 @@
 // The game's 3D view on OpenGL (SDL's offscreen driver) with a camera as the control object of a
 // local connection to a server in this process: the view takes the camera's transform and field of
 // view, turns clicks pushed as SDL events through the canvas into script calls with the pick ray,
-// consumes the wheel with or without a script method, lets clicks through a GuiNoMouseCtrl, draws
-// black under "gDisableTSRender", and shows only its children without a connection; over a client
-// scene drawn for real it shows the scene from the camera.
+// consumes the wheel with or without a script method and every mouse move, lets clicks through a
+// GuiNoMouseCtrl, draws black under "gDisableTSRender", and shows only its children without a
+// connection; over a client scene drawn for real it shows the scene from the camera.
 
 #include "gui/game/gameTSCtrl.h"
 
@@ -166,6 +166,29 @@ TEST_F(GameTSCtrlGLTest, TheWheelIsConsumedAndOnlyDefinedMethodsAreCalled)
    EXPECT_TRUE(GameTSCtrl::smSnapLine);
    eval("snapToggle();");
    EXPECT_FALSE(GameTSCtrl::smSnapLine);
+}
+
+// Mouse moves end at the view, whether or not the snap line is on: the control around it sees none.
+TEST_F(GameTSCtrlGLTest, MouseMovesEndAtTheViewInEitherSnapState)
+{
+   eval("$moves = 0; function Around::onMouseMove(%this, %modifier, %point, %clicks) { $moves++; }");
+   show("new GuiMouseEventCtrl(Around) { position = \"0 0\"; extent = \"640 480\";"
+        "   new GameTSCtrl(Game) { position = \"0 0\"; extent = \"640 480\"; }; };");
+   GameTSCtrl* view = named<GameTSCtrl>("Game");
+   ASSERT_NE(view, nullptr);
+   GuiInputEvent event;
+   event.mousePoint.set(200, 200);
+   for (bool snapLine : {false, true})
+   {
+      SCOPED_TRACE(snapLine ? "snap line on" : "snap line off");
+      GameTSCtrl::smSnapLine = snapLine;
+      view->onMouseMove(event);
+      EXPECT_EQ(Con::readIntVariable("$moves", -1), 0);
+   }
+   GameTSCtrl::smSnapLine = false;
+   // The control around the view does take the moves sent to it.
+   named<GuiControl>("Around")->onMouseMove(event);
+   EXPECT_EQ(Con::readIntVariable("$moves", -1), 1);
 }
 
 TEST_F(GameTSCtrlGLTest, ClicksPassThroughANoMouseControlToTheView)
