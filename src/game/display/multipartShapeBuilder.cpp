@@ -3,6 +3,7 @@
 #include "console/consoleTypes.h"
 #include "console/engineAPI.h"
 #include "console/simEngineExports.h"
+#include "console/simObjectTypes.h"
 #include "core/resourceManager.h"
 #include "core/stream/fileStream.h"
 #include "core/strings/internTable.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 
 IMPLEMENT_CONOBJECT(MultipartShapeBuilder);
+SIM_REF_TYPE(MultipartShapeBuilder);
 DefineSimCreateExport(MultipartShapeBuilder);
 
 MultipartShapeBuilder::MultipartShapeBuilder() = default;

@@ -223,4 +223,30 @@ TEST_F(MultipartShapeBuilderTest, ExportsBeforeStartUp)
       printed |= line.text == "EngineAPI: Engine not initialized when calling MultipartShapeBuilder::update";
    EXPECT_TRUE(printed);
 }
+
+// Fields and arguments name a builder by its name or id; other objects do not take its place.
+TEST_F(MultipartShapeBuilderTest, ConsoleTypesReferToBuildersByNameOrId)
+{
+   ConsoleBaseType* pointerType = ConsoleBaseType::lookupByName("TypeMultipartShapeBuilder");
+   ConsoleBaseType* refType = ConsoleBaseType::lookupByName("TypeMultipartShapeBuilderRef");
+   ASSERT_NE(pointerType, nullptr);
+   ASSERT_NE(refType, nullptr);
+   SimObject* other = SimTest::make<SimObject>();
+   const char* byId[] = {mObject->getIdString()};
+   const char* byOther[] = {other->getIdString()};
+   MultipartShapeBuilder* held = nullptr;
+   pointerType->parseInto(&held, 1, byId, nullptr, 0);
+   EXPECT_EQ(held, mObject);
+   pointerType->parseInto(&held, 1, byOther, nullptr, 0);
+   EXPECT_EQ(held, nullptr);
+
+   const char* byName[] = {"Holo"};
+   void* ref = refType->newValue();
+   refType->parseInto(ref, 1, byName, nullptr, 0);
+   EXPECT_EQ(VL2Test::lowerCase(refType->formatFrom(ref, nullptr, 0)), "holo");
+   refType->parseInto(ref, 1, byOther, nullptr, 0);
+   EXPECT_STREQ(refType->formatFrom(ref, nullptr, 0), "");
+   refType->deleteValue(ref);
+   other->deleteObject();
+}
 } // namespace
