@@ -522,6 +522,34 @@ TEST_F(GuiControlProfileTest, NewProfilesStartFromTheDefaultProfileSaveForTheirO
       EXPECT_EQ(eval((std::string("return Unseeded.") + row.field + ";").c_str()), row.value) << row.field;
 }
 
+// Pop-up lists draw with the children profile: one that is deleted is forgotten by every profile that
+// resolved it, itself or by copying from the default profile, and one made again under the name is
+// found anew.
+TEST_F(GuiControlProfileTest, ADeletedChildrenProfileIsForgottenAndFoundAgainByName)
+{
+   GuiControlProfile* child = profile("ChildLook", "");
+   eval("GuiDefaultProfile.profileForChildren = \"ChildLook\";");
+   GuiControlProfile* base = named<GuiControlProfile>("GuiDefaultProfile");
+   ASSERT_EQ(base->getChildrenProfile(), child);
+   GuiControlProfile* own = profile("OwnLook", "profileForChildren = \"ChildLook\";");
+   GuiControlProfile* copied = profile("CopiedLook", "");
+   const struct
+   {
+      const char* what;
+      GuiControlProfile* profile;
+   } users[] = {{"the default profile", base}, {"its own name", own}, {"copied from the default", copied}};
+   for (const auto& user : users)
+      ASSERT_EQ(user.profile->getChildrenProfile(), child) << user.what;
+
+   child->deleteObject();
+   for (const auto& user : users)
+      EXPECT_EQ(user.profile->getChildrenProfile(), nullptr) << user.what;
+
+   GuiControlProfile* again = profile("ChildLook", "");
+   for (const auto& user : users)
+      EXPECT_EQ(user.profile->getChildrenProfile(), again) << user.what;
+}
+
 // A font field set while the profile is awake takes a new font at once; one set while asleep
 // waits for the next awake user. A new bitmap while awake is loaded and cut at once.
 TEST_F(GuiControlProfileTest, FieldsSetWhileAwakeReloadTheFontAndTheBitmap)
