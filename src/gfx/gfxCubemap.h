@@ -38,6 +38,9 @@ public:
    /// Edge length of a face in texels; 0 before the texture is built.
    virtual U32 getSize() const = 0;
    virtual GFXFormat getFormat() const = 0;
+   /// Whether the faces hold sRGB colours: taken from the face textures a cube map is built from;
+   /// false for other cube maps.
+   virtual bool isSRGB() const { return false; }
 
    /// Cubemaps describe themselves with an empty text.
    String describe() const override { return String(); }

@@ -935,8 +935,8 @@ void ProcessedMaterial::fillPassStateDesc(const PassData& pass, GFXRenderStateDe
          sampler.addressModeU = GFXAddressClamp;
          sampler.addressModeV = GFXAddressClamp;
          sampler.addressModeW = GFXAddressClamp;
-         // Cube maps carry no sRGB flag in the device layer; they sample linearly.
-         sampler.srgbSample = false;
+         // A cube map decodes sRGB as its faces did; a slot without one samples linearly.
+         sampler.srgbSample = pass.cubemap && pass.cubemap->isSRGB();
       }
       else if (kind == TexKindNamedTarget)
       {

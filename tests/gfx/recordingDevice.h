@@ -61,8 +61,12 @@ public:
    void initDynamic(U32 faceSize, GFXFormat faceFormat) override {}
    U32 getSize() const override { return 0; }
    GFXFormat getFormat() const override { return GFXFormatR8G8B8A8; }
+   bool isSRGB() const override { return srgb; }
    void releaseForReset() override {}
    void resurrect() override {}
+
+   /// What isSRGB answers.
+   bool srgb = false;
 
 private:
    RecordingDevice* mDevice;

@@ -383,6 +383,40 @@ TEST_F(ProcessedMaterialTest, BuildMakesATexturedPassWithItsStates)
    EXPECT_EQ(ProcessedMaterial::liveCount(), before);
 }
 
+// A cube slot clamps and samples sRGB exactly when the pass's cube map holds sRGB faces.
+TEST_F(ProcessedMaterialTest, CubeSlotsSampleAsTheirCubeMap)
+{
+   StagedMaterial processed(*makeMaterial("CubeSampling"));
+   GFXCubemapRef srgbCube = device().newCubemap();
+   static_cast<GFXTest::RecordingCubemap*>(srgbCube.get())->srgb = true;
+   GFXCubemapRef linearCube = device().newCubemap();
+   const struct
+   {
+      const char* what;
+      U8 kind;
+      GFXCubemap* cube;
+      bool srgb;
+   } cases[] = {
+       {"a cube of sRGB faces", TexKindCube, srgbCube, true},
+       {"a cube of linear faces", TexKindCube, linearCube, false},
+       {"no cube map", TexKindCube, nullptr, false},
+       {"a normalisation cube of sRGB faces", TexKindNormalizeCube, srgbCube, true},
+       {"a scene cube, bound at the draw", TexKindSceneCube, nullptr, false},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      PassData pass;
+      pass.numTex = 1;
+      pass.texKinds[0] = c.kind;
+      pass.cubemap = c.cube;
+      GFXRenderStateDesc desc;
+      processed.fillPassStateDesc(pass, desc);
+      EXPECT_EQ(desc.samplers[0].srgbSample, c.srgb);
+      EXPECT_EQ(desc.samplers[0].addressModeW, GFXAddressClamp);
+   }
+}
+
 TEST_F(ProcessedMaterialTest, CompiledInstancesFollowTheDefaultAnisotropy)
 {
    StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");

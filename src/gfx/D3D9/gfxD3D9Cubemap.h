@@ -24,7 +24,7 @@ public:
    void initDynamic(U32 faceSize, GFXFormat faceFormat = GFXFormatR8G8B8A8) override;
    U32 getSize() const override { return mTexSize; }
    GFXFormat getFormat() const override { return mFaceFormat; }
-   bool isSRGB() const { return mIsSRGB; }
+   bool isSRGB() const override { return mIsSRGB; }
    bool isDynamic() const { return mDynamic; }
 
    void releaseForReset() override;

@@ -644,6 +644,7 @@ void GFXGLCubemap::initStaticFromFaces(GFXTexHandle* faces)
    for (U32 face = 0; face < FaceCount; face++)
    {
       mFaces[face] = faces[face];
+      mIsSRGB = faces[face]->isSRGB();
       GFXGLTextureObject* texture = static_cast<GFXGLTextureObject*>(faces[face].get());
       GFXGLDevice::current()->bindTextureForUpdate(GL_TEXTURE_2D, texture->glName());
       gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);

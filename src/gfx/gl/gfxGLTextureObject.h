@@ -100,6 +100,7 @@ public:
    void initDynamic(U32 faceSize, GFXFormat faceFormat = GFXFormatR8G8B8A8) override;
    U32 getSize() const override { return mFaceSize; }
    GFXFormat getFormat() const override { return mFormat; }
+   bool isSRGB() const override { return mIsSRGB; }
 
    void bind(U32 unit);
    GLuint glName() const { return mName; }
@@ -121,6 +122,7 @@ private:
    U32 mDynamicSize = 0;
    U32 mFaceSize = 0;
    GFXFormat mFormat = GFXFormatR8G8B8A8;
+   bool mIsSRGB = false;
    GFXTexHandle mFaces[FaceCount];
    Resource<DDSFile> mDDSResource;
    std::unique_ptr<DDSFile> mDDSCopy;

@@ -407,6 +407,23 @@ TEST_F(GLTexture, CubeMapsNeedSixMatchingFaces)
    device()->applyPendingStates(false);
 }
 
+// A cube map made of faces takes their sRGB flag.
+TEST_F(GLTexture, CubeMapsTakeTheSRGBFlagOfTheirFaces)
+{
+   for (const auto& c :
+        {std::make_pair(GFXFormatR8G8B8A8, false), std::make_pair(GFXFormatR8G8B8A8_SRGB, true)})
+   {
+      SCOPED_TRACE(GFXFormatToText(c.first));
+      GFXTexHandle faces[6];
+      for (U32 i = 0; i < 6; i++)
+         ASSERT_TRUE(faces[i].assignNew(4, 4, c.first, &GFXDefaultPersistentProfile, "face", 1));
+      GFXCubemapRef cube = device()->newCubemap();
+      cube->initStaticFromFaces(faces);
+      ASSERT_NE(static_cast<GFXGLCubemap*>(cube.get())->glName(), 0u);
+      EXPECT_EQ(cube->isSRGB(), c.second);
+   }
+}
+
 TEST_F(GLTexture, StaticGeometryDrawsIntoATextureTarget)
 {
    GFXTexHandle color;
