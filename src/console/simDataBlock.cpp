@@ -9,7 +9,8 @@
 
 IMPLEMENT_CO_DATABLOCK_V1(SimDataBlock);
 IMPLEMENT_CONOBJECT(SimDataBlockGroup);
-ConsoleDocClass(SimDataBlock, "");
+ConsoleDocClass(SimDataBlock, "@section Datablock_Networking Datablocks and Networking\n\n"
+                              "@section Datablock_ClientSide Client-Side Datablocks\n");
 DefineSimCreateExport(SimDataBlock);
 
 namespace

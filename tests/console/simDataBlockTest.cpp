@@ -1,5 +1,6 @@
 #include "console/simTestSupport.h"
 
+#include "console/consoleInternal.h"
 #include "console/simDataBlock.h"
 
 #include <string>
@@ -168,4 +169,15 @@ TEST_F(SimDataBlockTest, DeletingTheDataBlocksStartsTheChangeCounterAgain)
    callFunction({"deleteDataBlocks"});
    EXPECT_EQ(SimDataBlock::changeCounter(), 0u);
    EXPECT_EQ(declare()->getModifiedKey(), 1u);
+}
+
+TEST_F(SimDataBlockTest, TheClassDocumentationHasItsTwoSectionsAndNoBrief)
+{
+   const Namespace* space = Con::namespaceByName("SimDataBlock");
+   ASSERT_NE(space, nullptr);
+   const std::string usage = space->mUsage ? space->mUsage : "";
+   EXPECT_EQ(usage.find("@brief"), std::string::npos) << usage;
+   for (const char* section : {"@section Datablock_Networking Datablocks and Networking\n",
+                               "@section Datablock_ClientSide Client-Side Datablocks\n"})
+      EXPECT_NE(usage.find(section), std::string::npos) << section;
 }
