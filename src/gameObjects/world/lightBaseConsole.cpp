@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/engineDoc.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/typeValidators.h"
@@ -106,3 +107,12 @@ DefineSimConsoleMethod(LightBase, pauseAnimation, void, (), , 2, 2, "Pauses the 
    object->pauseAnimation();
 }
 // clang-format on
+
+// The two forms of playAnimation, for the engine documentation.
+static DocFragment sPlayAnimationDoc("@brief Plays the light's animation again after a pause.\n\n"
+                                     "@tsexample\nLamp.playAnimation();\n@endtsexample\n\n",
+                                     "LightBase", "void playAnimation();");
+static DocFragment sPlayAnimationDataDoc("@brief Plays the given animation on the light.\n\n"
+                                         "@param anim The LightAnimData to play.\n\n"
+                                         "@tsexample\nLamp.playAnimation(Flicker);\n@endtsexample\n\n",
+                                         "LightBase", "void playAnimation(LightAnimData anim);");

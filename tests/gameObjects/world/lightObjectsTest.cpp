@@ -4,6 +4,7 @@
 
 #include "gameObjects/world/pointLight.h"
 
+#include "console/engineDoc.h"
 #include "console/scriptEval.h"
 #include "console/simEvents.h"
 #include "console/simTestSupport.h"
@@ -23,9 +24,11 @@
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "sim/netConnection.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -194,6 +197,18 @@ TEST_F(LightObjectsTest, MethodsSetOnlyTheBitsOfAChange)
    point->clearDirtyBits(0xFFFFFFFF);
    point->inspectPostApply();
    EXPECT_EQ(point->dirtyMask() & 0x1E8u, 0x1E8u);
+}
+
+TEST_F(LightObjectsTest, BothFormsOfPlayAnimationAreDocumented)
+{
+   std::vector<std::string> forms;
+   for (const DocFragment* fragment = DocFragment::first(); fragment; fragment = fragment->next())
+      if (fragment->className() && VL2Test::lowerCase(fragment->className()) == "lightbase" &&
+          fragment->definition())
+         forms.push_back(fragment->definition());
+   std::sort(forms.begin(), forms.end());
+   EXPECT_EQ(forms,
+             (std::vector<std::string>{"void playAnimation();", "void playAnimation(LightAnimData anim);"}));
 }
 
 TEST_F(LightObjectsTest, SubmitsItsLightUnlessDisabledOrStatic)
