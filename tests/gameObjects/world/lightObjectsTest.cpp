@@ -194,6 +194,15 @@ TEST_F(LightObjectsTest, MethodsSetOnlyTheBitsOfAChange)
    EXPECT_EQ(bitsOf("Lamp.playAnimation(Flicker);"), U32(LightBase::UpdateMask));
    EXPECT_EQ(bitsOf("Lamp.playAnimation(Lamp);"), 0u);
    EXPECT_EQ(point->mAnimationData, flicker);
+   // An empty name is a name too: it finds no animation and the paused one stays paused.
+   Con::evaluateScript("Lamp.pauseAnimation();");
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(bitsOf("Lamp.playAnimation(\"\");"), 0u);
+      EXPECT_TRUE(console.contains("LightBase::playAnimation() - Invalid LightAnimData ''."));
+   }
+   EXPECT_FALSE(point->mAnimState.active);
+   EXPECT_EQ(point->mAnimationData, flicker);
    point->clearDirtyBits(0xFFFFFFFF);
    point->inspectPostApply();
    EXPECT_EQ(point->dirtyMask() & 0x1E8u, 0x1E8u);
