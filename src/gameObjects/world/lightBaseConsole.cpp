@@ -1,7 +1,9 @@
 // The script face of LightBase: its class, types, fields, variables and methods.
 
 #include "console/console.h"
+#include "console/consoleConstructor.h"
 #include "console/consoleTypes.h"
+#include "console/engineDoc.h"
 #include "console/simEngineExports.h"
 #include "console/simObjectTypes.h"
 #include "console/typeValidators.h"
@@ -84,18 +86,19 @@ DefineSimMethod(LightBase, setLightEnabled, void, (bool state), , 3, 3,
    object->setLightEnabled(state);
 }
 
-DefineSimConsoleMethod(LightBase, playAnimation, void, (const char* anim), (""), 2, 3,
+// With an argument, even an empty one, the argument names the animation to play.
+ConsoleMethod(LightBase, playAnimation, void, 2, 3,
    "Plays the light's animation, or the named LightAnimData.\n")
 {
-   if (!anim || !anim[0])
+   if (argc == 2)
    {
       object->playAnimation();
       return;
    }
-   LightAnimData* animation = dynamic_cast<LightAnimData*>(Sim::lookupObject(anim));
+   LightAnimData* animation = dynamic_cast<LightAnimData*>(Sim::lookupObject(argv[2]));
    if (!animation)
    {
-      Con::errorPrintf("LightBase::playAnimation() - Invalid LightAnimData '%s'.", anim);
+      Con::errorPrintf("LightBase::playAnimation() - Invalid LightAnimData '%s'.", argv[2]);
       return;
    }
    object->playAnimation(animation);
@@ -106,3 +109,12 @@ DefineSimConsoleMethod(LightBase, pauseAnimation, void, (), , 2, 2, "Pauses the 
    object->pauseAnimation();
 }
 // clang-format on
+
+// The two forms of playAnimation, for the engine documentation.
+static DocFragment sPlayAnimationDoc("@brief Plays the light's animation again after a pause.\n\n"
+                                     "@tsexample\nLamp.playAnimation();\n@endtsexample\n\n",
+                                     "LightBase", "void playAnimation();");
+static DocFragment sPlayAnimationDataDoc("@brief Plays the given animation on the light.\n\n"
+                                         "@param anim The LightAnimData to play.\n\n"
+                                         "@tsexample\nLamp.playAnimation(Flicker);\n@endtsexample\n\n",
+                                         "LightBase", "void playAnimation(LightAnimData anim);");

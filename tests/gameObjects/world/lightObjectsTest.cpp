@@ -4,6 +4,7 @@
 
 #include "gameObjects/world/pointLight.h"
 
+#include "console/engineDoc.h"
 #include "console/scriptEval.h"
 #include "console/simEvents.h"
 #include "console/simTestSupport.h"
@@ -23,9 +24,11 @@
 #include "scene/sceneTestSupport.h"
 #include "scene/sceneViewState.h"
 #include "sim/netConnection.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -191,9 +194,30 @@ TEST_F(LightObjectsTest, MethodsSetOnlyTheBitsOfAChange)
    EXPECT_EQ(bitsOf("Lamp.playAnimation(Flicker);"), U32(LightBase::UpdateMask));
    EXPECT_EQ(bitsOf("Lamp.playAnimation(Lamp);"), 0u);
    EXPECT_EQ(point->mAnimationData, flicker);
+   // An empty name is a name too: it finds no animation and the paused one stays paused.
+   Con::evaluateScript("Lamp.pauseAnimation();");
+   {
+      VL2Test::ConsoleCapture console;
+      EXPECT_EQ(bitsOf("Lamp.playAnimation(\"\");"), 0u);
+      EXPECT_TRUE(console.contains("LightBase::playAnimation() - Invalid LightAnimData ''."));
+   }
+   EXPECT_FALSE(point->mAnimState.active);
+   EXPECT_EQ(point->mAnimationData, flicker);
    point->clearDirtyBits(0xFFFFFFFF);
    point->inspectPostApply();
    EXPECT_EQ(point->dirtyMask() & 0x1E8u, 0x1E8u);
+}
+
+TEST_F(LightObjectsTest, BothFormsOfPlayAnimationAreDocumented)
+{
+   std::vector<std::string> forms;
+   for (const DocFragment* fragment = DocFragment::first(); fragment; fragment = fragment->next())
+      if (fragment->className() && VL2Test::lowerCase(fragment->className()) == "lightbase" &&
+          fragment->definition())
+         forms.push_back(fragment->definition());
+   std::sort(forms.begin(), forms.end());
+   EXPECT_EQ(forms,
+             (std::vector<std::string>{"void playAnimation();", "void playAnimation(LightAnimData anim);"}));
 }
 
 TEST_F(LightObjectsTest, SubmitsItsLightUnlessDisabledOrStatic)
