@@ -77,7 +77,8 @@ TEST_F(GameTriggers, NamingTable)
        {"overallCombined",
         [](const GameTrigger& t) { return t.isOverallCombined && t.effectFlag && t.effectAltFlag; }},
        {"dontPasteHere", [](const GameTrigger& t) { return t.dontPasteHere && t.noRecurseHere; }},
-       {"fogUnlockZoneGenerated*F*T*turnLenPost=2", [](const GameTrigger& t)
+       {"fogUnlockZoneGenerated*F*T*turnLenPost=2",
+        [](const GameTrigger& t)
         {
            return t.isFogUnlockZone && t.isFogUnlockGenerated && !t.fogUnlockHidden && t.hasTexture &&
                   !strcasecmp(t.textureName, "FogUnlockFloor") && !strcasecmp(t.fogUnlockTarget, "T") &&
