@@ -268,6 +268,30 @@ TEST_F(PlanDisplayTest, TravelledEdgesAreSkippedAndTheLineStartsAtTheUnit)
    EXPECT_NEAR(placeOf(3, 31).x, mid.x, 1e-4f);
 }
 
+TEST_F(PlanDisplayTest, ALineWhoseEndsMeetIsHiddenAndFacesAlongX)
+{
+   PlanPosEdge* move = plan->edges[1]->asPlanPosEdge();
+   move->end.position = move->start.position;
+   manager->drawPlans();
+   expectNear(move->direction, Point2F(1, 0));
+   expectNear(move->sideVector, Point2F(0, -1));
+   const Vector<PFXInstance*>& lines = manager->planElements()->typeAt(3)->poolOfKind(31)->inUse;
+   ASSERT_EQ(lines.size(), 2u);
+   EXPECT_FALSE(lines[0]->shown) << "no length left to draw";
+   EXPECT_TRUE(lines[1]->shown);
+}
+
+TEST_F(PlanDisplayTest, OnlyTheSelectedEdgeShowsItsStacksInThatMode)
+{
+   gOnlyordersOnSelWPMode = true;
+   manager->drawPlans();
+   EXPECT_EQ(shown(50, 31), 0u) << "the stack's waypoint is not the selected edge";
+   PlanEditor::get().selected.edge = plan->edges[2];
+   manager->drawPlans();
+   EXPECT_EQ(shown(50, 31), 1u);
+   gOnlyordersOnSelWPMode = false;
+}
+
 TEST_F(PlanDisplayTest, StylesThePoolsDoNotHoldDrawNothing)
 {
    // An invalid waypoint is drawn in the plan's own style: team 0's style 0 selects no pool.
