@@ -144,6 +144,16 @@ TEST(MathFrustum, TilesNarrowTheNearRectangle)
    EXPECT_FLOAT_EQ(f.getNearLeft(), -1.0f);
    EXPECT_FLOAT_EQ(f.getNearRight(), 0.0f);
    EXPECT_FLOAT_EQ(f.getNearTop(), 1.0f);
+
+   // The middle tile of three is centred: a new near distance keeps the whole view's field and
+   // narrows it to the tile once, not twice.
+   ViewFrustum middle = unitFrustum();
+   middle.tile(3, Point2I(1, 1), Point2F(0, 0));
+   middle.setNearDistance(2.0f);
+   EXPECT_FLOAT_EQ(middle.getNearLeft(), -2.0f / 3.0f);
+   EXPECT_FLOAT_EQ(middle.getNearRight(), 2.0f / 3.0f);
+   EXPECT_FLOAT_EQ(middle.getNearTop(), 2.0f / 3.0f);
+   EXPECT_FLOAT_EQ(middle.getNearBottom(), -2.0f / 3.0f);
 }
 
 TEST(MathFrustum, NearRectFromFov)

@@ -50,8 +50,9 @@ public:
    {
       *minimum = 0;
       *maximum = 65535;
-      return Ok;
+      return rangeResult;
    }
+   Result rangeResult = Ok;
    Result setBufferSize(std::uint32_t size) override
    {
       bufferSize = size;
@@ -265,6 +266,31 @@ TEST_F(DInputDeviceTest, TheStateSizeCountsFourBytesPerObjectTheDeviceReports)
    ASSERT_TRUE(input.create(&directInput));
    EXPECT_EQ(device.formatSize, 24u);
    EXPECT_EQ(device.bufferSize, 24u);
+}
+
+TEST_F(DInputDeviceTest, AxesAreNamedByKindAndUnknownObjectsTakeNoSlot)
+{
+   // An object of unknown kind first: were it kept, it would take a slot and push the slider out of
+   // the seven the capabilities count.
+   ScriptedInterface directInput;
+   directInput.scripted(Capabilities{0, 7, 0, 0},
+                        {objectOf(GuidUnknown, 0), objectOf(GuidXAxis, 1), objectOf(GuidYAxis, 2),
+                         objectOf(GuidZAxis, 3), objectOf(GuidRxAxis, 4), objectOf(GuidRyAxis, 5),
+                         objectOf(GuidRzAxis, 6), objectOf(GuidSlider, 7)});
+   DInputDevice input(instanceOf(DeviceJoystick));
+   ASSERT_TRUE(input.create(&directInput));
+   EXPECT_EQ(std::string(input.joystickAxesText().chars()), "7\tX\tY\tZ\tR\tU\tV\tS");
+}
+
+TEST_F(DInputDeviceTest, AnAxisWhoseRangeCannotBeReadPostsItsRawValue)
+{
+   ScriptedInterface directInput;
+   ScriptedDevice& device = *directInput.device;
+   device.rangeResult = Unsupported;
+   DInputDevice& input = bufferedJoystick(directInput);
+   device.reads.push_back({Ok, {{4, 1234}}});
+   EXPECT_TRUE(input.process());
+   EXPECT_EQ(mEvents, (std::vector<std::string>{"4:523:3:1234.000000"}));
 }
 
 TEST_F(DInputDeviceTest, BufferedRecordsBecomeEventsAndHatsFollowTheLastValue)

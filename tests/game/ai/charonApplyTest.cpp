@@ -96,8 +96,11 @@ TEST_F(ApplyFixture, TheFirstTurnJoinsTheWinnerOntoTheCurrentPlan)
    manager->turnStartTime = 0.0f;
    Plan* current = aiUnit->plans.getCurrentPlan();
    const U32 plansBefore = aiUnit->plans.size();
+   PlanExecInfo* planned = planner->turnState->findUnit(100)->plans.getCurrentExecInfo();
+   planned->finishedPlan = true;
    LevelCapture log;
    planner->applyWinningPlans();
+   EXPECT_FALSE(planned->finishedPlan);
    EXPECT_EQ(aiUnit->plans.size(), plansBefore);
    // The current plan's time edge, the connector to the winner's start, then the winner's edges
    // whose kind alternates with the last one: the winner's first time edge follows the connector.
@@ -244,8 +247,11 @@ TEST_F(ApplyFixture, LoadingAIPlansAppliesFirstCandidatesNotWinners)
    choose({first, winner});
    chosen->findUnit(100)->winningPlan = winner.get();
    Plan* current = aiUnit->plans.getCurrentPlan();
+   // A plan run to its end runs on into what was joined.
+   aiUnit->plans.getCurrentExecInfo()->finishedPlan = true;
    LevelCapture log;
    callFunction({"doLoadAIPlansInCurrentTurn"});
+   EXPECT_FALSE(aiUnit->plans.getCurrentExecInfo()->finishedPlan);
    EXPECT_TRUE(log.has(ConsoleLogLevelNormal, "applying normal AI to unit 100"));
    EXPECT_EQ(current->edges.last()->getStartWaypoint().position, Point2F(1050, 1000));
    EXPECT_EQ(kinds(*playerUnit->plans.getCurrentPlan()), "T");

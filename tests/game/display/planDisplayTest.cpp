@@ -268,6 +268,75 @@ TEST_F(PlanDisplayTest, TravelledEdgesAreSkippedAndTheLineStartsAtTheUnit)
    EXPECT_NEAR(placeOf(3, 31).x, mid.x, 1e-4f);
 }
 
+TEST_F(PlanDisplayTest, ALineWhoseEndsMeetIsHiddenAndFacesAlongX)
+{
+   PlanPosEdge* move = plan->edges[1]->asPlanPosEdge();
+   move->end.position = move->start.position;
+   manager->drawPlans();
+   expectNear(move->direction, Point2F(1, 0));
+   expectNear(move->sideVector, Point2F(0, -1));
+   const Vector<PFXInstance*>& lines = manager->planElements()->typeAt(3)->poolOfKind(31)->inUse;
+   ASSERT_EQ(lines.size(), 2u);
+   EXPECT_FALSE(lines[0]->shown) << "no length left to draw";
+   EXPECT_TRUE(lines[1]->shown);
+}
+
+TEST_F(PlanDisplayTest, OnlyTheSelectedEdgeShowsItsStacksInThatMode)
+{
+   gOnlyordersOnSelWPMode = true;
+   manager->drawPlans();
+   EXPECT_EQ(shown(50, 31), 0u) << "the stack's waypoint is not the selected edge";
+   PlanEditor::get().selected.edge = plan->edges[2];
+   manager->drawPlans();
+   EXPECT_EQ(shown(50, 31), 1u);
+   gOnlyordersOnSelWPMode = false;
+}
+
+TEST_F(PlanDisplayTest, StacksTheUnitHasPassedOnItsLineAreNotDrawn)
+{
+   for (F32 percent : {0.2f, 0.8f})
+   {
+      Order* order = new EmptyOrder();
+      order->iconIndex = 50;
+      OrderStack* stack = new OrderStack();
+      stack->percent = percent;
+      stack->orders.push_back(order);
+      plan->edges[3]->stacks.push_back(stack);
+   }
+   unit->plans.execInfos[0].currentEdgeID = 3;
+   unit->plans.execInfos[0].percentIntoPosEdge = 0.5f;
+   unit->setPosition(Point2F(300, 200));
+   manager->drawPlans();
+   EXPECT_EQ(shown(50, 31), 1u) << "only the stack ahead of the unit";
+}
+
+// With handles hidden the first stack after the waypoint's own ends the row; a stack before the
+// edge's start is never drawn.
+TEST_F(PlanDisplayTest, AWaypointsStacksStopAtTheFirstTimedOneWhileHandlesAreHidden)
+{
+   const struct
+   {
+      F32 time;
+      bool hideHandles;
+      U32 icons;
+   } rows[] = {{5.0f, false, 2}, {5.0f, true, 1}, {-1.0f, false, 1}};
+   for (const auto& row : rows)
+   {
+      Order* order = new EmptyOrder();
+      order->iconIndex = 50;
+      OrderStack* stack = new OrderStack();
+      stack->time = row.time;
+      stack->orders.push_back(order);
+      plan->edges[2]->stacks.push_back(stack);
+      PlanEditor::get().hideHandles = row.hideHandles;
+      drawFrame();
+      EXPECT_EQ(shown(50, 31), row.icons) << row.time << (row.hideHandles ? " hidden" : "");
+      plan->edges[2]->stacks.pop_back();
+      delete stack;
+   }
+   PlanEditor::get().hideHandles = false;
+}
+
 TEST_F(PlanDisplayTest, StylesThePoolsDoNotHoldDrawNothing)
 {
    // An invalid waypoint is drawn in the plan's own style: team 0's style 0 selects no pool.

@@ -77,6 +77,13 @@ TEST_F(GameTriggers, NamingTable)
        {"overallCombined",
         [](const GameTrigger& t) { return t.isOverallCombined && t.effectFlag && t.effectAltFlag; }},
        {"dontPasteHere", [](const GameTrigger& t) { return t.dontPasteHere && t.noRecurseHere; }},
+       {"fogUnlockZoneGenerated*F*T*turnLenPost=2",
+        [](const GameTrigger& t)
+        {
+           return t.isFogUnlockZone && t.isFogUnlockGenerated && !t.fogUnlockHidden && t.hasTexture &&
+                  !strcasecmp(t.textureName, "FogUnlockFloor") && !strcasecmp(t.fogUnlockTarget, "T") &&
+                  t.turnLenPost == 2.0f;
+        }},
    };
    for (const auto& row : rows)
    {
@@ -180,6 +187,30 @@ TEST_F(GameTriggers, AZoneWithoutAreaReadsBack)
    EXPECT_STREQ(read.name, "dontPasteHere*19");
    EXPECT_EQ(read.outline.size(), 4u);
    EXPECT_EQ(recordOf(read), bytes);
+}
+
+// An older record stores the rectangle itself and no outline; naming still sees the default
+// rectangle of a fresh trigger, so a wide points zone reads back as small.
+TEST_F(GameTriggers, AnOlderRecordIsARectangleWithNoOutlineData)
+{
+   std::string bytes = GameTest::bytesOf(
+       [](Stream& s)
+       {
+          s.writeU32(S32(2));
+          s.writeF32(0.0f);
+          for (F32 value : {10.0f, 20.0f, 300.0f, 200.0f})
+             s.writeF32(value);
+          s.writeShortString("pointsZone*5*1");
+       });
+   std::unique_ptr<MemStream> stream(GameTest::readerOf(bytes));
+   GameTrigger read;
+   ASSERT_TRUE(read.readRecord(*stream));
+   EXPECT_EQ(stream->tell(), U32(bytes.size()));
+   EXPECT_EQ(read.team, 2);
+   EXPECT_EQ(read.rect, RectF(10, 20, 300, 200));
+   EXPECT_TRUE(read.isAxisAlignedRect);
+   EXPECT_TRUE(read.isPointsZone);
+   EXPECT_TRUE(read.isSmallZone);
 }
 
 TEST_F(GameTriggers, DamagedRecordsAreRefused)

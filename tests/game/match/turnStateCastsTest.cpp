@@ -155,6 +155,18 @@ TEST_F(Casts, HitOrderTiesAndNaN)
    EXPECT_EQ(twins->hits[0].object, second) << "the later-tested hit goes first";
 }
 
+// Without a grid, mode 3 gathers every wall but the door walls; the other modes meet a closed door.
+TEST_F(Casts, ModeThreeLeavesOutDoorWallsWithoutAGrid)
+{
+   StrongRefPtr<TurnState> state(new TurnState());
+   WallBase* door = GameTest::castFixtureWall(100, 0, 10, 60, false);
+   door->isDoor = true;
+   state->terrain->walls.push_back(door);
+   for (S32 mode : {0, 1, 2, 3})
+      EXPECT_EQ(state->castSegment(Point2F(0, 30), Point2F(200, 30), nullptr, mode, false, false), mode != 3)
+          << "mode " << mode;
+}
+
 TEST_F(Casts, GridIsAnIndexNotAFilter)
 {
    MRandomLCG random(99);
