@@ -32,9 +32,10 @@ void FilterCurve::parse(S32 argc, const char** argv)
    clear();
    if (argc == 1)
    {
-      // The whole text, however long.
+      // The whole text, however long, split at blanks only: a tab or a line break stays inside
+      // its piece, whose number ends there.
       std::string text(argv[0] ? argv[0] : "");
-      for (char* part = std::strtok(text.data(), " \t\n"); part; part = std::strtok(nullptr, " \t\n"))
+      for (char* part = std::strtok(text.data(), " "); part; part = std::strtok(nullptr, " "))
          push_back(F32(std::atof(part)));
       return;
    }

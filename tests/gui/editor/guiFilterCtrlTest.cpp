@@ -8,6 +8,7 @@
 #include "gui/guiInputTestSupport.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -126,6 +127,29 @@ TEST(FilterCurve, ReadsTheSplineBetweenItsValues)
    const char* one[] = {"0.7"};
    curve.parse(1, one);
    EXPECT_EQ(0.0f, curve.valueAt(0.5f));
+}
+
+// One text is split at blanks only; runs of blanks make no empty values.
+TEST(FilterCurve, OneTextIsSplitAtBlanksOnly)
+{
+   const struct
+   {
+      const char* text;
+      std::vector<F32> values;
+   } rows[] = {
+       {"0  0.5   1", {0.0f, 0.5f, 1.0f}},
+       {" 0.25 ", {0.25f}},
+       {"0\t0.5 1", {0.0f, 1.0f}},
+       {"0.5\n1 0", {0.5f, 0.0f}},
+       {"", {}},
+   };
+   for (const auto& row : rows)
+   {
+      FilterCurve curve;
+      const char* text[] = {row.text};
+      curve.parse(1, text);
+      EXPECT_EQ(std::vector<F32>(curve.begin(), curve.end()), row.values) << row.text;
+   }
 }
 
 // The spline's ends reflect their neighbour, its input and its result are held to 0..1.
