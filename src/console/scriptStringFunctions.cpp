@@ -40,8 +40,10 @@ const S32 RangeToEnd = 1000000;
 /// The most empty units a set function adds to reach an index past the end of the text; a farther
 /// index is refused (it would ask for gigabytes of separators).
 const S32 MaxUnitsAdded = 1000000;
-/// The widest field and the longest precision strformat takes: its result holds 63 characters.
-const S32 MaxFormatWidth = 63;
+/// The widest field and the longest precision strformat takes. Its result holds 63 characters, so a
+/// wider field only pads what is cut away; a far wider one is refused, as the formatter would build
+/// megabytes of padding, or fail, for it.
+const S32 MaxFormatWidth = 4096;
 
 const char* toReturnBuffer(const std::string& text)
 {
