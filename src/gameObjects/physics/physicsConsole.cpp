@@ -214,17 +214,19 @@ DefineSimCreateExport(PhysicsForce);
 ConsoleDocClass(PhysicsForce, "@brief A scene object that holds one dynamic physics body and pulls it to its "
                               "own position every tick; mounted on another object, it follows it.");
 
-DefineSimMethod(
-    PhysicsForce, attach, void, (Point3F start, Point3F direction, F32 maxDist), , 5, 5,
-    "Casts a ray from start along direction, maxDist times its length, and holds the first dynamic body it "
-    "hits, letting go of any body held before. isAttached() tells whether one was found.\n")
+// The argument lists keep their inner blanks: they are part of the prototype texts hosts bind by.
+// clang-format off
+DefineSimMethod(PhysicsForce, attach, void, ( Point3F start, Point3F direction, F32 maxDist ), , 5, 5,
+   "Casts a ray from start along direction, maxDist times its length, and holds the first dynamic body it "
+   "hits, letting go of any body held before. isAttached() tells whether one was found.\n")
 {
    object->attach(start, direction, maxDist);
 }
 
-DefineSimMethod(PhysicsForce, detach, void, (Point3F force), (Point3F(0.0f, 0.0f, 0.0f)), 2, 3,
-                "Lets go of the held body.\n@param force push given to the body as it is let go, in "
-                "proportion to its mass (optional).\n")
+DefineSimMethod(PhysicsForce, detach, void, ( Point3F force ), (Point3F(0.0f, 0.0f, 0.0f)), 2, 3,
+   "Lets go of the held body.\n@param force push given to the body as it is let go, in proportion to its "
+   "mass (optional).\n")
+// clang-format on
 {
    object->detach(force);
 }
