@@ -1278,8 +1278,9 @@ private:
    /// a namespace met has no method a run takes.
    bool resolveFoundMethod(const Visit& visit, Instruction& instruction, std::vector<Visit>* pending)
    {
-      // The interpreter makes a call the run does not from the start of its statement.
-      if (!startsItsStatementAgain(instruction, *visit.function))
+      // The interpreter makes a call the run does not from the start of its statement, or at the
+      // call with its arguments made.
+      if (!handsOverBeforeCall(instruction, *visit.function))
          return refuse("a method called on a found object where its statement cannot start again",
                        visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
@@ -5764,7 +5765,7 @@ Invoke:
       {
          if (root->closureLeavesNoEffect)
             goto Stop;
-         goto CallFromStatementStart;
+         goto CallBeforeItIsMade;
       }
       if (at->native)
       {
@@ -6695,11 +6696,8 @@ FoundNoObject:
 Stop:
    sStopped = true;
    return Result();
-// The interpreter makes the call 'at', from the start of its statement.
-CallFromStatementStart:
-   *lastNamed = nullptr;
-   return handOver(function, frame, at->statementIp, records, depth);
-// The interpreter makes the native call 'at' (handsOverBeforeCall).
+// The interpreter makes the call 'at', from the start of its statement or at its call word
+// (handOverBeforeCall).
 CallBeforeItIsMade:
    *lastNamed = nullptr;
    return handOverBeforeCall(function, frame, *at, records, depth, itop, ftop);

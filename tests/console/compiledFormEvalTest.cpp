@@ -2090,14 +2090,20 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpre
        "function fmVal(%m) { return %m.val(); }"
        "function fmPair(%n) { return %n.val() + fmVal(%n.next) * 3; }"
        "function fmBump(%m) { %m.bump(2); %r = %m.bump(1); return %r * 10 + %m.v; }"
-       "function fmBumpNext(%n) { %n.count++; %r = fmBump(%n.next); return %r + %n.count; }";
+       "function fmBumpNext(%n) { %n.count++; %r = fmBump(%n.next); return %r + %n.count; }"
+       // A call given the number of a call with effects of its statement: one whose callee is not
+       // kept is handed over at its call word with its arguments made.
+       "function fmTick(%n) { %n.count++; return %n.count % 3; }"
+       "function fmLate(%n) { %m = %n.next; %r = %m.bump(fmTick(%n) + 1); return %r; }";
    const char* setup = "%a = new ScriptObject() { class = \"FmA\"; v = 1; };"
                        "%b = new ScriptObject() { class = \"FmB\"; v = 2; };"
                        "%c = new ScriptObject() { class = \"FmA\"; v = 3; };"
                        "%a.next = %b; %b.next = %c; %c.next = %a;";
-   const char* uses = "for (%k = 0; %k < 6; %k++) echo(fmPair(%a) SPC fmPair(%b) SPC fmBumpNext(%a) SPC "
-                      "fmBumpNext(%b) SPC fmBumpNext(%c) SPC %a.count SPC %a.v SPC %b.v SPC %c.v);"
-                      "%a.delete(); %b.delete(); %c.delete();";
+   const char* uses =
+       "for (%k = 0; %k < 6; %k++) echo(fmPair(%a) SPC fmPair(%b) SPC fmBumpNext(%a) SPC "
+       "fmBumpNext(%b) SPC fmBumpNext(%c) SPC fmLate(%a) SPC fmLate(%b) SPC %a.count SPC %a.v SPC "
+       "%b.v SPC %c.v);"
+       "%a.delete(); %b.delete(); %c.delete();";
    const HandOverCase cases[] = {
        // Each call hands over where it first meets a namespace.
        {"objects of two classes", "", true},
@@ -2127,6 +2133,7 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpre
       EXPECT_EQ(refused.runs, 0u);
    }
    EXPECT_EQ(ScriptMachine::sHandOvers, met);
+   expectWarmedRuns("return fmLate($fmA) SPC fmLate($fmC);", 2);
    eval("$fmA.delete(); $fmB.delete(); $fmC.delete(); $fmD.delete();");
 }
 
