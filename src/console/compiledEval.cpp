@@ -1818,7 +1818,22 @@ __attribute__((noinline, cold)) CallOutcome takeHandedResult(CodeBlock* block, I
 {
    const HandedFrame& handed = lastHandedFrame();
    if (!handed.called)
+   {
+      // One that goes on at an instruction of its statement: the numbers the statement's words
+      // before it left, and a call's argument frame, as those words leave them.
+      gIntStackTop += handed.intsKept;
+      gFloatStackTop += handed.floatsKept;
+      if (handed.pushesArguments)
+      {
+         gStringStack.pushFrame();
+         for (const std::string& text : handed.arguments)
+         {
+            gStringStack.setText(text.c_str());
+            gStringStack.advanceChar(0);
+         }
+      }
       return CallGoesOn;
+   }
    // The numbers the statement's words before the call left are there, above the frame's tops;
    // a constant the run took into an instruction after the call is not.
    gIntStackTop += handed.intsKept;

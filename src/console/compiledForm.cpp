@@ -5415,6 +5415,9 @@ private:
       std::vector<char> alikeAfterQuiet(code.size(), false);
       size_t next = 0;
       U32 statement = 0, first = 0, lastIp = 0;
+      // The locals whose objects field instructions of the statement found since the last work
+      // that may change a local or run script (Instruction::foundBefore).
+      U64 foundLocals = 0;
       for (U32 i = 0; i < code.size(); i++)
       {
          Instruction& at = code[i];
@@ -5433,6 +5436,8 @@ private:
             first = i;
             opens = true;
          }
+         if (opens)
+            foundLocals = 0;
          bool alike = opens, alikeQuiet = opens;
          if (!opens && next > 0)
          {
@@ -5482,13 +5487,40 @@ private:
                               entered[i].ints - S32(at.intArguments) + at.pendingConstant == ints &&
                               entered[i].floats - S32(at.floatArguments) == floats;
             at.callStart = opensStatement || at.keepsNumbers ? callIp + 6 : 0;
+            at.handsOverAtCall = at.callStart && !at.pendingConstant && at.conversion != ToArgument;
          }
          // A make goes on at its statement's first word (its id slot's PUSH_INT_CONST): nothing of the
          // statement is on the interpreter's stacks there.
          else if (at.kind == MakeObject)
             at.callStart = at.ip - wordSize(OP_PUSH_INT_CONST);
          else
+         {
             at.callStart = alike && !landsInside ? statement : 0;
+            // After a call of its statement that is not made again there, a field instruction whose
+            // words open a selection of their own, before which the statement's words leave only
+            // the numbers the run holds, hands over at its first word with them.
+            S32 ints = 0, floats = 0;
+            if (!at.callStart && isFieldKind(at.kind) && !at.onCalledObject && next > 0 && !landsInside &&
+                !at.pendingConstant && mReader.opcodeAt(at.ip) == OP_SELECT_VAR && entered[first].ints == 0 &&
+                entered[first].floats == 0 && numbersBeforeCall(statement, at.ip, at.ip, &ints, &floats) &&
+                entered[i].ints == ints && entered[i].floats == floats)
+            {
+               at.callStart = at.ip;
+               at.keepsNumbers = true;
+            }
+            // One after such an instruction on the same local, with nothing between that may change
+            // a local or run script, finds the object that one found.
+            at.foundBefore = !at.callStart && isFieldKind(at.kind) && !copiesField(at) && !at.joinedElement &&
+                             at.local < 64 && (foundLocals >> at.local & 1);
+         }
+         // A plain field's read or store changes no local (a copy into one does). One that takes
+         // another local's object too (a copy between objects) is left out.
+         const bool onLocal = isFieldKind(at.kind) && at.kind != FieldCopy && !copiesField(at) &&
+                              !at.joinedElement && at.local < 64;
+         if (onLocal && (at.callStart || at.foundBefore))
+            foundLocals |= U64(1) << at.local;
+         else if (!onLocal && !runsAgainAlike(at))
+            foundLocals = 0;
          alikeAfter[i] = alike && runsAgainAlike(at);
          alikeAfterQuiet[i] =
              alikeQuiet && (runsAgainAlike(at) ||
@@ -5540,9 +5572,10 @@ private:
                       });
       return !callsMethodOnParameter &&
              std::all_of(mCode.code.begin(), mCode.code.end(),
-                         [](const Instruction& instruction) {
+                         [](const Instruction& instruction)
+                         {
                             return !(takesField(instruction) || instruction.kind == Invoke) ||
-                                   handOverIp(instruction) != 0;
+                                   handOverIp(instruction) != 0 || instruction.foundBefore;
                          });
    }
 

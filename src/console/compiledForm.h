@@ -195,8 +195,9 @@ struct HandedLocal
 
 /// A whole run's frame handed over to the interpreter mid-run: an invocation of the function
 /// declared at 'offset' of 'block' (found in 'nameSpace' by 'name') with the frame's locals, going on
-/// at 'ip': a statement's start, or the word after a call, whose result 'called' is then (null
-/// otherwise; with 'calledHeld' the whole number 'calledNumber' without its text). 'numberWanted':
+/// at 'ip': a statement's start, an instruction's own words (the numbers and a call's arguments its
+/// statement's words before it left kept), or the word after a call, whose result 'called' is then
+/// (null otherwise; with 'calledHeld' the whole number 'calledNumber' without its text). 'numberWanted':
 /// its caller takes a whole-number result without its text, as a call from script asks it.
 struct HandedFrame
 {
@@ -217,6 +218,10 @@ struct HandedFrame
    U32 floatsKept = 0;
    bool constantKept = false;
    S64 keptConstant = 0;
+   /// A frame that goes on at a call's word (not after a call): the texts of the call's arguments,
+   /// pushed as its frame where 'pushesArguments', above the numbers kept.
+   std::vector<std::string> arguments;
+   bool pushesArguments = false;
 };
 
 /// Runs the rest of the function of 'frame' on the interpreter, from the stack tops gIntStackTop
@@ -1095,6 +1100,15 @@ struct Instruction
    /// pushed last, 'pendingConstant'): a hand-over after it gives the interpreter its frame with
    /// those numbers on the stacks (see handOver).
    bool keepsNumbers = false;
+   /// Functions: a call (not nested in another's arguments) before whose first word its statement's
+   /// words leave only numbers, the ones the run holds below its arguments: a hand-over before it is
+   /// made goes on at its call word, the numbers kept and its arguments' frame pushed (see handOver).
+   /// Field instructions with 'keepsNumbers' hand over at their own first word so.
+   bool handsOverAtCall = false;
+   /// Functions: a field instruction whose object an earlier instruction of its statement finds (on
+   /// the same local, nothing between that changes a local or runs script): it finds none missing
+   /// itself.
+   bool foundBefore = false;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made
    /// one) whose object no path on from it takes before the local is set again: a delete made
    /// there leaves the frame's slot of the object unread.

@@ -494,6 +494,13 @@ inline bool startsItsStatementAgain(const Instruction& call, const Function& fun
    return call.startsAgain || (call.startsAgainAfterQuietCalls && quietCallsBefore(function, call));
 }
 
+/// Whether a run can hand the call 'call' of 'function' over before it is made: at its statement's
+/// start, or at the call with its arguments made (Instruction::handsOverAtCall).
+inline bool handsOverBeforeCall(const Instruction& call, const Function& function)
+{
+   return call.handsOverAtCall || startsItsStatementAgain(call, function);
+}
+
 bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call, const Function& function)
 {
    if (entry == sObjectDeletion || isObjectDeletion(entry))
@@ -502,16 +509,16 @@ bool takesNative(const NamespaceEntry* entry, U32 argc, const Instruction& call,
       return argc == 2 && call.conversion == ToNone && call.startsAgain && call.lastUseOfObject;
    }
    // A field stored by its name, without an index, where the run can hand over at its statement's
-   // start (where the store would not be plain), after reading calls of the statement too.
+   // start (where the store would not be plain), after reading calls of the statement too, or at
+   // the call itself with its arguments made.
    if (entry == sFieldValueStore || isFieldValueStore(entry))
    {
       sFieldValueStore = entry;
-      return argc == 4 && call.conversion == ToNone && startsItsStatementAgain(call, function);
+      return argc == 4 && call.conversion == ToNone && handsOverBeforeCall(call, function);
    }
-   // A change that would run script is the interpreter's from the statement's start.
+   // A change that would run script is the interpreter's from the statement's start (or its call).
    if (entry->mQuietChange)
-      return callableWith(entry, argc) && call.conversion == ToNone &&
-             startsItsStatementAgain(call, function);
+      return callableWith(entry, argc) && call.conversion == ToNone && handsOverBeforeCall(call, function);
    return runsInWholeRuns(entry, argc, call.conversion);
 }
 
@@ -753,7 +760,8 @@ bool handsOverWhereItFinds(const Function& root, const Instruction** where, cons
          // A found method call whose callees are natives that read hands over only before it is
          // made, at its statement's start (resolveFoundMethod).
          if (finds[k] &&
-             ((findsItself(instruction) && !foundNoObjectIp(*reached[k], instruction)) ||
+             ((findsItself(instruction) && !instruction.foundBefore &&
+               !foundNoObjectIp(*reached[k], instruction)) ||
               (handsOverAfter(instruction) && !handOverIp(instruction))) &&
              !(instruction.findsMethod && makesOnlyReadingCalls(*reached[k], instruction)))
          {
@@ -1270,8 +1278,9 @@ private:
    /// a namespace met has no method a run takes.
    bool resolveFoundMethod(const Visit& visit, Instruction& instruction, std::vector<Visit>* pending)
    {
-      // The interpreter makes a call the run does not from the start of its statement.
-      if (!startsItsStatementAgain(instruction, *visit.function))
+      // The interpreter makes a call the run does not from the start of its statement, or at the
+      // call with its arguments made.
+      if (!handsOverBeforeCall(instruction, *visit.function))
          return refuse("a method called on a found object where its statement cannot start again",
                        visit.function, &instruction, visit.function->sites[instruction.site].name);
       Function* const function = visit.function;
@@ -4690,10 +4699,34 @@ __attribute__((noinline)) bool readyForCheckedNative(const Function* function, c
    return true;
 }
 
-/// With 'called', the innermost frame goes on at 'ip' after a call whose result that local holds.
+/// The numbers of the innermost frame 'handed' (of 'function', its locals at 'frame', its stacks'
+/// tops 'itop' and 'ftop' above 'intBase' and 'floatBase') that its statement's words before
+/// 'inPlace' left, kept for the interpreter, which goes on at that instruction's words; for a call,
+/// the texts of its arguments too, pushed as its frame there.
+void keepInPlace(HandedFrame& handed, const Function& function, const Dictionary::Entry* frame,
+                 const Instruction& inPlace, U32 intBase, U32 floatBase, U32 itop, U32 ftop)
+{
+   handed.intsKept = itop - intBase;
+   handed.floatsKept = ftop - floatBase;
+   if (inPlace.kind != Invoke)
+      return;
+   char numbers[MaxArguments][ScriptNumbers::TextSize];
+   const char* argv[MaxArguments + 1];
+   const U32 count = nativeArguments(function.sites[inPlace.site], frame, gIntStack + itop,
+                                     gFloatStack + ftop, numbers, argv);
+   handed.arguments.assign(argv + 1, argv + 1 + count);
+   handed.pushesArguments = true;
+   handed.intsKept -= inPlace.intArguments;
+   handed.floatsKept -= inPlace.floatArguments;
+}
+
+/// With 'called', the innermost frame goes on at 'ip' after a call whose result that local holds;
+/// with 'inPlace', at that instruction's words (see keepInPlace).
 __attribute__((noinline, cold)) Result handOver(const Function* function, const Dictionary::Entry* frame,
                                                 U32 ip, const Record* records, U32 depth,
-                                                const Dictionary::Entry* called = nullptr)
+                                                const Dictionary::Entry* called = nullptr,
+                                                const Instruction* inPlace = nullptr, U32 itop = 0,
+                                                U32 ftop = 0)
 {
    sHandOvers++;
    std::vector<HandedFrame> frames(depth + 1);
@@ -4735,7 +4768,11 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
          store->forEachEntry([&hand](const Dictionary::Entry* entry) { hand(entry->name, *entry); });
       }
       if (k == depth)
+      {
+         if (inPlace)
+            keepInPlace(handed, *at, locals, *inPlace, intTops[k], floatTops[k], itop, ftop);
          break;
+      }
       // A call after other work of its statement: the numbers that work left stay above the
       // frame's tops, where the run left them, for the caller's words after the call.
       if (records[k].call->keepsNumbers)
@@ -4805,6 +4842,20 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
       return Result::ofWhole(number);
    sHandedResult = result;
    return Result::ofText(sHandedResult.c_str());
+}
+
+/// Hands the frames over for the interpreter to make the call 'call' of 'function' (the stacks'
+/// tops 'itop' and 'ftop'): from its statement's start where that is made again alike, else at
+/// the call with its arguments made.
+__attribute__((noinline, cold)) Result handOverBeforeCall(const Function* function,
+                                                          const Dictionary::Entry* frame,
+                                                          const Instruction& call, const Record* records,
+                                                          U32 depth, U32 itop, U32 ftop)
+{
+   if (startsItsStatementAgain(call, *function))
+      return handOver(function, frame, call.statementIp, records, depth);
+   return handOver(function, frame, function->sites[call.site].callIp, records, depth, nullptr, &call, itop,
+                   ftop);
 }
 
 template<Mode mode>
@@ -5714,7 +5765,7 @@ Invoke:
       {
          if (root->closureLeavesNoEffect)
             goto Stop;
-         goto CallFromStatementStart;
+         goto CallBeforeItIsMade;
       }
       if (at->native)
       {
@@ -5724,7 +5775,7 @@ Invoke:
          SimObject* const object = site.kind == CallMethod ? FRAME_OBJECTS[site.arguments[0].local] : nullptr;
          if (__builtin_expect(at->checked, 0) &&
              !readyForCheckedNative(function, frame, *at, object, records, depth, ints + itop, floats + ftop))
-            goto CallFromStatementStart;
+            goto CallBeforeItIsMade;
          const NativeResult made = callWholeNative(*at, site, frame, ints + itop, floats + ftop, object);
          ftop -= at->floatArguments;
          itop -= at->intArguments;
@@ -6638,16 +6689,18 @@ FoundNoObject:
    // of this statement.
    *lastNamed = nullptr;
    return handOver(function, frame, foundNoObjectIp(*function, *at), records, depth,
-                   at->onCalledObject ? frame + at->local : nullptr);
+                   at->onCalledObject ? frame + at->local : nullptr,
+                   at->keepsNumbers && at->kind != Invoke ? at : nullptr, itop, ftop);
 // A field's object missing or not plain, or the calls too deep, where the run can stop: it has
 // left no effect, and the interpreter makes the first call from its start.
 Stop:
    sStopped = true;
    return Result();
-// The interpreter makes the call 'at', from the start of its statement.
-CallFromStatementStart:
+// The interpreter makes the call 'at', from the start of its statement or at its call word
+// (handOverBeforeCall).
+CallBeforeItIsMade:
    *lastNamed = nullptr;
-   return handOver(function, frame, at->statementIp, records, depth);
+   return handOverBeforeCall(function, frame, *at, records, depth, itop, ftop);
 
 #undef FRAME_OBJECTS
 #undef DISPATCH

@@ -2033,6 +2033,46 @@ TEST_F(ScriptNumericCallsTest, CallsAfterOtherWorkOfTheirStatementTakeTheHandOve
    eval("$hlA.delete(); $hlO.delete();");
 }
 
+TEST_F(ScriptNumericCallsTest, ChangesAfterACallOfTheirStatementHandOverWhereTheyStand)
+{
+   // A found object's field stepped by the number of a call with effects made before it in its
+   // statement (a float, an integer taken by `%=`, one below other work), the field read again
+   // after it: where the object is missing or not plain the interpreter goes on at the field's own
+   // words with the numbers the run made, the call not made again.
+   const char* functions =
+       "function hcTick(%o) { %o.count++; return %o.count % 4 + 1; }"
+       "function hcNear(%o) { return %o.next; }"
+       "function hcStep(%o) { %n = hcNear(%o); %n.v -= hcTick(%o) + 0.5; return %n.v; }"
+       "function hcRest(%o) { %n = %o.next; %n.v %= hcTick(%o) + 3; return %n.v; }"
+       "function hcBelow(%o) { %n = %o.next; %k = 2; %r = %k * 100 + (%n.v += hcTick(%o)); return %r; }";
+   const char* uses = "echo(hcStep(%o) SPC hcRest(%o) SPC hcBelow(%o) SPC hcStep(%o) SPC %o.count);"
+                      "%a.delete(); %o.delete();";
+   expectHandOversAsListed(functions, sMissingObjectSetup, uses, 4, sMissingObjectCases, sClosedObject);
+   // A store by name and a set's change given a call's result, where the store is not plain (a
+   // static field, an indexed name) or the set's change runs script: the interpreter makes the
+   // change at its call word, with the arguments the run made, the calls before it not made again.
+   const char* changes =
+       "function HcSeen::onObjectAdded(%this, %o) { echo(\"seen\" SPC %o.tag); }"
+       "function hcMember(%o) { %o.count++; return %o; }"
+       "function hcPut(%o, %s, %name) { %o.setFieldValue(%name, hcTick(%o) * 3); %s.add(hcMember(%o));"
+       " %s.remove(%o); return %o.getFieldValue(%name) SPC %s.getCount(); }";
+   static constexpr HandOverCase cases[] = {
+       {"plain stores and sets", "%n = \"got\"; %s = new SimSet();", false},
+       {"a static field", "%n = \"internalName\"; %s = new SimSet();", true},
+       {"an indexed name", "%n = \"got[1]\"; %s = new SimSet();", true},
+       {"a set that sees its members come", "%n = \"got\"; %s = new SimSet() { class = \"HcSeen\"; };", true},
+   };
+   for (const HandOverCase& c : cases)
+      EXPECT_EQ(expectAlikeDefinedAfresh(
+                    (std::string(functions) + changes).c_str(),
+                    std::string("%o = new ScriptObject() { tag = 4; count = 0; };") + c.change +
+                        "for (%k = 0; %k < 3; %k++) echo(hcPut(%o, %s, %n) SPC %o.count);"
+                        " %s.delete(); %o.delete();",
+                    3, c.name) != 0,
+                c.handsOver)
+          << c.name;
+}
+
 TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpreter)
 {
    // Method calls on objects the run finds in fields (no parameter of the first call): the callee
@@ -2050,14 +2090,20 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpre
        "function fmVal(%m) { return %m.val(); }"
        "function fmPair(%n) { return %n.val() + fmVal(%n.next) * 3; }"
        "function fmBump(%m) { %m.bump(2); %r = %m.bump(1); return %r * 10 + %m.v; }"
-       "function fmBumpNext(%n) { %n.count++; %r = fmBump(%n.next); return %r + %n.count; }";
+       "function fmBumpNext(%n) { %n.count++; %r = fmBump(%n.next); return %r + %n.count; }"
+       // A call given the number of a call with effects of its statement: one whose callee is not
+       // kept is handed over at its call word with its arguments made.
+       "function fmTick(%n) { %n.count++; return %n.count % 3; }"
+       "function fmLate(%n) { %m = %n.next; %r = %m.bump(fmTick(%n) + 1); return %r; }";
    const char* setup = "%a = new ScriptObject() { class = \"FmA\"; v = 1; };"
                        "%b = new ScriptObject() { class = \"FmB\"; v = 2; };"
                        "%c = new ScriptObject() { class = \"FmA\"; v = 3; };"
                        "%a.next = %b; %b.next = %c; %c.next = %a;";
-   const char* uses = "for (%k = 0; %k < 6; %k++) echo(fmPair(%a) SPC fmPair(%b) SPC fmBumpNext(%a) SPC "
-                      "fmBumpNext(%b) SPC fmBumpNext(%c) SPC %a.count SPC %a.v SPC %b.v SPC %c.v);"
-                      "%a.delete(); %b.delete(); %c.delete();";
+   const char* uses =
+       "for (%k = 0; %k < 6; %k++) echo(fmPair(%a) SPC fmPair(%b) SPC fmBumpNext(%a) SPC "
+       "fmBumpNext(%b) SPC fmBumpNext(%c) SPC fmLate(%a) SPC fmLate(%b) SPC %a.count SPC %a.v SPC "
+       "%b.v SPC %c.v);"
+       "%a.delete(); %b.delete(); %c.delete();";
    const HandOverCase cases[] = {
        // Each call hands over where it first meets a namespace.
        {"objects of two classes", "", true},
@@ -2087,6 +2133,7 @@ TEST_F(ScriptNumericCallsTest, MethodsOfObjectsFoundAsTheRunGoesMatchTheInterpre
       EXPECT_EQ(refused.runs, 0u);
    }
    EXPECT_EQ(ScriptMachine::sHandOvers, met);
+   expectWarmedRuns("return fmLate($fmA) SPC fmLate($fmC);", 2);
    eval("$fmA.delete(); $fmB.delete(); $fmC.delete(); $fmD.delete();");
 }
 
@@ -2403,14 +2450,15 @@ TEST_F(ScriptNumericCallsTest, FieldsStoredByNamesMadeAsTheRunGoesMatchTheInterp
 TEST_F(ScriptNumericCallsTest, ReadingCallsThatMayPrintAreNotMadeAgain)
 {
    // A store by name after a reading call that may print (getObject out of range, strformat of a
-   // format it cannot take) in its statement stays with the interpreter: were the store handed
-   // over at the statement's start, the call would print again.
+   // format it cannot take) in its statement: the run makes the reading call, and the store, which
+   // is not plain, is handed over at its call word with the call's result; were it handed over at
+   // the statement's start, the call would print again.
    expectSameOutcome({
        {"function rpPrinted(%set, %o) {\n %o.setFieldValue(\"class\", %set.getObject(8));\n"
         " %o.setFieldValue(\"class\", strformat(\"%q\", 1));\n return 1; }",
         "%s = new SimSet(); %o = new ScriptObject(); for (%k = 0; %k < 3; %k++) echo(rpPrinted(%s, %o));"
         "%s.delete(); %o.delete();",
-        false},
+        true},
    });
 }
 
@@ -2477,16 +2525,17 @@ TEST_F(ScriptNumericCallsTest, SetsChangedByNativesMatchTheInterpreter)
    expectWarmedWithoutRefusals(
        {"return qsShuffle($qsS, $qsA, $qsB);", "return qsTurn($qsS);", "return qsPass($qsS);"});
    eval(cleanUp);
-   // A change after a reading call that may print (getObject out of range) in its statement
-   // stays with the interpreter: were the change handed over, the statement's start would
-   // print again. So does a store by name after one.
+   // A change after a reading call that may print (getObject out of range) in its statement, and
+   // a store by name after one: the run makes the reading call and hands the change over at its
+   // call word with the call's result (a set that sees its members come, a static field); were it
+   // handed over at the statement's start, the call would print again.
    expectSameOutcome({
        {"function qsAfterPrint(%set, %o) {\n %set.remove(%set.getObject(9));\n"
         " %o.setFieldValue(\"class\", %set.getObject(8));\n %set.add(%set.getObject(7));\n return "
         "%set.getCount(); }",
         "%s = new SimSet() { class = \"QsSeen\"; }; %o = new ScriptObject(); for (%k = 0; %k < 3; %k++)"
         " echo(qsAfterPrint(%s, %o)); %s.delete(); %o.delete();",
-        false},
+        true},
    });
    // Emptying a plain set is the run's; a group's, which deletes its members (a script sees them
    // go), the interpreter's.

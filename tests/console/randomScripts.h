@@ -98,8 +98,9 @@ public:
       text += drainedObjects();
       text += wholeTexts();
       text += orderedSets();
+      text += changesAfterCalls();
       text += "rp_main();\nrp_pairs();\nrp_sorts();\nrp_makes();\nrp_walks();\nrp_arrays();\nrp_drains();\n"
-              "rp_wholes();\nrp_orders();\n";
+              "rp_wholes();\nrp_orders();\nrp_afters();\n";
       return text;
    }
 
@@ -1868,6 +1869,57 @@ private:
               std::to_string(1 + c.below(3)) +
               ") % 4], %j));\n   }\n   for (%i = 0; %i < 4; %i++)\n      %v[%i].delete();\n   "
               "%s.delete();\n}\n\n";
+      return text;
+   }
+
+   /// rp_afters: changes made after a call with effects in their statement, which cannot start
+   /// again: a field of an object found as the function goes (a set's member, past the set's end
+   /// now and then) stored with the call's number or given it through a method, a store by name
+   /// and a set's change given a call's result or a reading call's that may print. Made after
+   /// everything else, from choices drawn last.
+   std::string changesAfterCalls()
+   {
+      static const std::vector<std::string> steps = {"+=", "-=", "*="};
+      static const std::vector<std::string> operands = {"rp_tick(%o)", "rp_tick(%o) + %k",
+                                                        "%k * 2 - rp_tick(%o)", "rp_tick(%o) * 0.5",
+                                                        "(rp_tick(%o) + 1) @ \"\""};
+      static const std::vector<std::string> names = {"\"f1\"", "\"class\"", "\"f0\"", "\"f2[1]\""};
+      static const std::vector<std::string> members = {"%e", "%set.getObject(%k % 5)", "rp_near(%set, 0)"};
+      std::string text =
+          "function rp_tick(%o)\n{\n   %o.n++;\n   return %o.n % 5 + 1;\n}\n\n"
+          "function rp_near(%set, %k)\n{\n   return %set.getObject(%k);\n}\n\n"
+          "function RPAfterUnit::rp_hit(%this, %d)\n{\n   %this.f1 -= %d;\n   return %this.f1;\n}\n\n"
+          "function rp_after(%set, %o, %k)\n{\n   %e = rp_near(%set, %k);\n";
+      const uint32_t count = 2 + c.below(4);
+      for (uint32_t i = 0; i < count; i++)
+      {
+         const uint32_t kind = c.below(4);
+         // A remainder by the call's number alone, which is never 0.
+         if (kind == 0)
+            text += "   %e." + field() + " " +
+                    (c.maybe(20) ? std::string("%= rp_tick(%o)") : c.pick(steps) + " " + c.pick(operands)) +
+                    ";\n";
+         else if (kind == 1)
+            text += "   %o.setFieldValue(" + c.pick(names) + ", " + c.pick(operands) + ");\n";
+         else if (kind == 2)
+            text += "   %set.reorderChild(" + c.pick(members) + ", " + c.pick(members) + ");\n";
+         else
+            text += "   %e.rp_hit(" + c.pick(operands) + ");\n";
+      }
+      text += "   return %e.f0 + %e.f1 * 1000;\n}\n\n";
+      static const std::vector<std::string> kinds = {"SimSet()", "SimSet() { class = \"RPOrderSeen\"; }",
+                                                     "SimGroup()"};
+      text +=
+          "function rp_afters()\n{\n   %s = new " + c.pick(kinds) +
+          ";\n   for (%i = 0; %i < 3; %i++)\n      %s.add(new ScriptObject() { class = \"RPAfterUnit\"; f0 = "
+          "%i; f1 = %i * 2; });\n"
+          "   %o = new ScriptObject() { n = 0; };\n   for (%j = 0; %j < " +
+          std::to_string(3 + c.below(6)) +
+          "; %j++)\n      echo(\"after\" SPC %j SPC rp_after(%s, %o, %j % 4) SPC %o.n SPC %o.f0 SPC %o.f1 "
+          "SPC "
+          "%o.class);\n"
+          "   while (%s.getCount())\n      %s.getObject(0).delete();\n   %s.delete();\n   "
+          "%o.delete();\n}\n\n";
       return text;
    }
 
