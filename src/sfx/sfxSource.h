@@ -85,6 +85,9 @@ public:
 
    /// The per-update step of the sound system: status refresh, then volume, pitch and priority.
    void update();
+   /// Volume, pitch and priority brought up to date, without the status refresh and the modifier
+   /// polling of the update: what the voice assignment of a starting sound reads.
+   void refreshValues() { _update(); }
    virtual bool isVirtualized() { return false; }
 
    // --- values -----------------------------------------------------------------------------------

@@ -719,7 +719,8 @@ void SFXSystem::_assignVoice(SFXSound* sound)
 {
    if (!mDevice)
       return;
-   sound->update();
+   // Only the values: the modifiers (markers run script) wait for the next source update.
+   sound->refreshValues();
    if (mDevice->getCaps() & SFXDevice::CAPS_VoiceManagement)
       sound->_allocVoice(mDevice);
    else

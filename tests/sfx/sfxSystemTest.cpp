@@ -8,6 +8,7 @@
 #include "sfx/sfxBuffer.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxFakeStream.h"
+#include "sfx/sfxModifier.h"
 #include "sfx/sfxProperties.h"
 #include "support/testSupport.h"
 
@@ -275,6 +276,26 @@ TEST_F(SFXSystemTest, APlayOnceSoundWaitingForItsGroupIsKept)
    EXPECT_EQ(waiting->getStatus(), SFXStatusPlaying);
    advanceInSteps(320);
    EXPECT_EQ(waiting.get(), nullptr);
+}
+
+// A sound that starts without a voice has its values refreshed for the voice assignment, but its
+// modifiers wait for the next source update: a marker at the start fires there, not inside play.
+TEST_F(SFXSystemTest, StartingASoundLeavesItsMarkersToTheNextUpdate)
+{
+   Con::evaluateScript(
+       "function SFXSound::onMarkerPassed(%this, %name) { $sfxStartMarkers = $sfxStartMarkers @ %name; }");
+   Con::writeVariable("$sfxStartMarkers", "");
+   ASSERT_TRUE(createNullDevice());
+   SFXSound* played = sound(profile(description(), 10000));
+   ASSERT_NE(played, nullptr);
+   played->addModifier(new SFXMarkerModifier(played, "S", 0.0f));
+   played->play();
+   EXPECT_TRUE(played->hasVoice());
+   EXPECT_STREQ(Con::readVariable("$sfxStartMarkers"), "");
+   EXPECT_EQ(played->getModifierCount(), 1u);
+   advance(SFXSystem::SourceUpdateInterval);
+   EXPECT_STREQ(Con::readVariable("$sfxStartMarkers"), "S");
+   EXPECT_EQ(played->getModifierCount(), 0u);
 }
 
 // Of two sounds of one weight, the one started later sorts first.

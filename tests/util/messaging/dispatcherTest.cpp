@@ -287,6 +287,9 @@ TEST_F(DispatcherTest, ScriptListenersAreToldOfQueuesAndReceiveMessageIds)
 TEST_F(DispatcherTest, AForwarderPassesMessagesOnBeforeItsOwnCallback)
 {
    RecordingListener target("T", &mLog);
+   // What the forwarder's own callback had written when the second queue heard the message.
+   std::string orderWhenForwarded = "unheard";
+   target.mDuringCall = [&orderWhenForwarded] { orderWhenForwarded = Con::readVariable("$DispOrder"); };
    Dispatcher::registerMessageListener(queue("DispTarget"), &target);
    queue("DispSource");
    eval("function DispFwd::onMessageReceived(%this, %q, %e, %d) { $DispOrder = $DispOrder @ \"fwd\"; return "
@@ -299,6 +302,7 @@ TEST_F(DispatcherTest, AForwarderPassesMessagesOnBeforeItsOwnCallback)
    Dispatcher::dispatchMessage("DispSource", "ev", "d");
    EXPECT_EQ(mLog, (Texts{"T:DispTarget:ev:d"}));
    EXPECT_EQ(std::string(Con::readVariable("$DispOrder")), "fwd");
+   EXPECT_EQ(orderWhenForwarded, "") << "the second queue heard it after the forwarder's callback";
 
    Message* message = new Message();
    Dispatcher::dispatchMessageObject("DispSource", message);
