@@ -1928,6 +1928,8 @@ private:
              selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT);
          const bool stores = selection == OP_SELECT_VAR_BY_STRING_CREATE &&
                              (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
+         // `$g[%x, %y] += %n`, `$g[%x, %y]++`: the element's number changed in place.
+         const bool applies = selection == OP_SELECT_VAR_BY_STRING_CREATE && use == OP_LOAD_VAR_FLOAT;
          if (const U32 size = translateElementReturn(ip, at, made))
             return size;
          // `$g[%x, %y] $= "text"`: the element's text tested where it stands, as a keyed one's.
@@ -1939,7 +1941,7 @@ private:
          if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
             return follows(at + 2, OP_SELECT_OBJECT) ? translateElementObject(ip, at, made)
                                                      : translateWholeJoinedCopy(ip, at + 2, made);
-         return loads || stores ? translateElementUse(ip, at, made) : 0;
+         return loads || stores || applies ? translateElementUse(ip, at, made) : 0;
       }
       const StringTableEntry name = mReader.identAt(ip + 1);
       if (mMode != Region || !mOpenCalls.empty() || !name || !follows(ip + 3, OP_STRING_ADVANCE))
@@ -2501,7 +2503,8 @@ private:
       // `$a[%k] += %n`: the operand is on the float stack.
       const U32 operation = opcodeFollowing(at + 2);
       const bool computed = made.indexForm == IndexInt || made.indexForm == IndexFloat;
-      if (made.globalBase && (made.indexForm == IndexLocal || (mMode == Whole && computed)) &&
+      if (made.globalBase &&
+          (made.indexForm == IndexLocal || (mMode == Whole && (computed || made.joinedElement))) &&
           selection == OP_SELECT_VAR_BY_STRING_CREATE && use == OP_LOAD_VAR_FLOAT &&
           isFloatArithmetic(operation) && follows(at + 3, OP_STORE_VAR_FLOAT) &&
           !endsInDigit(made.globalBase))

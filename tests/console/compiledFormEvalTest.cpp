@@ -4200,4 +4200,21 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsOfTwoIndicesInFunctionsMatchTheInte
         "%r = %r SPC ncWalk(24); echo($ncW[-8, 0] SPC $ncW0_1 SPC $ncW[16, 2] SPC $ncV[8, 1] SPC $ncV0_2); "
         "return %r;"},
    });
+   // Steps on elements of two indices (`$g[%x, %y]++`, `$bag[%who, %item] += %n`): missing elements,
+   // texts in the slot, indices by the joined name, fields of a parameter's object, three indices,
+   // the stepped value used.
+   expectSameOutcome({
+       {"function ncBag(%who, %item, %n) { $ncBag[%who, %item] += %n; $ncBag[%who, 1] -= 0.5; "
+        "$ncBag[%item, %who]++; $ncBag[%who, %item, %n]--; return $ncBag[%who, %item]; }"
+        "function ncBagAt(%o, %n) { $ncBag[%o.x, %o.y] *= %n; %r = ($ncBag[%o.y, %o.x] += %n); return %r; }",
+        "deleteVariables(\"$ncBag*\"); $ncBag[\"ann\", \"rope\"] = \"2 ropes\"; $ncBag[\"x\", 1] = \"abc\";"
+        "%r = ncBag(\"ann\", \"rope\", 3) SPC ncBag(\"ann\", \"rope\", 1.5) SPC ncBag(\"x\", \"\", -1);"
+        "%r = %r SPC ncBag(\"\", \"\", 0) SPC ncBag(\"007\", 2, 4) SPC $ncBag7_2 SPC $ncBag[\"rope\", "
+        "\"ann\"];"
+        "%o = new ScriptObject() { x = 2; y = \"k\"; }; $ncBag[2, \"k\"] = 3;"
+        "%r = %r SPC ncBagAt(%o, 2) SPC ncBagAt(%o, 0.5) SPC $ncBag2_k SPC $ncBagk_2; %o.delete(); echo(%r);"
+        "export(\"$ncBag*\"); return $ncBag[\"ann\", 1] SPC $ncBag[\"ann\", \"rope\", 3];"},
+   });
+   for (const char* name : {"ncBag", "ncBagAt"})
+      EXPECT_EQ(refusalOf(name), "") << name;
 }
