@@ -1348,11 +1348,11 @@ private:
       const bool numberLoad = use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT;
       // A function's join that begins with a global's text (`$prefix @ %n`).
       if (mMode == Whole && !made.creates && use == OP_LOAD_VAR_STRING &&
-          (follows(ip + 4, OP_STRING_ADVANCE) || follows(ip + 4, OP_STRING_ADVANCE_CHAR)))
+          (follows(at + 1, OP_STRING_ADVANCE) || follows(at + 1, OP_STRING_ADVANCE_CHAR)))
       {
          Instruction part{JoinPart};
-         if (globalPart(ip, &part))
-            if (const U32 size = beginJoin(ip, part, 4))
+         if (globalPartNamed(name, &part))
+            if (const U32 size = beginJoin(ip, part, at + 1 - ip))
                return size;
       }
       if (!mOpenCalls.empty() && !(mMode == Whole && numberLoad && !made.creates))
@@ -2040,7 +2040,7 @@ private:
    U32 copiedElementAt(U32 ip, Instruction* copy, bool claim = true)
    {
       Instruction made{TextCopy};
-      const U32 end = mOpenCalls.empty() ? elementTextAt(ip, &made, false) : 0;
+      const U32 end = elementTextAt(ip, &made, true);
       U16 local = copy->local;
       if (!end || (claim && !localNamed(gInternTable->intern(CopiedElementName), -1, &local)))
          return 0;
@@ -2325,6 +2325,36 @@ private:
       std::string joined = base;
       joined += mStrings + mReader.word(at + 1);
       return namesNoElement(joined.c_str()) ? gInternTable->intern(joined.c_str()) : nullptr;
+   }
+
+   /// A function's read of the text of a global element by one constant text or two (its
+   /// LOAD_IDENT at 'ip': `$env["x"]`, `$bag["bo", "kit"]`) that names a plain global, as a join's
+   /// part reading that global, into 'part': the word after its LOAD_VAR_STRING, 0 for other words.
+   U32 constantlyNamedPartAt(U32 ip, Instruction* part) const
+   {
+      const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
+      if (!follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      StringTableEntry plain = nullptr;
+      U32 at = 0;
+      if (follows(ip + 6, OP_STRING_REWIND))
+      {
+         plain = constantlyNamedGlobal(base, ip + 4);
+         at = ip + 7;
+      }
+      else if (mMode == Whole && base && base[0] == '$' && !endsInDigit(base) &&
+               follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_ADVANCE_UNDERSCORE) &&
+               follows(ip + 7, OP_LOAD_STRING_CONST) && follows(ip + 9, OP_STRING_REWIND) &&
+               follows(ip + 10, OP_STRING_REWIND))
+      {
+         const std::string joined =
+             std::string(base) + (mStrings + mReader.word(ip + 5)) + "_" + (mStrings + mReader.word(ip + 8));
+         plain = namesNoElement(joined.c_str()) ? gInternTable->intern(joined.c_str()) : nullptr;
+         at = ip + 11;
+      }
+      if (!plain || !follows(at, OP_SELECT_VAR_BY_STRING) || !follows(at + 1, OP_LOAD_VAR_STRING))
+         return 0;
+      return globalPartNamed(plain, part) ? at + 2 : 0;
    }
 
    /// The conversion of a number to text at 'ip' that ends the index of the element whose words
@@ -2646,6 +2676,7 @@ private:
    U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end, Instruction* element, U32* merged)
    {
       U32 depth = 0;
+      Instruction destination{Leave};
       for (U32 at = ip + size; at < mEnd;)
       {
          const U32 opcode = opcodeFollowing(at);
@@ -2663,9 +2694,12 @@ private:
          }
          else if (opcode == OP_LOAD_IDENT)
          {
-            // A function's element read is a part (translateJoinPart copies it first).
+            // A function's element read is a part (translateJoinPart copies it first, or reads the
+            // plain global an element by constants names).
             Instruction copied{TextCopy};
-            if (!(at = copiedElementAt(at, &copied, false)))
+            Instruction named{JoinPart};
+            const U32 namedEnd = constantlyNamedPartAt(at, &named);
+            if (!(at = namedEnd ? namedEnd : copiedElementAt(at, &copied, false)))
                return 0;
             continue;
          }
@@ -2692,11 +2726,13 @@ private:
                   *end = at + 6;
                }
                // Or into a global element (`$log[$n] = %a SPC %b;`), whose destination the words
-               // after make as a call's result's (elementDestinationAt).
+               // after make as a call's result's (elementDestinationAt). Words that are not one
+               // (the next part, `... @ $a[3]`) leave nothing of theirs in it.
                else if (U32 taken = mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE
-                                        ? elementDestinationAt(at + 1, element)
+                                        ? elementDestinationAt(at + 1, &(destination = *element))
                                         : 0)
                {
+                  *element = destination;
                   *conversion = ToGlobal;
                   *end = at + 1 + taken;
                }
@@ -2888,6 +2924,8 @@ private:
          return addJoinPart(ip, part, ip + 2);
       case OP_LOAD_IDENT:
       {
+         if (const U32 end = constantlyNamedPartAt(ip, &part))
+            return addJoinPart(ip, part, end);
          Instruction copy{TextCopy};
          const U32 end = elementPartAt(ip, &copy, &part);
          if (!end)
@@ -2909,9 +2947,11 @@ private:
 
    /// A function's join part of the plain global the selection at 'ip' names, into 'part'; false for
    /// a local or an element's name.
-   bool globalPart(U32 ip, Instruction* part) const
+   bool globalPart(U32 ip, Instruction* part) const { return globalPartNamed(mReader.identAt(ip + 1), part); }
+
+   /// The same of the global 'name' (a selection's, or the one an element by constants names).
+   bool globalPartNamed(StringTableEntry name, Instruction* part) const
    {
-      const StringTableEntry name = mReader.identAt(ip + 1);
       if (!name || name[0] != '$')
          return false;
       part->valueForm = ValueGlobal;

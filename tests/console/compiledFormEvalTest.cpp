@@ -897,6 +897,39 @@ TEST(ScriptFramesDeathTest, TextsLeftInParametersAreFreedAtTheEnd)
    GTEST_FLAG_SET(death_test_style, style);
 }
 
+TEST_F(ScriptNumericCallsTest, ElementsJoinedInCallArgumentsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // Elements of one index and of two joined into call arguments, read where the interpreter
+       // reads them (a call between the parts changes one); elements by constants that name plain
+       // globals (`$env["x"]`, `$bag["bo", "kit"]`) or elements (`$falls[0]`), in arguments and into
+       // a local; missing ones, which warn.
+       {"function ncJa(%a, %b) { return %a @ \"|\" @ %b; }"
+        "function ncJchange(%k) { $ncJe[%k] = \"changed\" @ %k; $ncJenvx = \"cx\"; return %k; }"
+        "function ncJargs(%k) { return ncJa(\"a\" @ $ncJe[%k], $ncJe[%k] @ \"b\"); }"
+        "function ncJbetween(%k) { return ncJa(\"a\" @ $ncJe[%k] @ ncJchange(%k) @ $ncJe[%k]); }"
+        "function ncJnamed(%k) { return ncJa($ncJenvx @ $ncJenv[\"x\"] SPC ncJchange(1) SPC $ncJenv[\"x\"],"
+        "$ncJfalls[1] @ $ncJfalls[0]); }"
+        "function ncJgrid(%k, %j) { return strlen(\"x\" @ $ncJe[%k, %j] @ $ncJe[%j, %k]) SPC "
+        "strupr($ncJe[%k] @ \"z\"); }"
+        "function ncJlocal(%k) { %t = \"p\" SPC $ncJenv[\"x\"] SPC $ncJfalls[0] SPC $ncJbag[\"bo\", \"kit\"];"
+        "return %t; }"
+        "function ncJinto(%k) { $ncJo[%k] = \"a\" SPC \"b\" @ $ncJe[1]; return $ncJo[%k] @ \"|\" @ $ncJo[1]; "
+        "}",
+        "deleteVariables(\"$ncJ*\"); $ncJe[1] = \"one\"; $ncJe[0] = 0.5; $ncJe[2, 3] = \"two3\";"
+        "$ncJenv[\"x\"] = \"ex\"; $ncJfalls[0] = 7; $ncJfalls[1] = \"f1\"; $ncJbag[\"bo\", \"kit\"] = 3;"
+        "echo(ncJargs(1) SPC ncJargs(5) SPC ncJargs(\"\") SPC ncJargs(1.0) SPC ncJbetween(3) SPC "
+        "ncJbetween(3));"
+        "echo(ncJnamed() SPC ncJgrid(2, 3) SPC ncJgrid(3, 2) SPC ncJgrid(\"\", \"\") SPC ncJlocal() SPC "
+        "ncJinto(0));"
+        "$Con::warnUndefinedVariables = true; echo(ncJargs(99) SPC ncJlocal() SPC ncJgrid(8, 9));"
+        "deleteVariables(\"$ncJenv*\"); deleteVariables(\"$ncJbag*\"); deleteVariables(\"$ncJfalls*\");"
+        "echo(ncJnamed() SPC ncJlocal()); $Con::warnUndefinedVariables = false; return ncJargs(0);"},
+   });
+   for (const char* name : {"ncJargs", "ncJbetween", "ncJnamed", "ncJgrid", "ncJlocal", "ncJinto"})
+      EXPECT_EQ(refusalOf(name), "") << name;
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsJoinedInFunctionsMatchTheInterpreter)
 {
    expectSameOutcome({
@@ -3745,8 +3778,10 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsPassedAndStoredAtComputedIndicesInF
        "return csSort(3);",
        "sort, stores and arguments");
    EXPECT_EQ(fast.result, "ka");
-   // csSet and csChange, which store joins into elements, run whole too (three runs in each csPass).
-   EXPECT_EQ(fast.runs, 22u);
+   // csPass runs whole with csSet and csChange, which store joins into elements (one run in each
+   // csPass; csSort two, csPut none).
+   EXPECT_EQ(fast.runs, 6u);
+   EXPECT_EQ(refusalOf("csPass"), "");
 }
 
 TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)

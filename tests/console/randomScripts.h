@@ -265,6 +265,15 @@ private:
                                                         "$rp_m0_1", "%a01",   "%m1_2"};
          return c.pick(names);
       }
+      // Or by constants, which name a plain global or an element (`$rp_a["k"]`, `$rp_m["k", "j"]`,
+      // `$rp_m[1, 2]`).
+      if (c.maybe(8))
+      {
+         static const std::vector<std::string> named = {"$rp_a[\"k\"]",        "$rp_a[2]",
+                                                        "$rp_m[\"k\", \"j\"]", "$rp_m[1, 2]",
+                                                        "$rp_m[\"k\", 0]",     "%a[\"k\"]"};
+         return c.pick(named);
+      }
       switch (c.below(4))
       {
       case 0:
