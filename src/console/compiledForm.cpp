@@ -1788,6 +1788,14 @@ private:
       return readsMethodObject() ? elementObjectAt(ip, at, made) : elementArgumentAt(ip, at, made, true);
    }
 
+   /// Whether a function's join has at 'ip' (its LOAD_IDENT) the number of an element by a local
+   /// (numberElementFollows) in the number work of a part.
+   bool numberPartElementAt(U32 ip) const
+   {
+      const StringTableEntry index = follows(ip + 4, OP_SELECT_VAR) ? mReader.identAt(ip + 5) : nullptr;
+      return mMode == Whole && numberElementFollows(ip) && index && index[0] != '$';
+   }
+
    /// Whether the words at 'ip' load the number of a global array's element by a local's text
    /// (LOAD_IDENT, STRING_ADVANCE, SELECT_VAR, LOAD_VAR_STRING, STRING_REWIND, SELECT_VAR_BY_STRING,
    /// LOAD_VAR_FLOAT or LOAD_VAR_INT).
@@ -2695,7 +2703,12 @@ private:
          else if (opcode == OP_LOAD_IDENT)
          {
             // A function's element read is a part (translateJoinPart copies it first, or reads the
-            // plain global an element by constants names).
+            // plain global an element by constants names); one's number is number work.
+            if (numberPartElementAt(at))
+            {
+               at += 11;
+               continue;
+            }
             Instruction copied{TextCopy};
             Instruction named{JoinPart};
             const U32 namedEnd = constantlyNamedPartAt(at, &named);
@@ -2926,6 +2939,9 @@ private:
       {
          if (const U32 end = constantlyNamedPartAt(ip, &part))
             return addJoinPart(ip, part, end);
+         // An element's number in the number work of a part (`%w SPC ($hp[%w] + 1)`).
+         if (numberPartElementAt(ip))
+            return 0;
          Instruction copy{TextCopy};
          const U32 end = elementPartAt(ip, &copy, &part);
          if (!end)

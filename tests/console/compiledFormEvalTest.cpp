@@ -926,7 +926,26 @@ TEST_F(ScriptNumericCallsTest, ElementsJoinedInCallArgumentsMatchTheInterpreter)
         "deleteVariables(\"$ncJenv*\"); deleteVariables(\"$ncJbag*\"); deleteVariables(\"$ncJfalls*\");"
         "echo(ncJnamed() SPC ncJlocal()); $Con::warnUndefinedVariables = false; return ncJargs(0);"},
    });
-   for (const char* name : {"ncJargs", "ncJbetween", "ncJnamed", "ncJgrid", "ncJlocal", "ncJinto"})
+   expectSameOutcome({
+       // Number work on elements as parts (`%w SPC ($hp[%w] + 1)`), in arguments, into a local and
+       // into an element: texts and fractions in them, a call between that changes one, missing
+       // ones (which warn).
+       {"function ncJn(%a, %b) { return %a @ \"|\" @ %b; }"
+        "function ncJup(%w) { $ncJhp[%w] = $ncJhp[%w] + 10; return %w; }"
+        "function ncJnArgs(%w) { return ncJn(%w SPC ($ncJhp[%w] + 0), \"h\" SPC $ncJhp[%w] * 2 SPC "
+        "($ncJhp[%w] | 1)); }"
+        "function ncJnLocal(%w) { %t = %w SPC ($ncJhp[%w] + 0) @ \"/\" @ -$ncJhp[%w]; return %t; }"
+        "function ncJnCall(%w) { return ncJn(\"a\" @ ($ncJhp[%w] + ncJup(%w)) @ ($ncJhp[%w] + 0), 1); }"
+        "function ncJnInto(%w) { $ncJout[%w] = \"o\" SPC ($ncJhp[%w] / 3); return $ncJout[%w]; }",
+        "deleteVariables(\"$ncJ*\"); $ncJhp[\"ann\"] = 5; $ncJhp[1] = \"3x\"; $ncJhp[2] = 1.5; $ncJhp[\"\"] "
+        "= -2;"
+        "echo(ncJnArgs(\"ann\") SPC ncJnArgs(1) SPC ncJnArgs(2) SPC ncJnArgs(\"\") SPC ncJnArgs(7));"
+        "echo(ncJnLocal(\"ann\") SPC ncJnLocal(1) SPC ncJnCall(\"ann\") SPC ncJnCall(2) SPC ncJnInto(2));"
+        "$Con::warnUndefinedVariables = true; echo(ncJnArgs(70) SPC ncJnLocal(71) SPC ncJnCall(72) SPC "
+        "ncJnInto(73)); $Con::warnUndefinedVariables = false; return ncJnInto(\"ann\");"},
+   });
+   for (const char* name : {"ncJargs", "ncJbetween", "ncJnamed", "ncJgrid", "ncJlocal", "ncJinto", "ncJnArgs",
+                            "ncJnLocal", "ncJnCall", "ncJnInto"})
       EXPECT_EQ(refusalOf(name), "") << name;
 }
 
