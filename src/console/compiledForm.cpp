@@ -1638,6 +1638,10 @@ private:
          made.indexForm = IndexConstant;
          return translateElementTextCopy(ip, ip + 9, made, ElementTextCopy);
       }
+      // A region's load of an element by a constant text that names a plain global (`$n["k"]`).
+      if (mMode == Region && made.globalBase)
+         if (const U32 size = translateConstantlyNamed(ip, name))
+            return size;
       // A region's `%x[(%i - 1 + %r) % %n]` of a frame's indexed base: the number work up to the
       // index's conversion, which a leave undoes back to this word.
       // A global base ending in a digit would join into the name of another array's element.
@@ -1713,11 +1717,15 @@ private:
    /// read, stored or passed as the plain global it names: the words taken, 0 for any other words.
    U32 translateConstantlyNamed(U32 ip, StringTableEntry name)
    {
-      const StringTableEntry plain = constantlyNamedGlobal(name, ip + 4);
+      const StringTableEntry plain = constantlyNamedGlobal(name, ip + 4, mMode == Region);
       if (!plain || !follows(ip + 6, OP_STRING_REWIND))
          return 0;
       Instruction selected{PushInt};
       selected.creates = follows(ip + 7, OP_SELECT_VAR_BY_STRING_CREATE);
+      // A region's only as a number read.
+      if (mMode == Region &&
+          (selected.creates || (!follows(ip + 8, OP_LOAD_VAR_FLOAT) && !follows(ip + 8, OP_LOAD_VAR_INT))))
+         return 0;
       if (!selected.creates && !follows(ip + 7, OP_SELECT_VAR_BY_STRING))
          return 0;
       return translateGlobalNamed(ip, selected, plain, ip + 8);
@@ -2324,10 +2332,10 @@ private:
    /// The plain global a function's element of the global 'base' names when its index is the
    /// constant text of the LOAD_STRING_CONST at 'at' (`$recipe["ingot"]` is `$recipeingot`): null
    /// for a whole number's text (an element by number) and for a joined name that is one.
-   StringTableEntry constantlyNamedGlobal(StringTableEntry base, U32 at) const
+   StringTableEntry constantlyNamedGlobal(StringTableEntry base, U32 at, bool inRegion = false) const
    {
       S32 whole;
-      if (mMode != Whole || !base || base[0] != '$' || endsInDigit(base) ||
+      if ((mMode != Whole && !inRegion) || !base || base[0] != '$' || endsInDigit(base) ||
           !follows(at, OP_LOAD_STRING_CONST) || isWholeConstant(mStrings + mReader.word(at + 1), &whole))
          return nullptr;
       std::string joined = base;
