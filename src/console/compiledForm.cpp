@@ -1348,11 +1348,11 @@ private:
       const bool numberLoad = use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT;
       // A function's join that begins with a global's text (`$prefix @ %n`).
       if (mMode == Whole && !made.creates && use == OP_LOAD_VAR_STRING &&
-          (follows(ip + 4, OP_STRING_ADVANCE) || follows(ip + 4, OP_STRING_ADVANCE_CHAR)))
+          (follows(at + 1, OP_STRING_ADVANCE) || follows(at + 1, OP_STRING_ADVANCE_CHAR)))
       {
          Instruction part{JoinPart};
-         if (globalPart(ip, &part))
-            if (const U32 size = beginJoin(ip, part, 4))
+         if (globalPartNamed(name, &part))
+            if (const U32 size = beginJoin(ip, part, at + 1 - ip))
                return size;
       }
       if (!mOpenCalls.empty() && !(mMode == Whole && numberLoad && !made.creates))
@@ -1638,6 +1638,10 @@ private:
          made.indexForm = IndexConstant;
          return translateElementTextCopy(ip, ip + 9, made, ElementTextCopy);
       }
+      // A region's load of an element by a constant text that names a plain global (`$n["k"]`).
+      if (mMode == Region && made.globalBase)
+         if (const U32 size = translateConstantlyNamed(ip, name))
+            return size;
       // A region's `%x[(%i - 1 + %r) % %n]` of a frame's indexed base: the number work up to the
       // index's conversion, which a leave undoes back to this word.
       // A global base ending in a digit would join into the name of another array's element.
@@ -1713,11 +1717,15 @@ private:
    /// read, stored or passed as the plain global it names: the words taken, 0 for any other words.
    U32 translateConstantlyNamed(U32 ip, StringTableEntry name)
    {
-      const StringTableEntry plain = constantlyNamedGlobal(name, ip + 4);
+      const StringTableEntry plain = constantlyNamedGlobal(name, ip + 4, mMode == Region);
       if (!plain || !follows(ip + 6, OP_STRING_REWIND))
          return 0;
       Instruction selected{PushInt};
       selected.creates = follows(ip + 7, OP_SELECT_VAR_BY_STRING_CREATE);
+      // A region's only as a number read.
+      if (mMode == Region &&
+          (selected.creates || (!follows(ip + 8, OP_LOAD_VAR_FLOAT) && !follows(ip + 8, OP_LOAD_VAR_INT))))
+         return 0;
       if (!selected.creates && !follows(ip + 7, OP_SELECT_VAR_BY_STRING))
          return 0;
       return translateGlobalNamed(ip, selected, plain, ip + 8);
@@ -1786,6 +1794,14 @@ private:
          return 4;
       }
       return readsMethodObject() ? elementObjectAt(ip, at, made) : elementArgumentAt(ip, at, made, true);
+   }
+
+   /// Whether a function's join has at 'ip' (its LOAD_IDENT) the number of an element by a local
+   /// (numberElementFollows) in the number work of a part.
+   bool numberPartElementAt(U32 ip) const
+   {
+      const StringTableEntry index = follows(ip + 4, OP_SELECT_VAR) ? mReader.identAt(ip + 5) : nullptr;
+      return mMode == Whole && numberElementFollows(ip) && index && index[0] != '$';
    }
 
    /// Whether the words at 'ip' load the number of a global array's element by a local's text
@@ -1928,6 +1944,8 @@ private:
              selection == OP_SELECT_VAR_BY_STRING && (use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT);
          const bool stores = selection == OP_SELECT_VAR_BY_STRING_CREATE &&
                              (use == OP_STORE_VAR_INT || use == OP_STORE_VAR_FLOAT);
+         // `$g[%x, %y] += %n`, `$g[%x, %y]++`: the element's number changed in place.
+         const bool applies = selection == OP_SELECT_VAR_BY_STRING_CREATE && use == OP_LOAD_VAR_FLOAT;
          if (const U32 size = translateElementReturn(ip, at, made))
             return size;
          // `$g[%x, %y] $= "text"`: the element's text tested where it stands, as a keyed one's.
@@ -1939,7 +1957,7 @@ private:
          if (selection == OP_SELECT_VAR_BY_STRING && use == OP_LOAD_VAR_STRING)
             return follows(at + 2, OP_SELECT_OBJECT) ? translateElementObject(ip, at, made)
                                                      : translateWholeJoinedCopy(ip, at + 2, made);
-         return loads || stores ? translateElementUse(ip, at, made) : 0;
+         return loads || stores || applies ? translateElementUse(ip, at, made) : 0;
       }
       const StringTableEntry name = mReader.identAt(ip + 1);
       if (mMode != Region || !mOpenCalls.empty() || !name || !follows(ip + 3, OP_STRING_ADVANCE))
@@ -2038,7 +2056,7 @@ private:
    U32 copiedElementAt(U32 ip, Instruction* copy, bool claim = true)
    {
       Instruction made{TextCopy};
-      const U32 end = mOpenCalls.empty() ? elementTextAt(ip, &made, false) : 0;
+      const U32 end = elementTextAt(ip, &made, true);
       U16 local = copy->local;
       if (!end || (claim && !localNamed(gInternTable->intern(CopiedElementName), -1, &local)))
          return 0;
@@ -2314,15 +2332,45 @@ private:
    /// The plain global a function's element of the global 'base' names when its index is the
    /// constant text of the LOAD_STRING_CONST at 'at' (`$recipe["ingot"]` is `$recipeingot`): null
    /// for a whole number's text (an element by number) and for a joined name that is one.
-   StringTableEntry constantlyNamedGlobal(StringTableEntry base, U32 at) const
+   StringTableEntry constantlyNamedGlobal(StringTableEntry base, U32 at, bool inRegion = false) const
    {
       S32 whole;
-      if (mMode != Whole || !base || base[0] != '$' || endsInDigit(base) ||
+      if ((mMode != Whole && !inRegion) || !base || base[0] != '$' || endsInDigit(base) ||
           !follows(at, OP_LOAD_STRING_CONST) || isWholeConstant(mStrings + mReader.word(at + 1), &whole))
          return nullptr;
       std::string joined = base;
       joined += mStrings + mReader.word(at + 1);
       return namesNoElement(joined.c_str()) ? gInternTable->intern(joined.c_str()) : nullptr;
+   }
+
+   /// A function's read of the text of a global element by one constant text or two (its
+   /// LOAD_IDENT at 'ip': `$env["x"]`, `$bag["bo", "kit"]`) that names a plain global, as a join's
+   /// part reading that global, into 'part': the word after its LOAD_VAR_STRING, 0 for other words.
+   U32 constantlyNamedPartAt(U32 ip, Instruction* part) const
+   {
+      const StringTableEntry base = follows(ip, OP_LOAD_IDENT) ? mReader.identAt(ip + 1) : nullptr;
+      if (!follows(ip + 3, OP_STRING_ADVANCE))
+         return 0;
+      StringTableEntry plain = nullptr;
+      U32 at = 0;
+      if (follows(ip + 6, OP_STRING_REWIND))
+      {
+         plain = constantlyNamedGlobal(base, ip + 4);
+         at = ip + 7;
+      }
+      else if (mMode == Whole && base && base[0] == '$' && !endsInDigit(base) &&
+               follows(ip + 4, OP_LOAD_STRING_CONST) && follows(ip + 6, OP_STRING_ADVANCE_UNDERSCORE) &&
+               follows(ip + 7, OP_LOAD_STRING_CONST) && follows(ip + 9, OP_STRING_REWIND) &&
+               follows(ip + 10, OP_STRING_REWIND))
+      {
+         const std::string joined =
+             std::string(base) + (mStrings + mReader.word(ip + 5)) + "_" + (mStrings + mReader.word(ip + 8));
+         plain = namesNoElement(joined.c_str()) ? gInternTable->intern(joined.c_str()) : nullptr;
+         at = ip + 11;
+      }
+      if (!plain || !follows(at, OP_SELECT_VAR_BY_STRING) || !follows(at + 1, OP_LOAD_VAR_STRING))
+         return 0;
+      return globalPartNamed(plain, part) ? at + 2 : 0;
    }
 
    /// The conversion of a number to text at 'ip' that ends the index of the element whose words
@@ -2501,7 +2549,8 @@ private:
       // `$a[%k] += %n`: the operand is on the float stack.
       const U32 operation = opcodeFollowing(at + 2);
       const bool computed = made.indexForm == IndexInt || made.indexForm == IndexFloat;
-      if (made.globalBase && (made.indexForm == IndexLocal || (mMode == Whole && computed)) &&
+      if (made.globalBase &&
+          (made.indexForm == IndexLocal || (mMode == Whole && (computed || made.joinedElement))) &&
           selection == OP_SELECT_VAR_BY_STRING_CREATE && use == OP_LOAD_VAR_FLOAT &&
           isFloatArithmetic(operation) && follows(at + 3, OP_STORE_VAR_FLOAT) &&
           !endsInDigit(made.globalBase))
@@ -2643,6 +2692,7 @@ private:
    U32 joinStoreAt(U32 ip, U32 size, Conversion* conversion, U32* end, Instruction* element, U32* merged)
    {
       U32 depth = 0;
+      Instruction destination{Leave};
       for (U32 at = ip + size; at < mEnd;)
       {
          const U32 opcode = opcodeFollowing(at);
@@ -2660,9 +2710,17 @@ private:
          }
          else if (opcode == OP_LOAD_IDENT)
          {
-            // A function's element read is a part (translateJoinPart copies it first).
+            // A function's element read is a part (translateJoinPart copies it first, or reads the
+            // plain global an element by constants names); one's number is number work.
+            if (numberPartElementAt(at))
+            {
+               at += 11;
+               continue;
+            }
             Instruction copied{TextCopy};
-            if (!(at = copiedElementAt(at, &copied, false)))
+            Instruction named{JoinPart};
+            const U32 namedEnd = constantlyNamedPartAt(at, &named);
+            if (!(at = namedEnd ? namedEnd : copiedElementAt(at, &copied, false)))
                return 0;
             continue;
          }
@@ -2689,11 +2747,13 @@ private:
                   *end = at + 6;
                }
                // Or into a global element (`$log[$n] = %a SPC %b;`), whose destination the words
-               // after make as a call's result's (elementDestinationAt).
+               // after make as a call's result's (elementDestinationAt). Words that are not one
+               // (the next part, `... @ $a[3]`) leave nothing of theirs in it.
                else if (U32 taken = mMode == Whole && mOpenCalls.empty() && next == OP_STRING_ADVANCE
-                                        ? elementDestinationAt(at + 1, element)
+                                        ? elementDestinationAt(at + 1, &(destination = *element))
                                         : 0)
                {
+                  *element = destination;
                   *conversion = ToGlobal;
                   *end = at + 1 + taken;
                }
@@ -2885,6 +2945,11 @@ private:
          return addJoinPart(ip, part, ip + 2);
       case OP_LOAD_IDENT:
       {
+         if (const U32 end = constantlyNamedPartAt(ip, &part))
+            return addJoinPart(ip, part, end);
+         // An element's number in the number work of a part (`%w SPC ($hp[%w] + 1)`).
+         if (numberPartElementAt(ip))
+            return 0;
          Instruction copy{TextCopy};
          const U32 end = elementPartAt(ip, &copy, &part);
          if (!end)
@@ -2906,9 +2971,11 @@ private:
 
    /// A function's join part of the plain global the selection at 'ip' names, into 'part'; false for
    /// a local or an element's name.
-   bool globalPart(U32 ip, Instruction* part) const
+   bool globalPart(U32 ip, Instruction* part) const { return globalPartNamed(mReader.identAt(ip + 1), part); }
+
+   /// The same of the global 'name' (a selection's, or the one an element by constants names).
+   bool globalPartNamed(StringTableEntry name, Instruction* part) const
    {
-      const StringTableEntry name = mReader.identAt(ip + 1);
       if (!name || name[0] != '$')
          return false;
       part->valueForm = ValueGlobal;

@@ -897,6 +897,58 @@ TEST(ScriptFramesDeathTest, TextsLeftInParametersAreFreedAtTheEnd)
    GTEST_FLAG_SET(death_test_style, style);
 }
 
+TEST_F(ScriptNumericCallsTest, ElementsJoinedInCallArgumentsMatchTheInterpreter)
+{
+   expectSameOutcome({
+       // Elements of one index and of two joined into call arguments, read where the interpreter
+       // reads them (a call between the parts changes one); elements by constants that name plain
+       // globals (`$env["x"]`, `$bag["bo", "kit"]`) or elements (`$falls[0]`), in arguments and into
+       // a local; missing ones, which warn.
+       {"function ncJa(%a, %b) { return %a @ \"|\" @ %b; }"
+        "function ncJchange(%k) { $ncJe[%k] = \"changed\" @ %k; $ncJenvx = \"cx\"; return %k; }"
+        "function ncJargs(%k) { return ncJa(\"a\" @ $ncJe[%k], $ncJe[%k] @ \"b\"); }"
+        "function ncJbetween(%k) { return ncJa(\"a\" @ $ncJe[%k] @ ncJchange(%k) @ $ncJe[%k]); }"
+        "function ncJnamed(%k) { return ncJa($ncJenvx @ $ncJenv[\"x\"] SPC ncJchange(1) SPC $ncJenv[\"x\"],"
+        "$ncJfalls[1] @ $ncJfalls[0]); }"
+        "function ncJgrid(%k, %j) { return strlen(\"x\" @ $ncJe[%k, %j] @ $ncJe[%j, %k]) SPC "
+        "strupr($ncJe[%k] @ \"z\"); }"
+        "function ncJlocal(%k) { %t = \"p\" SPC $ncJenv[\"x\"] SPC $ncJfalls[0] SPC $ncJbag[\"bo\", \"kit\"];"
+        "return %t; }"
+        "function ncJinto(%k) { $ncJo[%k] = \"a\" SPC \"b\" @ $ncJe[1]; return $ncJo[%k] @ \"|\" @ $ncJo[1]; "
+        "}",
+        "deleteVariables(\"$ncJ*\"); $ncJe[1] = \"one\"; $ncJe[0] = 0.5; $ncJe[2, 3] = \"two3\";"
+        "$ncJenv[\"x\"] = \"ex\"; $ncJfalls[0] = 7; $ncJfalls[1] = \"f1\"; $ncJbag[\"bo\", \"kit\"] = 3;"
+        "echo(ncJargs(1) SPC ncJargs(5) SPC ncJargs(\"\") SPC ncJargs(1.0) SPC ncJbetween(3) SPC "
+        "ncJbetween(3));"
+        "echo(ncJnamed() SPC ncJgrid(2, 3) SPC ncJgrid(3, 2) SPC ncJgrid(\"\", \"\") SPC ncJlocal() SPC "
+        "ncJinto(0));"
+        "$Con::warnUndefinedVariables = true; echo(ncJargs(99) SPC ncJlocal() SPC ncJgrid(8, 9));"
+        "deleteVariables(\"$ncJenv*\"); deleteVariables(\"$ncJbag*\"); deleteVariables(\"$ncJfalls*\");"
+        "echo(ncJnamed() SPC ncJlocal()); $Con::warnUndefinedVariables = false; return ncJargs(0);"},
+   });
+   expectSameOutcome({
+       // Number work on elements as parts (`%w SPC ($hp[%w] + 1)`), in arguments, into a local and
+       // into an element: texts and fractions in them, a call between that changes one, missing
+       // ones (which warn).
+       {"function ncJn(%a, %b) { return %a @ \"|\" @ %b; }"
+        "function ncJup(%w) { $ncJhp[%w] = $ncJhp[%w] + 10; return %w; }"
+        "function ncJnArgs(%w) { return ncJn(%w SPC ($ncJhp[%w] + 0), \"h\" SPC $ncJhp[%w] * 2 SPC "
+        "($ncJhp[%w] | 1)); }"
+        "function ncJnLocal(%w) { %t = %w SPC ($ncJhp[%w] + 0) @ \"/\" @ -$ncJhp[%w]; return %t; }"
+        "function ncJnCall(%w) { return ncJn(\"a\" @ ($ncJhp[%w] + ncJup(%w)) @ ($ncJhp[%w] + 0), 1); }"
+        "function ncJnInto(%w) { $ncJout[%w] = \"o\" SPC ($ncJhp[%w] / 3); return $ncJout[%w]; }",
+        "deleteVariables(\"$ncJ*\"); $ncJhp[\"ann\"] = 5; $ncJhp[1] = \"3x\"; $ncJhp[2] = 1.5; $ncJhp[\"\"] "
+        "= -2;"
+        "echo(ncJnArgs(\"ann\") SPC ncJnArgs(1) SPC ncJnArgs(2) SPC ncJnArgs(\"\") SPC ncJnArgs(7));"
+        "echo(ncJnLocal(\"ann\") SPC ncJnLocal(1) SPC ncJnCall(\"ann\") SPC ncJnCall(2) SPC ncJnInto(2));"
+        "$Con::warnUndefinedVariables = true; echo(ncJnArgs(70) SPC ncJnLocal(71) SPC ncJnCall(72) SPC "
+        "ncJnInto(73)); $Con::warnUndefinedVariables = false; return ncJnInto(\"ann\");"},
+   });
+   for (const char* name : {"ncJargs", "ncJbetween", "ncJnamed", "ncJgrid", "ncJlocal", "ncJinto", "ncJnArgs",
+                            "ncJnLocal", "ncJnCall", "ncJnInto"})
+      EXPECT_EQ(refusalOf(name), "") << name;
+}
+
 TEST_F(ScriptNumericCallsTest, CallResultsJoinedInFunctionsMatchTheInterpreter)
 {
    expectSameOutcome({
@@ -3794,8 +3846,10 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsPassedAndStoredAtComputedIndicesInF
        "return csSort(3);",
        "sort, stores and arguments");
    EXPECT_EQ(fast.result, "ka");
-   // csSet and csChange, which store joins into elements, run whole too (three runs in each csPass).
-   EXPECT_EQ(fast.runs, 22u);
+   // csPass runs whole with csSet and csChange, which store joins into elements (one run in each
+   // csPass; csSort two, csPut none).
+   EXPECT_EQ(fast.runs, 6u);
+   EXPECT_EQ(refusalOf("csPass"), "");
 }
 
 TEST_F(ScriptNumericCallsTest, PlainGlobalsInFunctionsMatchTheInterpreter)
@@ -4249,4 +4303,21 @@ TEST_F(ScriptNumericCallsTest, GlobalElementsOfTwoIndicesInFunctionsMatchTheInte
         "%r = %r SPC ncWalk(24); echo($ncW[-8, 0] SPC $ncW0_1 SPC $ncW[16, 2] SPC $ncV[8, 1] SPC $ncV0_2); "
         "return %r;"},
    });
+   // Steps on elements of two indices (`$g[%x, %y]++`, `$bag[%who, %item] += %n`): missing elements,
+   // texts in the slot, indices by the joined name, fields of a parameter's object, three indices,
+   // the stepped value used.
+   expectSameOutcome({
+       {"function ncBag(%who, %item, %n) { $ncBag[%who, %item] += %n; $ncBag[%who, 1] -= 0.5; "
+        "$ncBag[%item, %who]++; $ncBag[%who, %item, %n]--; return $ncBag[%who, %item]; }"
+        "function ncBagAt(%o, %n) { $ncBag[%o.x, %o.y] *= %n; %r = ($ncBag[%o.y, %o.x] += %n); return %r; }",
+        "deleteVariables(\"$ncBag*\"); $ncBag[\"ann\", \"rope\"] = \"2 ropes\"; $ncBag[\"x\", 1] = \"abc\";"
+        "%r = ncBag(\"ann\", \"rope\", 3) SPC ncBag(\"ann\", \"rope\", 1.5) SPC ncBag(\"x\", \"\", -1);"
+        "%r = %r SPC ncBag(\"\", \"\", 0) SPC ncBag(\"007\", 2, 4) SPC $ncBag7_2 SPC $ncBag[\"rope\", "
+        "\"ann\"];"
+        "%o = new ScriptObject() { x = 2; y = \"k\"; }; $ncBag[2, \"k\"] = 3;"
+        "%r = %r SPC ncBagAt(%o, 2) SPC ncBagAt(%o, 0.5) SPC $ncBag2_k SPC $ncBagk_2; %o.delete(); echo(%r);"
+        "export(\"$ncBag*\"); return $ncBag[\"ann\", 1] SPC $ncBag[\"ann\", \"rope\", 3];"},
+   });
+   for (const char* name : {"ncBag", "ncBagAt"})
+      EXPECT_EQ(refusalOf(name), "") << name;
 }

@@ -485,6 +485,25 @@ TEST_F(ScriptLoopCodeTest, GlobalElementsByAPlainGlobalsTextInLoopsMatchTheInter
    });
 }
 
+TEST_F(ScriptLoopCodeTest, ElementsByAConstantTextInLoopsMatchTheInterpreter)
+{
+   // `$a["k"]` names the plain global "$ak": its number read in number work and a loop's limit, the
+   // global changed by a call in the loop, texts and fractions in it, a missing one (which warns,
+   // the loop handing back for the interpreter's read).
+   eval("function lckBump() { $lck[\"k\"] = $lck[\"k\"] + 1; return 1; }");
+   expectSameOutcome({
+       {"deleteVariables(\"$lck*\"); $lck[\"k\"] = 3; $lck[\"t\"] = \"2x\"; $lck[\"f\"] = 1.5;"
+        "for (%i = 0; %i < 4; %i++) %x = %x + $lck[\"k\"] * 2 + $lck[\"t\"] + $lck[\"f\"];"
+        "for (%i = 0; %i < 4; %i++) { %y = %y + ($lck[\"k\"] | 0); lckBump(); }"
+        "for (%i = 0; %i < $lck[\"k\"]; %i++) %z++;",
+        "%x SPC %y SPC %z SPC $lckk", true, 3},
+       {"deleteVariables(\"$lck*\"); $lck[\"k\"] = 2; $Con::warnUndefinedVariables = true;"
+        "for (%i = 0; %i < 3; %i++) %v = %v + $lck[\"gone\"] + $lck[\"k\"];"
+        "$Con::warnUndefinedVariables = false;",
+        "%v", false},
+   });
+}
+
 TEST_F(ScriptLoopCodeTest, ALoopMeetingNewKeysStaysOnTheLoopCodeUnlessItLeavesOnItsFirstWord)
 {
    expectSameOutcome({

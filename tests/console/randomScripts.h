@@ -266,6 +266,15 @@ private:
                                                         "$rp_m0_1", "%a01",   "%m1_2"};
          return c.pick(names);
       }
+      // Or by constants, which name a plain global or an element (`$rp_a["k"]`, `$rp_m["k", "j"]`,
+      // `$rp_m[1, 2]`).
+      if (c.maybe(8))
+      {
+         static const std::vector<std::string> named = {"$rp_a[\"k\"]",        "$rp_a[2]",
+                                                        "$rp_m[\"k\", \"j\"]", "$rp_m[1, 2]",
+                                                        "$rp_m[\"k\", 0]",     "%a[\"k\"]"};
+         return c.pick(named);
+      }
       switch (c.below(4))
       {
       case 0:
@@ -1036,8 +1045,8 @@ private:
    /// A global element of two indices in number work: indexed by locals, counters, constants and
    /// the texts of the object parameter's fields (an object that may be gone, or no object), the
    /// object's id or a parameter's value stored into it, its number read and tested against 0, its
-   /// text copied into a local (and from there into a global), or 0 stored (a cell of a grid
-   /// emptied).
+   /// text copied into a local (and from there into a global), 0 stored (a cell of a grid
+   /// emptied), or its number stepped in place.
    std::string gridStatement(const Place& place)
    {
       const std::string object = mObjectFirst ? "%p0" : mInMethod ? "%this" : "";
@@ -1072,8 +1081,13 @@ private:
          grid += ", " + gridIndex();
       // The last index now and then another element's text (a whole number, a text or nothing).
       grid += c.maybe(15) ? ", $rp_a[" + std::to_string(c.below(6)) + "]]" : "]";
-      switch (c.below(4))
+      switch (c.below(5))
       {
+      case 4:
+         // A step of the element in place (`$rp_m[%p0, 1] += %n;`, `$rp_m[%x, %y]++;`).
+         return line(grid + (c.maybe(30)   ? "++;"
+                             : c.maybe(50) ? " += " + numberLocal() + ";"
+                                           : " -= " + intLiteral() + ";"));
       case 0:
          return line(grid + " = " + (object.empty() || c.maybe(30) ? parameter() : object) + ";");
       case 1:
