@@ -197,7 +197,13 @@ TEST_F(ProjectileDisplayTest, ARocketShowsItsEffectAndItsProximityRadius)
       U32 rings = 0;
       for (const DebugDrawer::DebugPrimitive* p = DebugDrawer::instance()->newest(); p != before; p = p->next)
          if (p->kind == DebugDrawer::Ring && p->color == ColorF(1, 0, 0, 1))
+         {
             rings++;
+            // The ring stands at the rocket with a tenth of the proximity radius.
+            EXPECT_NEAR(p->a.x, at.x, 1e-4f);
+            EXPECT_NEAR(p->a.y, at.y, 1e-4f);
+            EXPECT_FLOAT_EQ(p->b.x, 12.0f);
+         }
       EXPECT_EQ(rings, proximity ? 1u : 0u);
    }
    Rocket copy;
