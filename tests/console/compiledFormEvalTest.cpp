@@ -3014,6 +3014,31 @@ TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeTheTextsOfLocalsAsTheInterpreter
    });
 }
 
+TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeNumbersAsTheInterpreterWritesThem)
+{
+   // A make's fields computed from locals and constants: whole numbers, fractions, whole numbers
+   // made as floats, numbers past nine digits, a remainder by zero and a local never set, between
+   // fields of constants and locals' texts, in the fields' order on both stacks.
+   const char* functions =
+       "function mnMake(%n, %class) { %o = new ScriptObject() { class = %class; a = (%n >> 2) % 3;"
+       " b = %n / 4; k = \"c\"; c = 3 + %n * 2; d = %n * 1000000; e = %n % 0; f = %n - 0.5;"
+       " g = %never * 2; h = %n; i = %n * %n * 100000000; }; return %o; }"
+       "function mnShow(%o) { return %o.class SPC %o.a SPC %o.b SPC %o.k SPC %o.c SPC %o.d SPC %o.e"
+       " SPC %o.f SPC \"[\" @ %o.g @ \"]\" SPC %o.h SPC %o.i SPC %o.getFieldCount(); }"
+       "function MnKind::mnKindOnly(%this) {}";
+   const char* calls = "for (%n = -6; %n < 30; %n += 7) { %o = mnMake(%n, \"MnKind\"); echo(mnShow(%o));"
+                       " echo(%o.isMethod(\"mnKindOnly\")); %o.delete(); }";
+   expectSameOutcome({{functions, calls}});
+   expectWarmedRuns("mnMake(3, \"MnKind\").delete();", 1);
+   // Where a make would run script (an onAdd method), the run hands over at the make's statement,
+   // whose words the interpreter makes again from its start: the method sees the fields stored.
+   eval(functions);
+   const std::string added = "package MnAdds { function ScriptObject::onAdd(%this) { echo(\"add\" SPC"
+                             " %this.a SPC %this.b SPC %this.c); } }; activatePackage(MnAdds);" +
+                             std::string(calls) + " deactivatePackage(MnAdds);";
+   EXPECT_NE(expectAlikeDefinedAfresh(functions, added.c_str(), 1, "an onAdd method"), 0u);
+}
+
 TEST_F(ScriptNumericCallsTest, DeletesInWholeRunsMatchTheInterpreterWhereverTheyAreSeen)
 {
    // A tree freed by a whole run, its nodes found in fields as the run goes. Where nothing sees a

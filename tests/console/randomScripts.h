@@ -1465,6 +1465,12 @@ private:
           mAside.maybe(30) ? "class = \"RPMade" + std::to_string(mAside.below(2)) + "\"; " : "";
       if (mAside.maybe(40))
          body += "f2 = %p" + std::to_string(mAside.below(2)) + "; ";
+      // ... and numbers worked from them, which the echo of each turn shows as stored.
+      static const std::vector<std::string> worked = {"(%p1 >> 1) % 3", "%p0 * 3 + %p1",   "%p1 / 4",
+                                                      "%p0 - 0.5",      "%p1 * 700000000", "%p1 % 0",
+                                                      "(%p0 + 1) / 3",  "-%p1 * 2"};
+      if (mAside.maybe(50))
+         body += "f3 = " + mAside.pick(worked) + "; ";
       std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
                          (named.empty() && body.empty() ? std::string() : " { " + named + body + "}") + ";\n";
       text += "   %m." + field() + " = %p1 * " + std::to_string(1 + c.below(5)) + " + %p0;\n";
@@ -1500,15 +1506,17 @@ private:
       const uint32_t seen = c.below(turns + 2);
       const bool byGroup = c.maybe(50);
       const std::string freed = freeing();
-      text += "function rp_makes()\n{\n   $rpAdded = 0;\n   $rpRemoved = 0;\n   %g = new SimGroup() { class = \"RPWatch\"; };\n"
+      text += "function rp_makes()\n{\n   $rpAdded = 0;\n   $rpRemoved = 0;\n   %g = new SimGroup() { class "
+              "= \"RPWatch\"; };\n"
               "   for (%j = 0; %j < " +
               std::to_string(turns) + "; %j++)\n   {\n      if (%j == " + std::to_string(seen) +
               ")\n         " + (byGroup ? "$instantGroup = %g;" : "activatePackage(RPMakeSeen);") +
               "\n      %m = rp_make(%j % " + std::to_string(1 + c.below(4)) +
               ", %j);\n"
               "      echo(\"make\" SPC %j SPC rp_kind(%m) SPC rp_stamp(%m) SPC rp_total(%m) SPC $rpAdded SPC "
-              "%g.getCount());\n" +
-              freed + "   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
+              "%g.getCount() SPC %m.f3);\n" +
+              freed +
+              "   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
               "   deactivatePackage(RPFreeSeen);\n   %g.delete();\n   %s.delete();\n}\n\n";
       return text;
    }
