@@ -1028,7 +1028,7 @@ private:
       // The variable the instruction before selected, known when nothing jumps in between.
       const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
       mSelected = -1;
-      if (!mMadeNumbers.empty() && ip >= mMadeNumbers[mMadeNumber].second)
+      if (!mMadeNumbers.empty() && ip + 1 >= mMadeNumbers[mMadeNumber].store)
          return continueMake(ip);
       if (joinHere())
          if (const U32 size = translateJoinPart(ip); size || mJoin.refused)
@@ -3368,7 +3368,7 @@ private:
           mCode.code.back().ip != ip - 2)
          return 0;
       made.intValue = S64(mCode.madeValues.size());
-      mCode.madeValues.push_back(U16(values.size()));
+      mCode.madeValues.push_back(U16(values.size() / 2));
       mCode.madeValues.insert(mCode.madeValues.end(), values.begin(), values.end());
       made.creates = true;
       made.madeIp = ip;
@@ -3376,11 +3376,11 @@ private:
       mMadeLocals |= U64(1) << made.local;
       mMadeNumbers.clear();
       U32 field = ip + MadeFieldsStart;
-      for (const U16 value : values)
+      for (size_t k = 0; k < values.size(); k += 2)
       {
-         const U32 words = value == MadeText ? 2 : value & MadeNumber ? value & ~MadeNumber : 4;
-         if (value != MadeText && value & MadeNumber)
-            mMadeNumbers.emplace_back(field, field + words - 1);
+         const U32 words = values[k + 1];
+         if (values[k] == MadeNumber)
+            mMadeNumbers.push_back({field, field + words, size_t(made.intValue) + 1 + k});
          field += words + MadeFieldStoreWords;
       }
       if (mMadeNumbers.empty())
@@ -3392,29 +3392,36 @@ private:
       mPendingMakeCode = mCode.code.size();
       mMadeNumber = 0;
       addNothing(ip);
-      return mMadeNumbers[0].first - ip;
+      return mMadeNumbers[0].start - ip;
    }
 
-   /// The word at 'ip' of a make whose fields take numbers (translateMadeLocal) where it is the
-   /// last of a number's words (its INT_TO_STRING or FLOAT_TO_STRING): the words up to the next
-   /// number's, or the MakeObject and the rest of the statement after the last. 0 (refused) where
-   /// the words translated went past that word, or made more than number work on constants and
-   /// locals (which the interpreter makes again from the statement's start where the make hands
-   /// over there).
+   /// The word at 'ip' of a make whose fields take numbers or calls' results (translateMadeLocal)
+   /// where it is the last of a number's words (its INT_TO_STRING or FLOAT_TO_STRING) or the word
+   /// after a call's (whose result went into a local of the translation's own, which the field then
+   /// takes): the words up to the next such value, or the MakeObject and the rest of the statement
+   /// after the last. 0 (refused) where the words translated went past that word, or made more
+   /// than number work on constants and locals and calls (which the interpreter makes again from
+   /// the statement's start where the make hands over there: the resolution sees that they only
+   /// read).
    U32 continueMake(U32 ip)
    {
-      const std::pair<U32, U32> number = mMadeNumbers[mMadeNumber];
-      if (ip != number.second)
-         return 0;
-      if (mReader.opcodeAt(ip) == OP_INT_TO_STRING)
+      const MadeValue& number = mMadeNumbers[mMadeNumber];
+      const U32 opcode = mReader.opcodeAt(ip);
+      const Instruction* last = mCode.code.size() > mPendingMakeCode ? &mCode.code.back() : nullptr;
+      if (ip == number.store - 1 && opcode == OP_INT_TO_STRING)
          mPendingMake.intArguments++;
-      else
+      else if (ip == number.store - 1 && opcode == OP_FLOAT_TO_STRING)
          mPendingMake.floatArguments++;
+      else if (ip == number.store && last && last->kind == Invoke && last->conversion == ToLocal &&
+               last->creates && mCode.sites[last->site].callIp + 6 == ip)
+         mCode.madeValues[number.entry] = last->local;
+      else
+         return 0;
       if (++mMadeNumber < mMadeNumbers.size())
-         return mMadeNumbers[mMadeNumber].first - ip;
+         return mMadeNumbers[mMadeNumber].start - ip;
       mMadeNumbers.clear();
       for (size_t i = mPendingMakeCode; i < mCode.code.size(); i++)
-         if (!isPlainNumberWork(mCode.code[i].kind))
+         if (!isPlainNumberWork(mCode.code[i].kind) && mCode.code[i].kind != Invoke)
             return 0;
       add(mPendingMake, ip);
       return mPendingMake.target - ip;
@@ -3463,7 +3470,8 @@ private:
       if (body >= mEnd || code[ip + 1] != OP_LOAD_IDENT || !isPlainCreation(code, ip + 2, mStrings))
          return 0;
       // Each field: its value (LOAD_STRING_CONST; or SELECT_VAR (2) of a local, LOAD_VAR_STRING; or
-      // number work ending in INT_TO_STRING or FLOAT_TO_STRING), then the store (madeFieldStore).
+      // number work ending in INT_TO_STRING or FLOAT_TO_STRING, or a call), then the store
+      // (madeFieldStore).
       U32 at = body;
       for (;;)
       {
@@ -3475,7 +3483,7 @@ private:
             if (values)
                values->push_back(MadeText);
          }
-         else if (!values)
+         else if (!values || store - at > 0xFFFF)
             break;
          else if (store == at + 4 && code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING)
          {
@@ -3484,11 +3492,11 @@ private:
                return 0;
             values->push_back(selection.local);
          }
-         else if ((code[store - 1] == OP_INT_TO_STRING || code[store - 1] == OP_FLOAT_TO_STRING) &&
-                  store - at < MadeNumber)
-            values->push_back(U16(MadeNumber + (store - at)));
+         // A number's words, or a call's (a local the translation makes takes its result).
          else
-            break;
+            values->push_back(MadeNumber);
+         if (values)
+            values->push_back(U16(store - at));
          if (fields)
             fields->push_back(identifierAt(code, store + 3));
          at = store + MadeFieldStoreWords;
@@ -3967,6 +3975,18 @@ private:
             made.conversion = ToJoin;
             break;
          }
+         // A make's field `f = g(...);`: the result waits in a local of the translation's own, whose
+         // text the make takes.
+         if (!mMadeNumbers.empty() && mOpenCalls.size() == 1 && ip + 6 == mMadeNumbers[mMadeNumber].store)
+         {
+            const std::string name = std::string(MadeFieldName) + std::to_string(ip) + "]";
+            if (!localNamed(gInternTable->intern(name.c_str()), -1, &made.local) || made.local >= 64)
+               return 0;
+            made.conversion = ToLocal;
+            made.creates = true;
+            size = 6;
+            break;
+         }
          {
             Instruction destination = made;
             if ((size = elementDestinationAt(ip + 6, &destination)) != 0)
@@ -4241,6 +4261,8 @@ private:
    /// The start of the name of the local a function's `f(...).x` keeps the call's result in (the
    /// call's place and "]" follow): one no script can write.
    static constexpr const char* CalledObjectName = "%[called object ";
+   /// The same of the local a make's field keeps a call's result in (continueMake).
+   static constexpr const char* MadeFieldName = "%[made field ";
    /// The local of a function's own that a join into a field is joined into (addJoinIntoField).
    static constexpr const char* JoinedFieldName = "%[joined field]";
 
@@ -5172,9 +5194,9 @@ private:
          if (instruction.kind == MakeObject)
          {
             const U16* values = mCode.madeValues.data() + instruction.intValue;
-            if (!std::all_of(values + 1, values + 1 + values[0],
-                             [&](U16 value) { return value >= MadeNumber || set(value); }))
-               return false;
+            for (U32 k = 0; k < values[0]; k++)
+               if (values[1 + 2 * k] < MadeNumber && !set(values[1 + 2 * k]))
+                  return false;
          }
          if (instruction.kind == FieldCopy)
             known |= U64(1) << instruction.destinationLocal;
@@ -5846,7 +5868,15 @@ private:
    /// and the next number's.
    Instruction mPendingMake{MakeObject};
    size_t mPendingMakeCode = 0;
-   std::vector<std::pair<U32, U32>> mMadeNumbers;
+   struct MadeValue
+   {
+      U32 start;
+      /// The STRING_ADVANCE after the value.
+      U32 store;
+      /// The value's entry in Translated::madeValues.
+      size_t entry;
+   };
+   std::vector<MadeValue> mMadeNumbers;
    size_t mMadeNumber = 0;
    /// Functions: the selections that go on a chain of fields (`%a.b.c`) by the local its first
    /// field's text was copied into (translateChainStart), and those locals.

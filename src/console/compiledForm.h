@@ -1306,9 +1306,9 @@ struct Translated
    /// The field instructions' finds.
    std::deque<FieldFind> fieldFinds;
    /// Functions: what the fields of the makes take, at a MakeObject's 'intValue': the fields'
-   /// count, then for each in order a local whose text it takes, MadeText for a constant, or
-   /// MadeNumber plus the count of the value's words for a number the words before the make
-   /// left on its stack (INT_TO_STRING or FLOAT_TO_STRING, the last of them, says which).
+   /// count, then for each in order what it takes (a local whose text it takes, MadeText for a
+   /// constant, MadeNumber for a number the words before the make left on its stack, which the
+   /// value's last word, INT_TO_STRING or FLOAT_TO_STRING, names) and the count of its words.
    std::vector<U16> madeValues;
    /// The elements of two indices of the global element instructions.
    std::deque<JoinedElement> joinedElements;
@@ -1349,7 +1349,7 @@ struct Translated
 };
 
 /// Entries of Translated::madeValues that name no local.
-constexpr U16 MadeNumber = 0x8000;
+constexpr U16 MadeNumber = 0xFFFE;
 constexpr U16 MadeText = 0xFFFF;
 
 /// Functions: whether the field instruction takes a local of 'code' whose text names its object

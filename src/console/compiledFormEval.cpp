@@ -1072,9 +1072,15 @@ private:
       mLeavesNoEffect = mLeavesNoEffect && function->effectFree;
       for (Instruction& instruction : function->code)
       {
-         // A make hands over where it would not be quiet, as a find does where it fails.
+         // A make hands over where it would not be quiet, as a find does where it fails. The
+         // interpreter then makes the calls of its fields again, from the statement's start: they
+         // must reach natives that read and print nothing (resolved before the make is reached).
          if (instruction.kind == MakeObject)
          {
+            for (const Instruction* call = &instruction;
+                 call-- > function->code.data() && call->ip > instruction.madeIp;)
+               if (call->kind == Invoke && !makesOnlyReadingCalls(*function, *call, true))
+                  return refuse("a make's field of a call that does more than read", function, call);
             mFindsObjects = true;
             continue;
          }
@@ -3872,19 +3878,15 @@ makeObjectOfStatement(const Instruction& at, CodeBlock* block, const char* strin
       const U32 fields = values ? *values++ : 0;
       for (U32 field = 0; values ? field < fields : code[ip] == OP_LOAD_STRING_CONST; field++)
       {
-         const U16 value = values ? values[field] : MadeText;
-         U32 end = ip + 2;
+         const U16 value = values ? values[2 * field] : MadeText;
+         const U32 end = ip + (values ? values[2 * field + 1] : 2);
          char buffer[ScriptNumbers::TextSize];
          if (value == MadeText)
             gStringStack.setText(strings + code[ip + 1]);
-         else if (!(value & MadeNumber))
-         {
+         else if (value != MadeNumber)
             gStringStack.setText(loadedText(frame + value, buffer));
-            end = ip + 4;
-         }
          else
          {
-            end = ip + (value & ~MadeNumber);
             S32 whole;
             if (code[end - 1] == OP_INT_TO_STRING)
                gStringStack.setInt(S32(*ints++));

@@ -3014,29 +3014,60 @@ TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeTheTextsOfLocalsAsTheInterpreter
    });
 }
 
-TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeNumbersAsTheInterpreterWritesThem)
+TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeNumbersAndCallsAsTheInterpreterGivesThem)
 {
-   // A make's fields computed from locals and constants: whole numbers, fractions, whole numbers
-   // made as floats, numbers past nine digits, a remainder by zero and a local never set, between
-   // fields of constants and locals' texts, in the fields' order on both stacks.
-   const char* functions =
-       "function mnMake(%n, %class) { %o = new ScriptObject() { class = %class; a = (%n >> 2) % 3;"
-       " b = %n / 4; k = \"c\"; c = 3 + %n * 2; d = %n * 1000000; e = %n % 0; f = %n - 0.5;"
-       " g = %never * 2; h = %n; i = %n * %n * 100000000; }; return %o; }"
-       "function mnShow(%o) { return %o.class SPC %o.a SPC %o.b SPC %o.k SPC %o.c SPC %o.d SPC %o.e"
-       " SPC %o.f SPC \"[\" @ %o.g @ \"]\" SPC %o.h SPC %o.i SPC %o.getFieldCount(); }"
+   // Each mnMake(%n, %t) makes an object of class MnKind (as its fields name it) whose fields mnShow
+   // prints. Its fields take numbers worked from locals and constants (whole numbers, fractions,
+   // whole numbers made as floats, numbers past nine digits, a remainder by zero, a local never set)
+   // between fields of constants and locals' texts, in the fields' order on both stacks; or the
+   // results of natives that only read (a text, a number worked further, a call in a call's
+   // arguments). A script function's result, whose call an onAdd method's hand-over would make
+   // again, keeps the make with the interpreter, as a join does.
+   struct Case
+   {
+      const char* name;
+      const char* make;
+      bool whole;
+   };
+   const Case cases[] = {
+       {"numbers",
+        "%o = new ScriptObject() { class = %t; a = (%n >> 2) % 3; b = %n / 4; k = \"c\"; c = 3 + %n * 2;"
+        " d = %n * 1000000; e = %n % 0; f = %n - 0.5; g = %never * 2; h = %n; i = %n * %n * 100000000; };",
+        true},
+       {"reading natives",
+        "%o = new ScriptObject() { a = strlen(%t) * %n; class = getSubStr(%t, 0, 6); k = \"c\";"
+        " b = getWord(\"x yy zzz\", %n % 3); c = getSubStr(%t, strlen(%t) - %n % 4, 2); d = %n; };",
+        true},
+       {"a script function", "%o = new ScriptObject() { class = %t; a = mnTwice(%n); b = %n * 2; };", false},
+       {"a join", "%o = new ScriptObject() { class = %t; a = strlen(%t) @ %n; b = %n * 2; };", false},
+   };
+   const char* shown =
+       "function mnTwice(%n) { return %n * 2; }"
+       "function mnShow(%o) { %s = %o.getClassName(); for (%i = 0; %i < %o.getFieldCount(); %i++) {"
+       " %f = %o.getField(%i); %s = %s SPC %f @ \"=[\" @ %o.getFieldValue(%f) @ \"]\"; }"
+       " return %s SPC %o.isMethod(\"mnKindOnly\"); }"
        "function MnKind::mnKindOnly(%this) {}";
    const char* calls = "for (%n = -6; %n < 30; %n += 7) { %o = mnMake(%n, \"MnKind\"); echo(mnShow(%o));"
-                       " echo(%o.isMethod(\"mnKindOnly\")); %o.delete(); }";
-   expectSameOutcome({{functions, calls}});
-   expectWarmedRuns("mnMake(3, \"MnKind\").delete();", 1);
-   // Where a make would run script (an onAdd method), the run hands over at the make's statement,
-   // whose words the interpreter makes again from its start: the method sees the fields stored.
-   eval(functions);
+                       " %o.delete(); }";
+   // An onAdd method that sees the fields stored.
    const std::string added = "package MnAdds { function ScriptObject::onAdd(%this) { echo(\"add\" SPC"
-                             " %this.a SPC %this.b SPC %this.c); } }; activatePackage(MnAdds);" +
+                             " %this.getFieldCount() SPC %this.class); } }; activatePackage(MnAdds);" +
                              std::string(calls) + " deactivatePackage(MnAdds);";
-   EXPECT_NE(expectAlikeDefinedAfresh(functions, added.c_str(), 1, "an onAdd method"), 0u);
+   for (const Case& c : cases)
+   {
+      const std::string functions =
+          std::string(shown) + "function mnMake(%n, %t) { " + c.make + " return %o; }";
+      eval(functions.c_str());
+      const Outcome plain = run(calls, false);
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.lines, plain.lines) << c.name;
+      EXPECT_EQ(plain.lines.size(), 6u) << c.name;
+      if (c.whole)
+         expectWarmedRuns("mnMake(3, \"MnKind\").delete();", 1);
+      // Where a make would run script, the run hands over at the make's statement, whose words
+      // the interpreter makes again from its start.
+      EXPECT_EQ(expectAlikeDefinedAfresh(functions.c_str(), added, 0, c.name) != 0, c.whole) << c.name;
+   }
 }
 
 TEST_F(ScriptNumericCallsTest, DeletesInWholeRunsMatchTheInterpreterWhereverTheyAreSeen)

@@ -1465,10 +1465,19 @@ private:
           mAside.maybe(30) ? "class = \"RPMade" + std::to_string(mAside.below(2)) + "\"; " : "";
       if (mAside.maybe(40))
          body += "f2 = %p" + std::to_string(mAside.below(2)) + "; ";
-      // ... and numbers worked from them, which the echo of each turn shows as stored.
-      static const std::vector<std::string> worked = {"(%p1 >> 1) % 3", "%p0 * 3 + %p1",   "%p1 / 4",
-                                                      "%p0 - 0.5",      "%p1 * 700000000", "%p1 % 0",
-                                                      "(%p0 + 1) / 3",  "-%p1 * 2"};
+      // ... and numbers worked from them or natives' results, which the echo of each turn shows as
+      // stored.
+      static const std::vector<std::string> worked = {"(%p1 >> 1) % 3",
+                                                      "%p0 * 3 + %p1",
+                                                      "%p1 / 4",
+                                                      "%p0 - 0.5",
+                                                      "%p1 * 700000000",
+                                                      "%p1 % 0",
+                                                      "(%p0 + 1) / 3",
+                                                      "-%p1 * 2",
+                                                      "getWord(\"7 -2 x 0.5\", %p1 % 4)",
+                                                      "strlen(%p1 * 3) + %p0",
+                                                      "getSubStr(\"abcdef\", %p0, strlen(%p1))"};
       if (mAside.maybe(50))
          body += "f3 = " + mAside.pick(worked) + "; ";
       std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
