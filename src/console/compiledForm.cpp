@@ -3367,12 +3367,19 @@ private:
       if (!size || mTargets[ip - mStart] || mCode.code.empty() || mCode.code.back().kind != PushInt ||
           mCode.code.back().ip != ip - 2)
          return 0;
+      // A make returned goes into a local of the translation's own, which the return then reads
+      // (see addMake).
+      const bool returned = made.local == MadeResult;
+      if (returned &&
+          (!localNamed(gInternTable->intern(MadeResultName), -1, &made.local) || made.local >= 64))
+         return 0;
+      made.conversion = returned ? PassOn : ToNone;
       made.intValue = S64(mCode.madeValues.size());
       mCode.madeValues.push_back(U16(values.size() / 2));
       mCode.madeValues.insert(mCode.madeValues.end(), values.begin(), values.end());
       made.creates = true;
       made.madeIp = ip;
-      made.target = ip + size;
+      made.target = made.conversion == PassOn ? ip + size - 1 : ip + size;
       mMadeLocals |= U64(1) << made.local;
       mMadeNumbers.clear();
       U32 field = ip + MadeFieldsStart;
@@ -3384,12 +3391,10 @@ private:
          field += words + MadeFieldStoreWords;
       }
       if (mMadeNumbers.empty())
-      {
-         add(made, ip);
-         return size;
-      }
+         return addMake(made, ip, ip + size);
       mPendingMake = made;
       mPendingMakeCode = mCode.code.size();
+      mPendingMakeEnd = ip + size;
       mMadeNumber = 0;
       addNothing(ip);
       return mMadeNumbers[0].start - ip;
@@ -3423,15 +3428,31 @@ private:
       for (size_t i = mPendingMakeCode; i < mCode.code.size(); i++)
          if (!isPlainNumberWork(mCode.code[i].kind) && mCode.code[i].kind != Invoke)
             return 0;
-      add(mPendingMake, ip);
-      return mPendingMake.target - ip;
+      return addMake(mPendingMake, ip, mPendingMakeEnd);
+   }
+
+   /// Adds the make 'made' at 'ip' and, for one returned, the return of its local ('target' is then
+   /// the RETURN_STRING, where a hand-over after the make goes on with the local's text as a call's
+   /// result): the words from 'ip' to the statement's end 'end'.
+   U32 addMake(const Instruction& made, U32 ip, U32 end)
+   {
+      add(made, ip);
+      if (made.conversion == PassOn)
+      {
+         Instruction returned{ReturnLocal};
+         returned.local = made.local;
+         add(returned, made.target - 1);
+      }
+      return end - ip;
    }
 
    /// Whether the object statement whose BEGIN_CALL_ARGS is at 'ip' (its PUSH_INT_CONST 0 before it)
    /// makes a ScriptObject of no name and of fields that are no static ones but its class, and stores its id
    /// into a local, not a parameter, as a statement of its own (SELECT_VAR_CREATE, STORE_VAR_INT,
-   /// INT_TO_NONE): the words from 'ip' to the statement's end, the local in 'local', what the
-   /// fields take in 'values' (see Translated::madeValues); 0 for others.
+   /// INT_TO_NONE), or returns it (INT_TO_STRING, RETURN_STRING; 'local' is then MadeResult): the
+   /// words from 'ip' to the statement's end, the local in 'local', what the fields take in
+   /// 'values' (see Translated::madeValues); 0 for others.
+   static constexpr U16 MadeResult = 0xFFFF;
    U32 madeLocalWords(U32 ip, U16* local, std::vector<U16>* values)
    {
       const U32* code = mBlock->code;
@@ -3447,6 +3468,12 @@ private:
             if (!namesScriptClass(*field))
                return 0;
       const U32 store = ip + size;
+      // `return new ScriptObject() {...};`: the id returned.
+      if (follows(store, OP_INT_TO_STRING) && follows(store + 1, OP_RETURN_STRING))
+      {
+         *local = MadeResult;
+         return store + 2 - ip;
+      }
       const U32 stored = store + wordSize(OP_SELECT_VAR_CREATE);
       Instruction selection{PushInt};
       if (!follows(store, OP_SELECT_VAR_CREATE) || !follows(stored, OP_STORE_VAR_INT) ||
@@ -4263,6 +4290,8 @@ private:
    static constexpr const char* CalledObjectName = "%[called object ";
    /// The same of the local a make's field keeps a call's result in (continueMake).
    static constexpr const char* MadeFieldName = "%[made field ";
+   /// The local a make returned is made into (translateMadeLocal).
+   static constexpr const char* MadeResultName = "%[made result]";
    /// The local of a function's own that a join into a field is joined into (addJoinIntoField).
    static constexpr const char* JoinedFieldName = "%[joined field]";
 
@@ -5868,6 +5897,7 @@ private:
    /// and the next number's.
    Instruction mPendingMake{MakeObject};
    size_t mPendingMakeCode = 0;
+   U32 mPendingMakeEnd = 0;
    struct MadeValue
    {
       U32 start;

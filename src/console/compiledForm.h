@@ -425,7 +425,9 @@ inline bool isJump(U32 opcode)
       ('local'), STORE_VAR_INT and INT_TO_NONE ('creates'; 'target' the word after them): the id stored      \
       there and the object kept beside the frame, the slot dropped. A function's fields may take             \
       numbers too, which the instructions before the make left above the slot ('intArguments',               \
-      'floatArguments'): 'ip' is then the last value's word and 'madeIp' the BEGIN_CALL_ARGS */              \
+      'floatArguments'): 'ip' is then the last value's word and 'madeIp' the BEGIN_CALL_ARGS. A make         \
+      returned (INT_TO_STRING, RETURN_STRING) goes into a local of the translation's own, a ReturnLocal      \
+      of it after ('conversion' PassOn, 'target' the RETURN_STRING) */                                       \
    X(MakeObject, Single, Both, EFFECT(1, 0, 0, 0))                                                           \
    /* Loops: back to the interpreter at 'ip' */                                                              \
    X(Leave, Single, Region, EFFECT(0, 0, 0, 0))                                                              \

@@ -5654,7 +5654,9 @@ MakeObject:
       if (!made)
       {
          *lastNamed = nullptr;
-         return handOver(function, frame, at->target, records, depth);
+         // A make returned goes on at the return, its id as a call's result.
+         return handOver(function, frame, at->target, records, depth,
+                         at->conversion == PassOn ? frame + at->local : nullptr);
       }
       NEXT_INSTRUCTION;
    }

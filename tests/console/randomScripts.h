@@ -1480,8 +1480,13 @@ private:
                                                       "getSubStr(\"abcdef\", %p0, strlen(%p1))"};
       if (mAside.maybe(50))
          body += "f3 = " + mAside.pick(worked) + "; ";
-      std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
-                         (named.empty() && body.empty() ? std::string() : " { " + named + body + "}") + ";\n";
+      const std::string made =
+          "new ScriptObject()" + (named.empty() && body.empty() ? std::string() : " { " + named + body + "}");
+      // The make may be another function's result (`return new ScriptObject() {...};`).
+      std::string text = mAside.maybe(50)
+                             ? "function rp_made(%p0, %p1)\n{\n   return " + made +
+                                   ";\n}\n\nfunction rp_make(%p0, %p1)\n{\n   %m = rp_made(%p0, %p1);\n"
+                             : "function rp_make(%p0, %p1)\n{\n   %m = " + made + ";\n";
       text += "   %m." + field() + " = %p1 * " + std::to_string(1 + c.below(5)) + " + %p0;\n";
       if (c.maybe(50))
          text += "   %m." + field() + " += %p0 - " + intLiteral() + ";\n";
