@@ -190,9 +190,15 @@ void effect(const Instruction& instruction, S32* needInts, S32* needFloats, S32*
       *ints = -S32(instruction.intArguments) + (pushesInt(instruction.conversion) ? 1 : 0);
       *floats = -S32(instruction.floatArguments) + (instruction.conversion == ToFloat ? 1 : 0);
    }
-   // A function's make stores the id slot into its local and drops it.
+   // A function's make stores the id slot into its local and drops it, and takes off the numbers its
+   // fields take, which lie above.
    if (instruction.kind == MakeObject && instruction.creates)
-      *ints = -1;
+   {
+      *needInts = 1 + S32(instruction.intArguments);
+      *needFloats = S32(instruction.floatArguments);
+      *ints = -*needInts;
+      *floats = -*needFloats;
+   }
    // A field's number stored lies below the index, if the words before made that too.
    if ((instruction.kind == FieldPut || instruction.kind == LoopFieldPut) &&
        instruction.valueForm <= ValueFloat)
@@ -1022,6 +1028,8 @@ private:
       // The variable the instruction before selected, known when nothing jumps in between.
       const S32 selected = mTargets[ip - mStart] ? -1 : mSelected;
       mSelected = -1;
+      if (!mMadeNumbers.empty() && ip + 1 >= mMadeNumbers[mMadeNumber].store)
+         return continueMake(ip);
       if (joinHere())
          if (const U32 size = translateJoinPart(ip); size || mJoin.refused)
             return size;
@@ -3407,13 +3415,17 @@ private:
       const U32 size = objectMakingWords(ip);
       if (!size)
          return 0;
-      add(Instruction{MakeObject}, ip);
+      Instruction made{MakeObject};
+      made.madeIp = ip;
+      add(made, ip);
       mCode.makesObjects = true;
       return size;
    }
 
    /// A function's object statement at 'ip' (see MakeObject): its BEGIN_CALL_ARGS after the id slot's
-   /// PushInt, made into a local. The words it covers, or 0.
+   /// PushInt, made into a local. The words it covers, or 0. A make whose fields take numbers covers
+   /// the words up to the first number's: the words of each are translated as any others, and the
+   /// make is added after the last (continueMake).
    U32 translateMadeLocal(U32 ip)
    {
       Instruction made{MakeObject};
@@ -3422,21 +3434,92 @@ private:
       if (!size || mTargets[ip - mStart] || mCode.code.empty() || mCode.code.back().kind != PushInt ||
           mCode.code.back().ip != ip - 2)
          return 0;
+      // A make returned goes into a local of the translation's own, which the return then reads
+      // (see addMake).
+      const bool returned = made.local == MadeResult;
+      if (returned &&
+          (!localNamed(gInternTable->intern(MadeResultName), -1, &made.local) || made.local >= 64))
+         return 0;
+      made.conversion = returned ? PassOn : ToNone;
       made.intValue = S64(mCode.madeValues.size());
-      mCode.madeValues.push_back(U16(values.size()));
+      mCode.madeValues.push_back(U16(values.size() / 2));
       mCode.madeValues.insert(mCode.madeValues.end(), values.begin(), values.end());
       made.creates = true;
-      made.target = ip + size;
+      made.madeIp = ip;
+      made.target = made.conversion == PassOn ? ip + size - 1 : ip + size;
       mMadeLocals |= U64(1) << made.local;
+      mMadeNumbers.clear();
+      U32 field = ip + MadeFieldsStart;
+      for (size_t k = 0; k < values.size(); k += 2)
+      {
+         const U32 words = values[k + 1];
+         if (values[k] == MadeNumber)
+            mMadeNumbers.push_back({field, field + words, size_t(made.intValue) + 1 + k});
+         field += words + MadeFieldStoreWords;
+      }
+      if (mMadeNumbers.empty())
+         return addMake(made, ip, ip + size);
+      mPendingMake = made;
+      mPendingMakeCode = mCode.code.size();
+      mPendingMakeEnd = ip + size;
+      mMadeNumber = 0;
+      addNothing(ip);
+      return mMadeNumbers[0].start - ip;
+   }
+
+   /// The word at 'ip' of a make whose fields take numbers or calls' results (translateMadeLocal)
+   /// where it is the last of a number's words (its INT_TO_STRING or FLOAT_TO_STRING) or the word
+   /// after a call's (whose result went into a local of the translation's own, which the field then
+   /// takes): the words up to the next such value, or the MakeObject and the rest of the statement
+   /// after the last. 0 (refused) where the words translated went past that word, or made more
+   /// than number work on constants and locals and calls (which the interpreter makes again from
+   /// the statement's start where the make hands over there: the resolution sees that they only
+   /// read).
+   U32 continueMake(U32 ip)
+   {
+      const MadeValue& number = mMadeNumbers[mMadeNumber];
+      const U32 opcode = mReader.opcodeAt(ip);
+      const Instruction* last = mCode.code.size() > mPendingMakeCode ? &mCode.code.back() : nullptr;
+      if (ip == number.store - 1 && opcode == OP_INT_TO_STRING)
+         mPendingMake.intArguments++;
+      else if (ip == number.store - 1 && opcode == OP_FLOAT_TO_STRING)
+         mPendingMake.floatArguments++;
+      else if (ip == number.store && last && last->kind == Invoke && last->conversion == ToLocal &&
+               last->creates && mCode.sites[last->site].callIp + 6 == ip)
+         mCode.madeValues[number.entry] = last->local;
+      else
+         return 0;
+      if (++mMadeNumber < mMadeNumbers.size())
+         return mMadeNumbers[mMadeNumber].start - ip;
+      mMadeNumbers.clear();
+      for (size_t i = mPendingMakeCode; i < mCode.code.size(); i++)
+         if (!isPlainNumberWork(mCode.code[i].kind) && mCode.code[i].kind != Invoke)
+            return 0;
+      return addMake(mPendingMake, ip, mPendingMakeEnd);
+   }
+
+   /// Adds the make 'made' at 'ip' and, for one returned, the return of its local ('target' is then
+   /// the RETURN_STRING, where a hand-over after the make goes on with the local's text as a call's
+   /// result): the words from 'ip' to the statement's end 'end'.
+   U32 addMake(const Instruction& made, U32 ip, U32 end)
+   {
       add(made, ip);
-      return size;
+      if (made.conversion == PassOn)
+      {
+         Instruction returned{ReturnLocal};
+         returned.local = made.local;
+         add(returned, made.target - 1);
+      }
+      return end - ip;
    }
 
    /// Whether the object statement whose BEGIN_CALL_ARGS is at 'ip' (its PUSH_INT_CONST 0 before it)
    /// makes a ScriptObject of no name and of fields that are no static ones but its class, and stores its id
    /// into a local, not a parameter, as a statement of its own (SELECT_VAR_CREATE, STORE_VAR_INT,
-   /// INT_TO_NONE): the words from 'ip' to the statement's end, the local in 'local', the locals
-   /// whose texts fields take in 'values'; 0 for others.
+   /// INT_TO_NONE), or returns it (INT_TO_STRING, RETURN_STRING; 'local' is then MadeResult): the
+   /// words from 'ip' to the statement's end, the local in 'local', what the fields take in
+   /// 'values' (see Translated::madeValues); 0 for others.
+   static constexpr U16 MadeResult = 0xFFFF;
    U32 madeLocalWords(U32 ip, U16* local, std::vector<U16>* values)
    {
       const U32* code = mBlock->code;
@@ -3452,6 +3535,12 @@ private:
             if (!namesScriptClass(*field))
                return 0;
       const U32 store = ip + size;
+      // `return new ScriptObject() {...};`: the id returned.
+      if (follows(store, OP_INT_TO_STRING) && follows(store + 1, OP_RETURN_STRING))
+      {
+         *local = MadeResult;
+         return store + 2 - ip;
+      }
       const U32 stored = store + wordSize(OP_SELECT_VAR_CREATE);
       Instruction selection{PushInt};
       if (!follows(store, OP_SELECT_VAR_CREATE) || !follows(stored, OP_STORE_VAR_INT) ||
@@ -3464,41 +3553,47 @@ private:
 
    /// The words of an object statement whose BEGIN_CALL_ARGS is at 'ip' (see MakeObject), or 0
    /// when it is not of that shape (a breakpoint on one of its words shows as one). A region's
-   /// fields take constants; a function's ('values' given) locals' texts too, whose locals go into
-   /// 'values'. The fields' names go into 'fields' where it is given.
+   /// fields take constants; a function's ('values' given, see Translated::madeValues) locals'
+   /// texts and numbers too. The fields' names go into 'fields' where it is given.
    U32 objectMakingWords(U32 ip, std::vector<U16>* values = nullptr,
                          std::vector<StringTableEntry>* fields = nullptr)
    {
       const U32* code = mBlock->code;
       // BEGIN_CALL_ARGS, LOAD_IDENT (2), PUSH_ARG, LOAD_STRING_CONST (1), PUSH_ARG, NEW_OBJECT (7).
-      const U32 body = ip + 16;
+      const U32 body = ip + MadeFieldsStart;
       if (body >= mEnd || code[ip + 1] != OP_LOAD_IDENT || !isPlainCreation(code, ip + 2, mStrings))
          return 0;
-      // Each field: its value (LOAD_STRING_CONST; or SELECT_VAR (2) of a local, LOAD_VAR_STRING),
-      // STRING_ADVANCE, SELECT_NEW_OBJECT, SELECT_FIELD (2), STRING_DROP_REWIND, STORE_FIELD_STRING,
-      // STRING_TO_NONE.
+      // Each field: its value (LOAD_STRING_CONST; or SELECT_VAR (2) of a local, LOAD_VAR_STRING; or
+      // number work ending in INT_TO_STRING or FLOAT_TO_STRING, or a call), then the store
+      // (madeFieldStore).
       U32 at = body;
       for (;;)
       {
-         const bool local =
-             values && at + 12 <= mEnd && code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING;
-         const U32 store = local ? at + 2 : at;
-         if (store + 10 > mEnd || !(local || code[at] == OP_LOAD_STRING_CONST) ||
-             code[store + 2] != OP_STRING_ADVANCE || code[store + 3] != OP_SELECT_NEW_OBJECT ||
-             code[store + 4] != OP_SELECT_FIELD || !identifierAt(code, store + 5) ||
-             code[store + 7] != OP_STRING_DROP_REWIND || code[store + 8] != OP_STORE_FIELD_STRING ||
-             code[store + 9] != OP_STRING_TO_NONE)
+         const U32 store = madeFieldStore(at);
+         if (!store)
             break;
-         if (local)
+         if (store == at + 2 && code[at] == OP_LOAD_STRING_CONST)
+         {
+            if (values)
+               values->push_back(MadeText);
+         }
+         else if (!values || store - at > 0xFFFF)
+            break;
+         else if (store == at + 4 && code[at] == OP_SELECT_VAR && code[at + 3] == OP_LOAD_VAR_STRING)
          {
             Instruction selection{PushInt};
             if (!selectionAt(at, &selection) || selection.creates)
                return 0;
             values->push_back(selection.local);
          }
+         // A number's words, or a call's (a local the translation makes takes its result).
+         else
+            values->push_back(MadeNumber);
+         if (values)
+            values->push_back(U16(store - at));
          if (fields)
-            fields->push_back(identifierAt(code, store + 5));
-         at = store + 10;
+            fields->push_back(identifierAt(code, store + 3));
+         at = store + MadeFieldStoreWords;
       }
       if (at + 5 > mEnd || code[at] != OP_REGISTER_OBJECT || code[at + 1] != 1 ||
           code[at + 2] != OP_CLOSE_OBJECT || code[at + 3] != 1 || code[at + 4] != OP_LEAVE_OBJECT ||
@@ -3508,6 +3603,34 @@ private:
          if (mTargets[word - mStart])
             return 0;
       return at + 5 - ip;
+   }
+
+   /// The words of an object statement before its first field's value, and those of a field's store
+   /// after the value: STRING_ADVANCE, SELECT_NEW_OBJECT, SELECT_FIELD (2), STRING_DROP_REWIND,
+   /// STORE_FIELD_STRING, STRING_TO_NONE.
+   static constexpr U32 MadeFieldsStart = 16;
+   static constexpr U32 MadeFieldStoreWords = 8;
+
+   /// The STRING_ADVANCE that starts the store of the object statement's field whose value starts at
+   /// 'at', or 0 where no field starts there (its REGISTER_OBJECT) or its value makes an object.
+   U32 madeFieldStore(U32 at) const
+   {
+      const U32* code = mBlock->code;
+      for (U32 word = at; word + MadeFieldStoreWords <= mEnd;)
+      {
+         const U32 opcode = mReader.opcodeAt(word);
+         const U32 size = wordSize(opcode);
+         if (!size || opcode == OP_REGISTER_OBJECT || opcode == OP_NEW_OBJECT)
+            return 0;
+         if (opcode == OP_STRING_ADVANCE && code[word + 1] == OP_SELECT_NEW_OBJECT)
+            return code[word + 2] == OP_SELECT_FIELD && identifierAt(code, word + 3) &&
+                           code[word + 5] == OP_STRING_DROP_REWIND &&
+                           code[word + 6] == OP_STORE_FIELD_STRING && code[word + 7] == OP_STRING_TO_NONE
+                       ? word
+                       : 0;
+         word += size;
+      }
+      return 0;
    }
 
    U32 beginCall(U32 ip)
@@ -3946,6 +4069,18 @@ private:
             made.conversion = ToJoin;
             break;
          }
+         // A make's field `f = g(...);`: the result waits in a local of the translation's own, whose
+         // text the make takes.
+         if (!mMadeNumbers.empty() && mOpenCalls.size() == 1 && ip + 6 == mMadeNumbers[mMadeNumber].store)
+         {
+            const std::string name = std::string(MadeFieldName) + std::to_string(ip) + "]";
+            if (!localNamed(gInternTable->intern(name.c_str()), -1, &made.local) || made.local >= 64)
+               return 0;
+            made.conversion = ToLocal;
+            made.creates = true;
+            size = 6;
+            break;
+         }
          {
             Instruction destination = made;
             if ((size = elementDestinationAt(ip + 6, &destination)) != 0)
@@ -4220,6 +4355,10 @@ private:
    /// The start of the name of the local a function's `f(...).x` keeps the call's result in (the
    /// call's place and "]" follow): one no script can write.
    static constexpr const char* CalledObjectName = "%[called object ";
+   /// The same of the local a make's field keeps a call's result in (continueMake).
+   static constexpr const char* MadeFieldName = "%[made field ";
+   /// The local a make returned is made into (translateMadeLocal).
+   static constexpr const char* MadeResultName = "%[made result]";
    /// The local of a function's own that a join into a field is joined into (addJoinIntoField).
    static constexpr const char* JoinedFieldName = "%[joined field]";
 
@@ -5151,8 +5290,9 @@ private:
          if (instruction.kind == MakeObject)
          {
             const U16* values = mCode.madeValues.data() + instruction.intValue;
-            if (!std::all_of(values + 1, values + 1 + values[0], set))
-               return false;
+            for (U32 k = 0; k < values[0]; k++)
+               if (values[1 + 2 * k] < MadeNumber && !set(values[1 + 2 * k]))
+                  return false;
          }
          if (instruction.kind == FieldCopy)
             known |= U64(1) << instruction.destinationLocal;
@@ -5559,7 +5699,7 @@ private:
          // A make goes on at its statement's first word (its id slot's PUSH_INT_CONST): nothing of the
          // statement is on the interpreter's stacks there.
          else if (at.kind == MakeObject)
-            at.callStart = at.ip - wordSize(OP_PUSH_INT_CONST);
+            at.callStart = at.madeIp - wordSize(OP_PUSH_INT_CONST);
          else
          {
             at.callStart = alike && !landsInside ? statement : 0;
@@ -5852,6 +5992,22 @@ private:
    S32 mSelected = -1;
    /// Functions: the locals a make translated so far stores (see MakeObject).
    U64 mMadeLocals = 0;
+   /// Functions: the make whose fields' numbers are being translated (translateMadeLocal), begun
+   /// with the code's size 'mPendingMakeCode': the first and last words of each number's value,
+   /// and the next number's.
+   Instruction mPendingMake{MakeObject};
+   size_t mPendingMakeCode = 0;
+   U32 mPendingMakeEnd = 0;
+   struct MadeValue
+   {
+      U32 start;
+      /// The STRING_ADVANCE after the value.
+      U32 store;
+      /// The value's entry in Translated::madeValues.
+      size_t entry;
+   };
+   std::vector<MadeValue> mMadeNumbers;
+   size_t mMadeNumber = 0;
    /// Functions: the selections that go on a chain of fields (`%a.b.c`) by the local its first
    /// field's text was copied into (translateChainStart), and those locals.
    std::unordered_map<U32, U16> mChained;

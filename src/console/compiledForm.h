@@ -428,7 +428,11 @@ inline bool isJump(U32 opcode)
       registered as the interpreter makes it, the id (0 when it fails) in the slot. Functions: the same      \
       of a ScriptObject of no static fields after its PushInt, with SELECT_VAR_CREATE of a local             \
       ('local'), STORE_VAR_INT and INT_TO_NONE ('creates'; 'target' the word after them): the id stored      \
-      there and the object kept beside the frame, the slot dropped */                                        \
+      there and the object kept beside the frame, the slot dropped. A function's fields may take             \
+      numbers too, which the instructions before the make left above the slot ('intArguments',               \
+      'floatArguments'): 'ip' is then the last value's word and 'madeIp' the BEGIN_CALL_ARGS. A make         \
+      returned (INT_TO_STRING, RETURN_STRING) goes into a local of the translation's own, a ReturnLocal      \
+      of it after ('conversion' PassOn, 'target' the RETURN_STRING) */                                       \
    X(MakeObject, Single, Both, EFFECT(1, 0, 0, 0))                                                           \
    /* Loops: back to the interpreter at 'ip' */                                                              \
    X(Leave, Single, Region, EFFECT(0, 0, 0, 0))                                                              \
@@ -1095,6 +1099,8 @@ struct Instruction
    /// its result, where the call is the first work of its statement (foundNoObjectIp).
    bool onCalledObject = false;
    U32 statementFirst = 0;
+   /// A function's MakeObject: its BEGIN_CALL_ARGS, where the make's words start.
+   U32 madeIp = 0;
    /// Functions: a call after other work of its statement whose words leave only numbers on the
    /// interpreter's stacks, the ones the run holds below the call's arguments (and a constant
    /// pushed last, 'pendingConstant'): a hand-over after it gives the interpreter its frame with
@@ -1315,8 +1321,10 @@ struct Translated
    std::deque<JoinedFieldNames> joinedNames;
    /// The field instructions' finds.
    std::deque<FieldFind> fieldFinds;
-   /// Functions: the locals whose texts the fields of the makes take: at a MakeObject's 'intValue',
-   /// their count, then each in the fields' order.
+   /// Functions: what the fields of the makes take, at a MakeObject's 'intValue': the fields'
+   /// count, then for each in order what it takes (a local whose text it takes, MadeText for a
+   /// constant, MadeNumber for a number the words before the make left on its stack, which the
+   /// value's last word, INT_TO_STRING or FLOAT_TO_STRING, names) and the count of its words.
    std::vector<U16> madeValues;
    /// The elements of two indices of the global element instructions.
    std::deque<JoinedElement> joinedElements;
@@ -1355,6 +1363,10 @@ struct Translated
    bool localArrays = false;
    U16 arraysSlot = 0;
 };
+
+/// Entries of Translated::madeValues that name no local.
+constexpr U16 MadeNumber = 0xFFFE;
+constexpr U16 MadeText = 0xFFFF;
 
 /// Functions: whether the field instruction takes a local of 'code' whose text names its object
 /// (Translated::textObjectLocals), as its object or as the object whose field it copies.

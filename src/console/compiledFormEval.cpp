@@ -1080,9 +1080,15 @@ private:
       mLeavesNoEffect = mLeavesNoEffect && function->effectFree;
       for (Instruction& instruction : function->code)
       {
-         // A make hands over where it would not be quiet, as a find does where it fails.
+         // A make hands over where it would not be quiet, as a find does where it fails. The
+         // interpreter then makes the calls of its fields again, from the statement's start: they
+         // must reach natives that read and print nothing (resolved before the make is reached).
          if (instruction.kind == MakeObject)
          {
+            for (const Instruction* call = &instruction;
+                 call-- > function->code.data() && call->ip > instruction.madeIp;)
+               if (call->kind == Invoke && !makesOnlyReadingCalls(*function, *call, true))
+                  return refuse("a make's field of a call that does more than read", function, call);
             mFindsObjects = true;
             continue;
          }
@@ -3860,10 +3866,10 @@ inline SimObject* loopFieldObject(const Dictionary::Entry* local, const Instruct
 /// its own (the statement ends here). A region's callbacks may run any script, as a call from the
 /// region may: the stacks' tops are where that script's values go on. Returns the object made and
 /// registered, null when there is none.
-__attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at, CodeBlock* block,
-                                                           const char* strings, U32 itop, U32 ftop,
-                                                           const Dictionary::Entry* frame = nullptr,
-                                                           const U16* values = nullptr)
+__attribute__((noinline)) SimObject*
+makeObjectOfStatement(const Instruction& at, CodeBlock* block, const char* strings, U32 itop, U32 ftop,
+                      const Dictionary::Entry* frame = nullptr, const U16* values = nullptr,
+                      const S64* ints = nullptr, const F64* floats = nullptr)
 {
    const U32* code = block->code;
    gIntStackTop = itop;
@@ -3872,25 +3878,37 @@ __attribute__((noinline)) SimObject* makeObjectOfStatement(const Instruction& at
    SimObject* newObject = nullptr;
    U32 failIp = 0;
    gStringStack.pushFrame();
-   U32 ip = beginPlainObjectCreation(stack, block, code, at.ip + 2, false, &newObject, &failIp);
+   U32 ip = beginPlainObjectCreation(stack, block, code, at.madeIp + 2, false, &newObject, &failIp);
    if (ip != failIp)
    {
-      // A function's fields may take its locals' texts ('values': see Translated::madeValues).
-      for (;; ip += 10)
+      // A region's fields take constants; a function's what its 'values' say (see
+      // Translated::madeValues), its numbers from 'ints' and 'floats' in the fields' order. Each
+      // value's text goes where the interpreter's words leave it, at 'end', then into the field.
+      const U32 fields = values ? *values++ : 0;
+      for (U32 field = 0; values ? field < fields : code[ip] == OP_LOAD_STRING_CONST; field++)
       {
+         const U16 value = values ? values[2 * field] : MadeText;
+         const U32 end = ip + (values ? values[2 * field + 1] : 2);
          char buffer[ScriptNumbers::TextSize];
-         if (code[ip] == OP_LOAD_STRING_CONST)
+         if (value == MadeText)
             gStringStack.setText(strings + code[ip + 1]);
-         else if (values && code[ip] == OP_SELECT_VAR)
-         {
-            gStringStack.setText(loadedText(frame + *values++, buffer));
-            ip += 2;
-         }
+         else if (value != MadeNumber)
+            gStringStack.setText(loadedText(frame + value, buffer));
          else
-            break;
+         {
+            S32 whole;
+            if (code[end - 1] == OP_INT_TO_STRING)
+               gStringStack.setInt(S32(*ints++));
+            else if (ScriptNumbers::printsAsInteger(*floats, 9, &whole))
+               gStringStack.setInt(whole);
+            else
+               gStringStack.setFloat(*floats);
+            floats += code[end - 1] == OP_FLOAT_TO_STRING;
+         }
          gStringStack.advance();
          gStringStack.dropAndRewind();
-         newObject->storeFieldValue(identifierAt(code, ip + 5), nullptr, gStringStack.topText());
+         newObject->storeFieldValue(identifierAt(code, end + 3), nullptr, gStringStack.topText());
+         ip = end + 8;
       }
       registerNewObject(stack, block, code, ip + 1, &newObject, failIp);
    }
@@ -3914,11 +3932,15 @@ __attribute__((noinline)) bool makeObjectIntoLocal(const Instruction& at, const 
    const U32 floatTop = gFloatStackTop;
    const U32 changeCount = Namespace::changeCount();
    CodeBlock* const block = function->block;
-   SimObject* const made = makeObjectOfStatement(at, block, block->functionStrings, itop, ftop, frame,
-                                                 function->madeValues.data() + at.intValue + 1);
+   // The numbers the fields take lie above the id slot.
+   const U32 slot = itop - at.intArguments;
+   const U32 floats = ftop - at.floatArguments;
+   SimObject* const made = makeObjectOfStatement(at, block, block->functionStrings, slot, floats, frame,
+                                                 function->madeValues.data() + at.intValue,
+                                                 gIntStack + slot + 1, gFloatStack + floats + 1);
    gIntStackTop = intTop;
    gFloatStackTop = floatTop;
-   storeIntSlowly(frame + at.local, S32(gIntStack[itop]));
+   storeIntSlowly(frame + at.local, S32(gIntStack[slot]));
    sPool.objects[U32(frame - sPool.entries.get()) + at.local] = made;
    return made != nullptr && Namespace::changeCount() == changeCount;
 }
@@ -5677,10 +5699,15 @@ MakeObject:
          *lastNamed = nullptr;
          return handOver(function, frame, handOverIp(*at), records, depth);
       }
-      if (!makeObjectIntoLocal(*at, function, frame, itop--, ftop))
+      const bool made = makeObjectIntoLocal(*at, function, frame, itop, ftop);
+      itop -= 1 + at->intArguments;
+      ftop -= at->floatArguments;
+      if (!made)
       {
          *lastNamed = nullptr;
-         return handOver(function, frame, at->target, records, depth);
+         // A make returned goes on at the return, its id as a call's result.
+         return handOver(function, frame, at->target, records, depth,
+                         at->conversion == PassOn ? frame + at->local : nullptr);
       }
       NEXT_INSTRUCTION;
    }

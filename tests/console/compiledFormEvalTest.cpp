@@ -3115,6 +3115,81 @@ TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeTheTextsOfLocalsAsTheInterpreter
    });
 }
 
+TEST_F(ScriptNumericCallsTest, FieldsOfMakesTakeNumbersAndCallsAsTheInterpreterGivesThem)
+{
+   // Each case's make, into a local (mnMake) and returned (mnReturned), of class MnKind (as its
+   // fields name it) whose fields mnShow prints. Its fields take numbers worked from locals and
+   // constants (whole numbers, fractions, whole numbers made as floats, numbers past nine digits, a
+   // remainder by zero, a local never set) between fields of constants and locals' texts, in the
+   // fields' order on both stacks; or the results of natives that only read (a text, a number
+   // worked further, a call in a call's arguments). A script function's result, whose call an
+   // onAdd method's hand-over would make again, keeps the make with the interpreter, as a join does.
+   struct Case
+   {
+      const char* name;
+      const char* make;
+      bool whole;
+   };
+   const Case cases[] = {
+       {"constants", "new ScriptObject() { class = %t; k = \"c\"; }", true},
+       {"numbers",
+        "new ScriptObject() { class = %t; a = (%n >> 2) % 3; b = %n / 4; k = \"c\"; c = 3 + %n * 2;"
+        " d = %n * 1000000; e = %n % 0; f = %n - 0.5; g = %never * 2; h = %n; i = %n * %n * 100000000; }",
+        true},
+       {"reading natives",
+        "new ScriptObject() { a = strlen(%t) * %n; class = getSubStr(%t, 0, 6); k = \"c\";"
+        " b = getWord(\"x yy zzz\", %n % 3); c = getSubStr(%t, strlen(%t) - %n % 4, 2); d = %n; }",
+        true},
+       {"a script function", "new ScriptObject() { class = %t; a = mnTwice(%n); b = %n * 2; }", false},
+       {"a join", "new ScriptObject() { class = %t; a = strlen(%t) @ %n; b = %n * 2; }", false},
+   };
+   const char* shown =
+       "function mnTwice(%n) { return %n * 2; }"
+       "function mnShow(%o) { %s = %o.getClassName(); for (%i = 0; %i < %o.getFieldCount(); %i++) {"
+       " %f = %o.getField(%i); %s = %s SPC %f @ \"=[\" @ %o.getFieldValue(%f) @ \"]\"; }"
+       " return %s SPC %o.isMethod(\"mnKindOnly\"); }"
+       "function MnKind::mnKindOnly(%this) {}";
+   const char* calls = "for (%n = -6; %n < 30; %n += 7) { %o = mnMake(%n, \"MnKind\"); echo(mnShow(%o));"
+                       " %o.delete(); %o = mnReturned(%n, \"MnKind\"); echo(mnShow(%o)); %o.delete(); }";
+   // An onAdd method that sees the fields stored.
+   const std::string added = "package MnAdds { function ScriptObject::onAdd(%this) { echo(\"add\" SPC"
+                             " %this.getFieldCount() SPC %this.class); } }; activatePackage(MnAdds);" +
+                             std::string(calls) + " deactivatePackage(MnAdds);";
+   for (const Case& c : cases)
+   {
+      const std::string functions = std::string(shown) + "function mnMake(%n, %t) { %o = " + c.make +
+                                    "; return %o; } function mnReturned(%n, %t) { return " + c.make + "; }";
+      eval(functions.c_str());
+      const Outcome plain = run(calls, false);
+      const Outcome fast = run(calls, true);
+      EXPECT_EQ(fast.lines, plain.lines) << c.name;
+      EXPECT_EQ(plain.lines.size(), 12u) << c.name;
+      if (c.whole)
+      {
+         expectWarmedRuns("mnMake(3, \"MnKind\").delete();", 1);
+         expectWarmedRuns("mnReturned(3, \"MnKind\").delete();", 1);
+         // A make that links a namespace a lookup went through (a method's) under the current
+         // namespaces hands over after the make; the returned one at its return, with the
+         // object's id.
+         for (const bool compiled : {false, true})
+         {
+            if (!std::strstr(c.make, "class = %t;"))
+               break;
+            const std::string name = std::string("MnFresh") + c.name + (compiled ? "1" : "0");
+            const std::string fresh = "function " + name + "::f(%this, %n) { return %n; } " + name +
+                                      "::f(0, 1); %o = mnReturned(2, \"" + name +
+                                      "\"); echo(isObject(%o) SPC %o.f(5)); %o.delete();";
+            const U32 handOvers = ScriptMachine::sHandOvers;
+            EXPECT_EQ(run(fresh.c_str(), compiled).lines, Lines{"1 5"}) << c.name;
+            EXPECT_EQ(ScriptMachine::sHandOvers - handOvers, compiled ? 1u : 0u) << c.name;
+         }
+      }
+      // Where a make would run script, the run hands over at the make's statement, whose words
+      // the interpreter makes again from its start.
+      EXPECT_EQ(expectAlikeDefinedAfresh(functions.c_str(), added, 0, c.name) != 0, c.whole) << c.name;
+   }
+}
+
 TEST_F(ScriptNumericCallsTest, DeletesInWholeRunsMatchTheInterpreterWhereverTheyAreSeen)
 {
    // A tree freed by a whole run, its nodes found in fields as the run goes. Where nothing sees a

@@ -1480,8 +1480,28 @@ private:
           mAside.maybe(30) ? "class = \"RPMade" + std::to_string(mAside.below(2)) + "\"; " : "";
       if (mAside.maybe(40))
          body += "f2 = %p" + std::to_string(mAside.below(2)) + "; ";
-      std::string text = "function rp_make(%p0, %p1)\n{\n   %m = new ScriptObject()" +
-                         (named.empty() && body.empty() ? std::string() : " { " + named + body + "}") + ";\n";
+      // ... and numbers worked from them or natives' results, which the echo of each turn shows as
+      // stored.
+      static const std::vector<std::string> worked = {"(%p1 >> 1) % 3",
+                                                      "%p0 * 3 + %p1",
+                                                      "%p1 / 4",
+                                                      "%p0 - 0.5",
+                                                      "%p1 * 700000000",
+                                                      "%p1 % 0",
+                                                      "(%p0 + 1) / 3",
+                                                      "-%p1 * 2",
+                                                      "getWord(\"7 -2 x 0.5\", %p1 % 4)",
+                                                      "strlen(%p1 * 3) + %p0",
+                                                      "getSubStr(\"abcdef\", %p0, strlen(%p1))"};
+      if (mAside.maybe(50))
+         body += "f3 = " + mAside.pick(worked) + "; ";
+      const std::string made =
+          "new ScriptObject()" + (named.empty() && body.empty() ? std::string() : " { " + named + body + "}");
+      // The make may be another function's result (`return new ScriptObject() {...};`).
+      std::string text = mAside.maybe(50)
+                             ? "function rp_made(%p0, %p1)\n{\n   return " + made +
+                                   ";\n}\n\nfunction rp_make(%p0, %p1)\n{\n   %m = rp_made(%p0, %p1);\n"
+                             : "function rp_make(%p0, %p1)\n{\n   %m = " + made + ";\n";
       text += "   %m." + field() + " = %p1 * " + std::to_string(1 + c.below(5)) + " + %p0;\n";
       if (c.maybe(50))
          text += "   %m." + field() + " += %p0 - " + intLiteral() + ";\n";
@@ -1515,15 +1535,17 @@ private:
       const uint32_t seen = c.below(turns + 2);
       const bool byGroup = c.maybe(50);
       const std::string freed = freeing();
-      text += "function rp_makes()\n{\n   $rpAdded = 0;\n   $rpRemoved = 0;\n   %g = new SimGroup() { class = \"RPWatch\"; };\n"
+      text += "function rp_makes()\n{\n   $rpAdded = 0;\n   $rpRemoved = 0;\n   %g = new SimGroup() { class "
+              "= \"RPWatch\"; };\n"
               "   for (%j = 0; %j < " +
               std::to_string(turns) + "; %j++)\n   {\n      if (%j == " + std::to_string(seen) +
               ")\n         " + (byGroup ? "$instantGroup = %g;" : "activatePackage(RPMakeSeen);") +
               "\n      %m = rp_make(%j % " + std::to_string(1 + c.below(4)) +
               ", %j);\n"
               "      echo(\"make\" SPC %j SPC rp_kind(%m) SPC rp_stamp(%m) SPC rp_total(%m) SPC $rpAdded SPC "
-              "%g.getCount());\n" +
-              freed + "   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
+              "%g.getCount() SPC %m.f3);\n" +
+              freed +
+              "   }\n   $instantGroup = \"\";\n   deactivatePackage(RPMakeSeen);\n"
               "   deactivatePackage(RPFreeSeen);\n   %g.delete();\n   %s.delete();\n}\n\n";
       return text;
    }
