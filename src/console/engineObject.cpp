@@ -6,6 +6,7 @@
 #include "platform/platformAssert.h"
 
 #include "platform/threads/spinLock.h"
+#include "platform/threads/threadStorage.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -130,7 +131,7 @@ thread_local PendingAllocations tPending;
 
 void pushPending(const PendingAllocation& allocation)
 {
-   PendingAllocations& pending = tPending;
+   PendingAllocations& pending = threadStorageOnce(tPending);
    if (pending.count == kMaxPending)
    {
       for (U32 i = 1; i < kMaxPending; i++)
@@ -142,7 +143,7 @@ void pushPending(const PendingAllocation& allocation)
 
 IEngineObjectPool* takePendingPool(const void* object)
 {
-   PendingAllocations& pending = tPending;
+   PendingAllocations& pending = threadStorageOnce(tPending);
    const U8* address = static_cast<const U8*>(object);
    // The newest first: memory freed and handed out again lies in an older entry too.
    for (U32 i = pending.count; i-- > 0;)

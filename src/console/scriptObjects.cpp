@@ -4,6 +4,8 @@
 #include "console/consoleInternal.h"
 #include "console/simEngineExports.h"
 
+#include <atomic>
+
 IMPLEMENT_CONOBJECT(ScriptObject);
 // Scripts make these by the hundred thousand: one member more moves every one of them into the
 // object pool's next slot size (16 bytes more each).
@@ -62,26 +64,46 @@ bool ScriptObject::onAdd()
    return true;
 }
 
+namespace
+{
+/// What the last namespace asked about a callback method answered, kept until the namespaces
+/// change: objects made and deleted by the thousand ask the same namespace each time.
+struct KnownMethodLack
+{
+   Namespace* nameSpace = nullptr;
+   U32 changes = 0;
+   bool lacks = false;
+};
+
+std::atomic<U32> gCallbackMethodSearches{0};
+
+/// Whether 'nameSpace' has no method 'name', looked up again only for another namespace or once
+/// the namespaces have changed.
+bool lacksCallbackMethod(Namespace* nameSpace, StringTableEntry name, KnownMethodLack& known)
+{
+   if (known.nameSpace != nameSpace || known.changes != Namespace::changeCount())
+   {
+      // Taken first: building the namespace's tables may raise the count.
+      const U32 changes = Namespace::changeCount();
+      gCallbackMethodSearches.fetch_add(1, std::memory_order_relaxed);
+      known.lacks = !nameSpace->entryNamed(name);
+      known.nameSpace = nameSpace;
+      known.changes = changes;
+   }
+   return known.lacks;
+}
+} // namespace
+
 bool ScriptObject::addsQuietly()
 {
    if (cbScriptObject_onAdd)
       return false;
-   // The class namespace's method is looked up again only once the namespaces change.
-   static U32 knownAt = 0;
-   static Namespace* knownFor = nullptr;
-   static bool quiet = false;
    Namespace* nameSpace = getStaticClassRep()->getNameSpace();
    if (!nameSpace)
       return true;
-   if (knownFor != nameSpace || knownAt != Namespace::changeCount())
-   {
-      const U32 changes = Namespace::changeCount();
-      static const StringTableEntry onAddName = gInternTable->intern("onAdd");
-      quiet = !nameSpace->entryNamed(onAddName);
-      knownFor = nameSpace;
-      knownAt = changes;
-   }
-   return quiet;
+   static thread_local KnownMethodLack known;
+   static const StringTableEntry onAddName = gInternTable->intern("onAdd");
+   return lacksCallbackMethod(nameSpace, onAddName, known);
 }
 
 bool ScriptObject::removesQuietly(SimObject* object)
@@ -89,9 +111,16 @@ bool ScriptObject::removesQuietly(SimObject* object)
    if (object->getOwnClassRep() != getStaticClassRep() || object->isFlagSet(logChanges) ||
        cbScriptObject_onRemove)
       return false;
+   static thread_local KnownMethodLack known;
    static const StringTableEntry onRemoveName = gInternTable->intern("onRemove");
    Namespace* nameSpace = object->getNamespace();
-   return !(nameSpace && nameSpace->entryNamed(onRemoveName)) && object->leavesItsSetsQuietly();
+   return (!nameSpace || lacksCallbackMethod(nameSpace, onRemoveName, known)) &&
+          object->leavesItsSetsQuietly();
+}
+
+U32 ScriptObject::callbackMethodSearches()
+{
+   return gCallbackMethodSearches.load(std::memory_order_relaxed);
 }
 
 void ScriptObject::onRemove()

@@ -25,6 +25,9 @@ public:
    /// deletion's own: a ScriptObject of that class itself, logging no changes, no host onRemove
    /// set, no onRemove method in its namespaces, leaving its sets quietly.
    static bool removesQuietly(SimObject* object);
+   /// Times addsQuietly and removesQuietly looked a namespace up for their method (tests check
+   /// that an answer kept for an unchanged namespace is not looked up again).
+   static U32 callbackMethodSearches();
 
    /// Appends every dynamic field not shadowed by a static field (without emptying the list).
    void initDicList();

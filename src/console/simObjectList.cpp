@@ -56,33 +56,37 @@ void SimObjectList::keepSlotsInMembers()
 
 // --- places --------------------------------------------------------------------------------------------
 
+[[gnu::always_inline]] inline S32 SimObjectList::slotOfInline(SimObject* object) const
+{
+   if (!mSlotsInMembers)
+      return slotOfSearched(object);
+   if (!object)
+      return -1;
+   return slotHolding(object, object->mListTicket - mBase);
+}
+
 S32 SimObjectList::slotOf(SimObject* object) const
+{
+   return slotOfInline(object);
+}
+
+S32 SimObjectList::slotOfSearched(SimObject* object) const
 {
    if (!object || mSlots.empty())
       return -1;
-   U32 slot;
-   if (mSlotsInMembers)
-      slot = object->mListTicket - mBase;
-   else
+   if (!mIndexed)
    {
-      if (!mIndexed)
+      if (size() <= ScanLength)
       {
-         if (size() <= ScanLength)
-         {
-            for (U32 at = mHead; at < mSlots.size(); at++)
-               if (mSlots[at] == object)
-                  return S32(at);
-            return -1;
-         }
-         indexMembers();
-      }
-      const U32* ticket = mIndex.find(object);
-      if (!ticket)
+         for (U32 at = mHead; at < mSlots.size(); at++)
+            if (mSlots[at] == object)
+               return S32(at);
          return -1;
-      slot = *ticket - mBase;
+      }
+      indexMembers();
    }
-   // A member's own ticket may be left from a list it was in before: the slot tells.
-   return slot < mSlots.size() && mSlots[slot] == object ? S32(slot) : -1;
+   const U32* ticket = mIndex.find(object);
+   return ticket ? slotHolding(object, *ticket - mBase) : -1;
 }
 
 void SimObjectList::noteSlot(SimObject* object, U32 slot) const
@@ -235,7 +239,7 @@ void SimObjectList::push_back(SimObject* object)
 
 bool SimObjectList::pushBack(SimObject* object)
 {
-   if (contains(object))
+   if (slotOfInline(object) >= 0)
       return false;
    push_back(object);
    return true;
@@ -253,7 +257,7 @@ void SimObjectList::pushBackForce(SimObject* object)
 
 bool SimObjectList::remove(SimObject* object)
 {
-   const S32 slot = slotOf(object);
+   const S32 slot = slotOfInline(object);
    if (slot < 0)
       return false;
    removeSlot(U32(slot));

@@ -94,6 +94,17 @@ private:
 
    /// The slot that holds the object; -1 when it is not listed.
    S32 slotOf(SimObject* object) const;
+   /// slotOf, inline in the list's own code: adding and removing a group's members, which every
+   /// object made and deleted does, then reads the member's ticket without a call.
+   S32 slotOfInline(SimObject* object) const;
+   /// slotOf of a list that does not keep its members' slots in them.
+   S32 slotOfSearched(SimObject* object) const;
+   /// 'slot' when it holds the object, else -1: a member's ticket may be left from a list it was
+   /// in before, and the slot it names tells.
+   S32 slotHolding(SimObject* object, U32 slot) const
+   {
+      return slot < mSlots.size() && mSlots[slot] == object ? S32(slot) : -1;
+   }
    U32 slotOfIndex(U32 index) const { return mGaps == 0 ? mHead + index : slotOfIndexPastGaps(index); }
    U32 slotOfIndexPastGaps(U32 index) const;
    /// A member's index and slot.

@@ -285,3 +285,29 @@ TEST_F(SimScriptObjectsTest, SpawnObjectCreatesTheClassWithoutANoneDataBlock)
    spawned->deleteObject();
    EXPECT_EQ(callFunction({"spawnObject", "SimTestNoSuchClass", ""}), "-1");
 }
+
+TEST_F(SimScriptObjectsTest, AQuietRemovalIsLookedUpOncePerNamespaceUntilTheNamespacesChange)
+{
+   ScriptObject* first = make<ScriptObject>();
+   ScriptObject* second = make<ScriptObject>();
+   ScriptObject* answering = make<ScriptObject>("SimTestFoo");
+   ScriptObject* late = make<ScriptObject>("SimTestLateRemover");
+   ASSERT_TRUE(ScriptObject::removesQuietly(first));
+   const U32 searches = ScriptObject::callbackMethodSearches();
+   for (U32 round = 0; round < 3; round++)
+   {
+      EXPECT_TRUE(ScriptObject::removesQuietly(first));
+      EXPECT_TRUE(ScriptObject::removesQuietly(second));
+   }
+   EXPECT_EQ(ScriptObject::callbackMethodSearches(), searches);
+   // Another namespace is asked itself, and the first is asked again after it.
+   EXPECT_FALSE(ScriptObject::removesQuietly(answering));
+   EXPECT_TRUE(ScriptObject::removesQuietly(first));
+   // A method defined later is seen.
+   EXPECT_TRUE(ScriptObject::removesQuietly(late));
+   Con::addStringCommand("SimTestLateRemover", "onRemove", recordCallback, "", 3, 3);
+   EXPECT_FALSE(ScriptObject::removesQuietly(late));
+   EXPECT_TRUE(ScriptObject::removesQuietly(first));
+   for (ScriptObject* object : {first, second, answering, late})
+      object->deleteObject();
+}
