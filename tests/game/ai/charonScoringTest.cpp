@@ -181,6 +181,28 @@ TEST_F(ScoringFixture, TiesAreDrawnFromThePlannersGeneratorSoASeedDecidesThem)
    EXPECT_TRUE(differs) << "eight draws among six tied plans all fell on one";
 }
 
+TEST_F(ScoringFixture, APlanThatWaivesTheDeathPenaltyDiesWithoutCost)
+{
+   // Both candidates die; the one that does not waive kills once, 1 - 5 against 0 - 5 unwaived.
+   UnitAIType costly;
+   costly.killScore = 1.0f;
+   costly.deathScore = -5.0f;
+   UnitPlanCandidates* entry = unit(8, &costly);
+   entry->addPlan(candidate(3));
+   entry->addPlan(candidate(3));
+   for (S32 waiving : {0, 1})
+   {
+      entry->plans[waiving]->waiveDeathPenalty = true;
+      entry->plans[1 - waiving]->waiveDeathPenalty = false;
+      entry->clearTestCounts();
+      entry->addTestResult(waiving, result(0, true));
+      entry->addTestResult(1 - waiving, result(1, true));
+      planner->scorePlans();
+      EXPECT_EQ(entry->winningPlan.get(), entry->plans[waiving].get())
+          << "candidate " << waiving << " waives";
+   }
+}
+
 TEST_F(ScoringFixture, ForcedAndVisibleChoicesTakeTheirCandidateWithoutScoring)
 {
    UnitPlanCandidates* forced = unit(6);
