@@ -300,6 +300,46 @@ TEST_F(Zones, BoxesAndDisputeExits)
    EXPECT_EQ(state->escapedScore[1], 2.0f);
 }
 
+// A box taken while a loaded match is run through tells the script which team took it, once the
+// playback is past twice the turn start less the turn end; otherwise no script hears of it.
+TEST_F(Zones, ABoxTakenInARunThroughTellsTheScriptTheTeam)
+{
+   Con::evaluateScript(
+       "$boxTeams = \"\"; function spBoxCollected(%team) { $boxTeams = $boxTeams @ %team @ \";\"; }");
+   manager->boxStartLimit = 0;
+   manager->playbackTime = 200.0f;
+   const struct
+   {
+      const char* what;
+      bool runThrough;
+      F32 turnStart, turnEnd;
+      const char* heard;
+   } cases[] = {
+       {"a run-through past the mark", true, 0.0f, 5000.0f, "2;"},
+       {"a run-through short of the mark", true, 5000.0f, 9000.0f, ""},
+       {"no run-through", false, 0.0f, 5000.0f, ""},
+   };
+   for (const auto& c : cases)
+   {
+      manager->onLoadRunThrough = c.runThrough;
+      manager->turnStartTime = c.turnStart;
+      manager->turnEndTime = c.turnEnd;
+      Con::evaluateScript("$boxTeams = \"\";");
+      GameTrigger* box = zone("targetBox", 100, 100);
+      box->isTargetBox = true;
+      box->targetBoxId = 4;
+      state->targetBoxTaken[4] = false;
+      GamePlayer* unit = walker(8, 2, Point2F(150, 150));
+      unit->applyZones();
+      EXPECT_EQ(unit->boxesCollected, Vector<S32>({4})) << c.what;
+      EXPECT_STREQ(Con::readVariable("$boxTeams"), c.heard) << c.what;
+      state->removeUnit(unit);
+      delete unit;
+      encounter->deleteTriggersNamed("targetBox");
+   }
+   manager->onLoadRunThrough = false;
+}
+
 // In a tutorial the player's unit standing in the trigger "tutPlayerInTrigT" calls
 // "tutPlayerInTrig"; other teams, units outside it and matches that are no tutorial do not.
 TEST_F(Zones, TheTutorialWaitsForThePlayersUnitInItsTrigger)
