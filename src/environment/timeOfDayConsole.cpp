@@ -13,7 +13,20 @@ SIM_REF_TYPE(TimeOfDay);
 DefineSimCreateExport(TimeOfDay);
 ConsoleDocClass(TimeOfDay,
                 "@brief Environmental object that triggers a day/night cycle in level.\n\n"
-                "@note TimeOfDay only works in Advanced Lighting with a Sub object or ScatterSky\n\n");
+                "@note TimeOfDay only works in Advanced Lighting with a Sub object or ScatterSky\n\n"
+                "@tsexample\n"
+                "new TimeOfDay(LevelDayCycle)\n"
+                "{\n"
+                "   axisTilt = \"23.44\";\n"
+                "   dayLength = \"300\";\n"
+                "   startTime = \"0.25\";\n"
+                "   time = \"0.25\";\n"
+                "   play = \"true\";\n"
+                "   azimuthOverride = \"0\";\n"
+                "   dayScale = \"1\";\n"
+                "   nightScale = \"1.5\";\n"
+                "};\n"
+                "@endtsexample\n");
 
 namespace
 {

@@ -48,6 +48,17 @@ inline std::string classText(const char* className)
    return space && space->mUsage ? space->mUsage : "";
 }
 
+/// The script example of a class's text: what stands between "@tsexample" and "@endtsexample"
+/// ("" without one).
+inline std::string classExample(const char* className)
+{
+   const std::string text = classText(className);
+   const std::string open = "@tsexample\n";
+   const size_t begin = text.find(open);
+   const size_t end = begin == std::string::npos ? begin : text.find("@endtsexample", begin);
+   return end == std::string::npos ? "" : text.substr(begin + open.size(), end - begin - open.size());
+}
+
 /// The whole contents of a file ("" when it cannot be read).
 inline std::string readFile(const std::string& path)
 {

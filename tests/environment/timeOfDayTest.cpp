@@ -323,3 +323,21 @@ TEST_F(TimeOfDayFixture, AnInspectorApplyRecomputesAndAnnouncesThePosition)
    ASSERT_EQ(announcements.size(), 1u);
    EXPECT_FLOAT_EQ(announcements[0], 0.25f);
 }
+
+// The class text's example, run as a level would hold it, places a day cycle on the full orbit.
+TEST_F(TimeOfDayFixture, TheClassTextsExampleMakesARunningDay)
+{
+   const std::string text = ConsoleTest::classText("TimeOfDay");
+   EXPECT_EQ(text.rfind("@brief Environmental object that triggers a day/night cycle in level.\n", 0), 0u)
+       << text;
+   const std::string example = ConsoleTest::classExample("TimeOfDay");
+   ASSERT_FALSE(example.empty()) << text;
+   Con::evaluateScript(example.c_str());
+   TimeOfDay* day = dynamic_cast<TimeOfDay*>(Sim::lookupObject("LevelDayCycle"));
+   ASSERT_NE(day, nullptr);
+   EXPECT_TRUE(day->isPlaying());
+   EXPECT_FLOAT_EQ(day->getDayLength(), 300.0f);
+   EXPECT_FLOAT_EQ(day->getTimeOfDay(), 0.25f);
+   EXPECT_FLOAT_EQ(day->mAzimuthOverride, 0.0f);
+   day->deleteObject();
+}

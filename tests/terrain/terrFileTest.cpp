@@ -125,12 +125,8 @@ TEST_F(TerrainFileTest, TheClassTextsExampleDeclaresAMaterialTheTerrainFinds)
        << usage;
    EXPECT_NE(usage.find("editors"), std::string::npos) << usage;
 
-   const std::string open = "@tsexample\n";
-   const size_t begin = usage.find(open);
-   const size_t end = usage.find("@endtsexample", begin);
-   ASSERT_NE(begin, std::string::npos) << usage;
-   ASSERT_NE(end, std::string::npos) << usage;
-   const std::string example = usage.substr(begin + open.size(), end - begin - open.size());
+   const std::string example = ConsoleTest::classExample("TerrainMaterial");
+   ASSERT_FALSE(example.empty()) << usage;
    takeLines();
    eval(example.c_str());
    EXPECT_EQ(0u, errorLinesWith("TerrainMaterial"));
