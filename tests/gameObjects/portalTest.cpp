@@ -196,6 +196,19 @@ TEST_F(PortalTest, AClosedSideStopsTheViewFromIt)
    EXPECT_EQ((std::set<SceneObject*>{through}), render()) << "the view comes from the front";
 }
 
+TEST_F(PortalTest, TheViewGoesOnOnlyIntoZonesOnTheFarSide)
+{
+   // A wide opening, and a third zone whose middle lies on the camera's side of it but which
+   // reaches past it, with a box past the opening (outside the portal's own volume) in view: the
+   // view through the portal does not turn back into that zone.
+   place(new Portal, Point3F(0.0f, 7.5f, 0.0f), Point3F(8.0f, 6.0f, 8.0f));
+   const std::set<SceneObject*> before = render();
+   ASSERT_TRUE(before.count(through));
+   place(new SceneSimpleZone, Point3F(0.0f, 7.0f, 0.0f), Point3F(12.0f, 4.0f, 2.0f));
+   box(Point3F(4.6f, 8.5f, 0.0f));
+   EXPECT_EQ(before, render());
+}
+
 TEST_F(PortalTest, OutdoorsTheViewPassesOnlyFromTheSideAwayFromTheZones)
 {
    // A room at x = 200 behind an exterior portal whose front (and zones) face -y.

@@ -83,6 +83,11 @@ TEST_F(ShapeBaseImageTest, TheTraceOfEnteredStatesFollowsTheRules)
                shape->setImageTarget(0, action == "target on");
          }
       tick(t);
+      // Each re-entry of Hold starts its timeout again.
+      if (t == 11)
+      {
+         EXPECT_EQ(shape->images[0].stateTimeLeft, 0.5f);
+      }
    }
    // Activate waits 0.1 s (4 ticks) with the trigger held; Ready leaves at once for Fire, whose
    // zero timeout leads on to Recover in the same entry; Ready's own script never runs then.
@@ -386,6 +391,29 @@ TEST_F(ShapeBaseImageTest, SpinFollowsTheStateTime)
    EXPECT_STREQ(shape->imageStateName(0), "Down");
    EXPECT_EQ(spinSpeed(shape), 0.0f);
    EXPECT_EQ(shape->images[0].stateTimeLeft, 0.0f);
+
+   // Turned round part way, the spin goes on from the speed it had: the new state's time left is
+   // cut to match, so it also runs out sooner.
+   mount("TurnedSpinGun");
+   shape->stepImageState(0, 0.032f);
+   ASSERT_NEAR(spinSpeed(shape), 0.32f, 1e-4f);
+   const struct
+   {
+      bool trigger;
+      const char* state;
+      F32 timeLeft;
+      F32 speed;
+   } turns[] = {
+       {true, "Down", 0.032f, 0.32f}, // 0.068 s of Up left: Down enters with 0.032
+       {false, "Up", 0.068f, 0.32f},  // and back again
+   };
+   for (const auto& turn : turns)
+   {
+      shape->setImageTrigger(0, turn.trigger);
+      EXPECT_STREQ(shape->imageStateName(0), turn.state);
+      EXPECT_NEAR(shape->images[0].stateTimeLeft, turn.timeLeft, 1e-6f) << turn.state;
+      EXPECT_NEAR(spinSpeed(shape), turn.speed, 1e-4f) << turn.state;
+   }
 }
 
 class ShapeBaseImageGhostTest : public ShapeBaseTestSupport::ShapeGhostFixture

@@ -1,13 +1,15 @@
 // Units dealt beside walls: the spots of a fixed level and fixed seeds, their spacing and cover
 // (checked with a segment test of our own), mirrored twins, balancing, and the redeployment with its
-// top-up on the zones' diagonals and the bound on that top-up.
+// own rules beside walls, its top-up on the zones' diagonals and the bound on that top-up.
 
+#include "core/strings/internTable.h"
 #include "game/encounter/levelPrepFixture.h"
 #include "game/match/dedavudeZozoroz.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -295,6 +297,68 @@ TEST_F(WallWise, RedeploymentTopsUpOnTheDiagonal)
       EXPECT_NEAR(p.y, 240.0f + r * 320.0f, 0.01f);
       EXPECT_EQ(entry->startPosition(), p);
    }
+}
+
+TEST_F(WallWise, RedeploymentBesideWallsKeepsItsRules)
+{
+   // The far side of the wall (100, 100, 100, 20) offers a left and a right spot at x 120 and 180,
+   // y 135..145. An enemy stands at (150, 400); a wall too short to be dealt can hide the left spot
+   // from it; a neutral unit can stand beside the left spot. Every seed must keep the rules.
+   const struct
+   {
+      const char* what;
+      bool mindLOS;
+      bool blocker;
+      bool neutralNearLeft;
+      S32 movers; // team 1 units moved, each with a copy of the wall
+      bool leftAllowed;
+      bool rightAllowed;
+   } cases[] = {
+       {"sight minded: only the hidden spot", true, true, false, 1, true, false},
+       {"sight not minded: spots in view serve", false, false, false, 1, true, true},
+       {"a unit's start keeps spots 40 away", false, false, true, 1, false, true},
+       {"a team's own spots lie 30 apart", false, false, false, 2, true, true},
+   };
+   datablock("rifle");
+   for (const auto& c : cases)
+      for (S32 s = 1; s <= 12; s++)
+      {
+         SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(s));
+         script->newEncounter();
+         encounter = script->getEncounter();
+         seed(s);
+         zone("gameZone", 0, 0, 1000, 1000);
+         for (S32 k = 0; k < c.movers; k++)
+            wall(100, 100, 100, 20);
+         if (c.blocker)
+            wall(110, 250, 30, 20);
+         Vector<UnitEntry*> movers;
+         Vector<StringTableEntry> names;
+         for (S32 k = 0; k < c.movers; k++)
+         {
+            movers.push_back(unit(1, 800.0f + 60.0f * F32(k), 800, datablocks[0]));
+            names.push_back(gInternTable->intern("rifle"));
+         }
+         unit(2, 150, 400, datablocks[0]);
+         if (c.neutralNearLeft)
+            unit(3, 110, 150, datablocks[0]);
+
+         EXPECT_TRUE(script->redeployUnitsWallWise(-1.0f, names, c.movers, Vector<GameTrigger*>(),
+                                                   Vector<GameTrigger*>(), c.mindLOS, movers,
+                                                   Vector<UnitEntry*>()));
+         for (const UnitEntry* entry : movers)
+         {
+            const Point2F p = entry->unit->getPosition();
+            EXPECT_EQ(entry->startPosition(), p);
+            EXPECT_TRUE(p.y >= 135.0f && p.y < 145.0f) << p.x << "," << p.y;
+            EXPECT_TRUE((c.leftAllowed && p.x == 120.0f) || (c.rightAllowed && p.x == 180.0f))
+                << p.x << "," << p.y;
+         }
+         if (movers.size() == 2)
+         {
+            EXPECT_GE((movers[0]->unit->getPosition() - movers[1]->unit->getPosition()).len(), 30.0f);
+         }
+      }
 }
 
 TEST_F(WallWise, RedeploymentGivesUpWhenNoPointIsFree)

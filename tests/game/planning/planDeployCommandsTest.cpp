@@ -72,6 +72,11 @@ TEST_F(PlanDeployCommands, ADeploymentIsConfirmedWhereTheUnitStands)
    Con::evaluateScript("startDeployingUnit();");
    EXPECT_FALSE(gWaitingToDeployUnit) << "a unit of the other team is not deployed";
    EXPECT_EQ(manager->playbackTime, 0.0f) << "the match is seeked to its start all the same";
+   // The seek from a later time lets go of the selection: select again at the start.
+   select(2);
+   Con::evaluateScript("startDeployingUnit();");
+   EXPECT_FALSE(gWaitingToDeployUnit) << "a unit of the other team is not deployed at the start either";
+   EXPECT_FALSE(manager->disableMostOrders);
 
    select(1);
    Con::evaluateScript("startDeployingUnit(1);");

@@ -283,6 +283,13 @@ TEST_F(ParticleEmitterTest, QuadBuildersPlaceCornersTextureAndSpin)
         0,
         Point3F(0, 0, 0),
         {Point3F(1, 0, -1), Point3F(1, 0, 1), Point3F(-1, 0, 1), Point3F(-1, 0, -1)}},
+       {"aligned turned a quarter about its direction",
+        "sizes[0] = 2; sizes[1] = 2; sizes[2] = 2; sizes[3] = 2; "
+        "spinRandomMin = 180; spinRandomMax = 180;",
+        "alignParticles = true; alignDirection = \"0 3 0\";",
+        500,
+        Point3F(0, 0, 0),
+        {Point3F(-1, 0, -1), Point3F(1, 0, -1), Point3F(1, 0, 1), Point3F(-1, 0, 1)}},
    };
    for (const auto& row : rows)
    {

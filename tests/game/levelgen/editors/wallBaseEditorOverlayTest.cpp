@@ -170,6 +170,17 @@ TEST_F(Overlay, WhatEachStateDraws)
    }
 }
 
+TEST_F(Overlay, UnselectedSceneryShowsItsOutlineOrElseItsBox)
+{
+   startScenery(300, 300, 20);
+   activate();
+   SceneryObject* scenery = static_cast<SceneryObject*>(objects()[0]);
+   EXPECT_EQ(frame(), (std::map<std::string, U32>{{"line red", 12}, {"line black20", 4}}));
+   // Without outline contours the scenery would not show at all: its box stands in.
+   scenery->outlinePolygons = PolygonSet();
+   EXPECT_EQ(frame(), (std::map<std::string, U32>{{"line red", 12}, {"line white", 12}}));
+}
+
 TEST_F(Overlay, PointHandlesAndControlPoints)
 {
    startWall(0, 0, 40, 40);
