@@ -1840,6 +1840,9 @@ __attribute__((noinline, cold)) CallOutcome takeHandedResult(CodeBlock* block, I
    gFloatStackTop += handed.floatsKept;
    if (handed.constantKept)
       gIntStack[++gIntStackTop] = handed.keptConstant;
+   // A call that was its outer call's first argument: that call's frame, empty, under its result.
+   if (handed.pushesArguments)
+      gStringStack.pushFrame();
    CallRequest call{block,   block->code,        nullptr, thisNamespace, functionName,
                     noCalls, state.numberWanted, true,    false};
    gNumberResultHeld = handed.calledHeld;

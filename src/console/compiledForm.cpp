@@ -4112,8 +4112,12 @@ private:
       {
          // `f(...).x`, `%set.getObject(%i).x` in a function: the result waits in a local of the
          // translation's own, whose object the words from ip + 2 select as a chain's do (the call's
-         // last words stand where a selection's do).
-         if (!whole || mOpenCalls.size() != 1 || mJoin.active || mIndexWork ||
+         // last words stand where a selection's do). So too as the first argument of a call that
+         // may start its statement (Instruction::opensOuterFrame).
+         made.opensOuterFrame = mOpenCalls.size() == 2 && mOpenCalls[0].empty() &&
+                                mCallBegins[0] == mCallStart &&
+                                mCallBegins[1] == mCallStart + wordSize(OP_BEGIN_CALL_ARGS);
+         if (!whole || (mOpenCalls.size() != 1 && !made.opensOuterFrame) || mJoin.active || mIndexWork ||
              !follows(ip + 7, OP_SELECT_FIELD))
             return 0;
          const std::string name = std::string(CalledObjectName) + std::to_string(ip) + "]";
@@ -4293,7 +4297,7 @@ private:
          made.callStart = mCallStart;
          mJoin.called = true;
       }
-      if (whole && made.conversion != ToArgument && mOpenCalls.empty())
+      if (whole && ((made.conversion != ToArgument && mOpenCalls.empty()) || made.opensOuterFrame))
          made.callStart = mCallStart;
       made.site = U32(mCode.sites.size());
       made.floatArguments = floatsAbove;
@@ -5693,8 +5697,13 @@ private:
                               numbersBeforeCall(statement, at.callStart, callIp, &ints, &floats) &&
                               entered[i].ints - S32(at.intArguments) + at.pendingConstant == ints &&
                               entered[i].floats - S32(at.floatArguments) == floats;
+            // One that opens the outer call's frame goes on after itself only where that call
+            // starts the statement.
+            if (at.opensOuterFrame)
+               at.keepsNumbers = false;
             at.callStart = opensStatement || at.keepsNumbers ? callIp + 6 : 0;
-            at.handsOverAtCall = at.callStart && !at.pendingConstant && at.conversion != ToArgument;
+            at.handsOverAtCall =
+                at.callStart && !at.pendingConstant && at.conversion != ToArgument && !at.opensOuterFrame;
          }
          // A make goes on at its statement's first word (its id slot's PUSH_INT_CONST): nothing of the
          // statement is on the interpreter's stacks there.

@@ -219,7 +219,8 @@ struct HandedFrame
    bool constantKept = false;
    S64 keptConstant = 0;
    /// A frame that goes on at a call's word (not after a call): the texts of the call's arguments,
-   /// pushed as its frame where 'pushesArguments', above the numbers kept.
+   /// pushed as its frame where 'pushesArguments', above the numbers kept. One that goes on after a
+   /// call that opens its outer call's frame (Instruction::opensOuterFrame) pushes that frame empty.
    std::vector<std::string> arguments;
    bool pushesArguments = false;
 };
@@ -1098,6 +1099,10 @@ struct Instruction
    /// it (`f(...).x`), kept in a local of its own: a hand-over there goes on after that call, with
    /// its result, where the call is the first work of its statement (foundNoObjectIp).
    bool onCalledObject = false;
+   /// Functions: such a call that is the first argument of a call starting its statement
+   /// (`f(%set.getObject(%i).x, %y)`): a hand-over after it pushes the outer call's frame, empty,
+   /// before the result ('callStart' names the outer call's first word until markHandOvers).
+   bool opensOuterFrame = false;
    U32 statementFirst = 0;
    /// A function's MakeObject: its BEGIN_CALL_ARGS, where the make's words start.
    U32 madeIp = 0;

@@ -4742,13 +4742,14 @@ void keepInPlace(HandedFrame& handed, const Function& function, const Dictionary
    handed.floatsKept -= inPlace.floatArguments;
 }
 
-/// With 'called', the innermost frame goes on at 'ip' after a call whose result that local holds;
-/// with 'inPlace', at that instruction's words (see keepInPlace).
+/// With 'called', the innermost frame goes on at 'ip' after a call whose result that local holds
+/// (the call 'calledBy', whose outer call's frame is pushed first where it opens one); with
+/// 'inPlace', at that instruction's words (see keepInPlace).
 __attribute__((noinline, cold)) Result handOver(const Function* function, const Dictionary::Entry* frame,
                                                 U32 ip, const Record* records, U32 depth,
                                                 const Dictionary::Entry* called = nullptr,
                                                 const Instruction* inPlace = nullptr, U32 itop = 0,
-                                                U32 ftop = 0)
+                                                U32 ftop = 0, const Instruction* calledBy = nullptr)
 {
    sHandOvers++;
    std::vector<HandedFrame> frames(depth + 1);
@@ -4771,6 +4772,8 @@ __attribute__((noinline, cold)) Result handOver(const Function* function, const 
       handed.offset = declarationOf(at);
       handed.name = identifierAt(at->block->code, handed.offset);
       handed.ip = k < depth ? handOverIp(*records[k].call) : ip;
+      const Instruction* const after = k < depth ? records[k].call : calledBy;
+      handed.pushesArguments = after && after->opensOuterFrame;
       const auto hand = [&handed](StringTableEntry name, const Dictionary::Entry& entry)
       {
          handed.locals.push_back(
@@ -6717,7 +6720,8 @@ FoundNoObject:
    *lastNamed = nullptr;
    return handOver(function, frame, foundNoObjectIp(*function, *at), records, depth,
                    at->onCalledObject ? frame + at->local : nullptr,
-                   at->keepsNumbers && at->kind != Invoke ? at : nullptr, itop, ftop);
+                   at->keepsNumbers && at->kind != Invoke ? at : nullptr, itop, ftop,
+                   at->onCalledObject ? at - 1 : nullptr);
 // A field's object missing or not plain, or the calls too deep, where the run can stop: it has
 // left no effect, and the interpreter makes the first call from its start.
 Stop:

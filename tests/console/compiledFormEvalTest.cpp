@@ -2394,23 +2394,32 @@ TEST_F(ScriptNumericCallsTest, FieldsOfCallResultsMatchTheInterpreter)
        " %v = %set.getObject(%i).v;\n %s = %s * 10 + %v; }\n %w = %set.getObject(0).v;\n"
        " return %w * 1000 + %s; }\n"
        "function crStep(%set) { %t = 0; for (%i = 0; %i < %set.getCount(); %i++) { $crSteps++;\n"
-       " %v = %set.getObject(%i).v;\n if (%v > 3)\n %t = %t * 3 + %i; }\n return %t; }\n";
+       " %v = %set.getObject(%i).v;\n if (%v > 3)\n %t = %t * 3 + %i; }\n return %t; }\n"
+       // The same as the first argument of a call starting its statement: a hand-over after the
+       // inner call, or in it (crLast), goes on with the outer call's frame open.
+       "function crPass(%v, %k) { return %v * 10 + %k; }\n"
+       "function crLast(%set) { %n = %set.getCount() - 1;\n %s = %set.getObject(%n).v;\n"
+       " return %set.getObject(%n); }\n"
+       "function crArgs(%set) { %w = strlen(crLast(%set).v);\n %t = 0;\n"
+       " for (%i = 0; %i < %set.getCount(); %i++) {\n %p = crPass(%set.getObject(%i).v, %i);\n"
+       " %t = %t + %p; }\n %u = crPass(crFirst(%set).v, 7);\n return %t SPC %u SPC %w; }\n";
    const char* setup = "$crSteps = 0; %a = new ScriptObject() { v = 3; }; %b = new ScriptObject() { v = 4; };"
                        "%set = new SimSet(); %set.add(%a); %set.add(%b);";
    const char* uses =
-       "for (%k = 0; %k < 4; %k++) echo(crSum(%set) SPC crStep(%set) SPC crTop(%set) SPC $crSteps);"
+       "for (%k = 0; %k < 4; %k++) echo(crSum(%set) SPC crStep(%set) SPC crTop(%set) SPC $crSteps SPC"
+       " crArgs(%set));"
        "%set.delete(); %a.delete(); %b.delete();";
    const HandOverCase cases[] = {
        {"objects with fields", "", false},
        {"an empty set", "%set.clear();", true},
        {"a member without dynamic fields", "%set.add(CrClosed);", true},
    };
-   expectHandOversAsListed(functions, setup, uses, 12, cases,
+   expectHandOversAsListed(functions, setup, uses, 16, cases,
                            "return new ScriptObject(CrClosed) { v = 9; };");
    // Warmed, each runs whole without handing over.
    eval(functions);
    eval((std::string(setup) + "$crSet = %set; $crA = %a; $crB = %b;").c_str());
-   expectWarmedRuns("return crSum($crSet) SPC crStep($crSet) SPC crTop($crSet);", 3);
+   expectWarmedRuns("return crSum($crSet) SPC crStep($crSet) SPC crTop($crSet) SPC crArgs($crSet);", 4);
    eval("$crSet.delete(); $crA.delete(); $crB.delete();");
 }
 

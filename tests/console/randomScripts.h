@@ -1681,7 +1681,8 @@ private:
       text += "function rp_span(%a, %b)\n{\n   return mAbs(%a." + first + " - %b." + first + ") + mAbs(%a." +
               second + " - %b." + second + ") * 2;\n}\n\n";
       // A field of the object a call's result names (`%set.getObject(%i).f`), past the set's end
-      // too (a warning, and no object), and of a script function's result.
+      // too (a warning, and no object), and of a script function's result; so too as the first
+      // argument of a call that starts its statement.
       text += "function rp_near(%u, %set)\n{\n   %best = 0;\n   %far = -1;\n   %c = %set.getCount();\n"
               "   for (%i = 0; %i < %c; %i++)\n   {\n      %o = %set.getObject(%i);\n      %u." +
               field() + " += 1;\n      %f = %set.getObject(%i" + (c.maybe(20) ? " + 1" : "") + ")." +
@@ -1689,7 +1690,9 @@ private:
               ";\n      %d = rp_span(%u, %o);\n      %d += %f % 3;\n      if (%d > %far)\n      {\n         "
               "%best = %o;\n"
               "         %far = %d;\n      }\n   }\n   %g = rp_last(%set)." +
-              field() + ";\n   return %far SPC %best SPC %g;\n}\n\n";
+              field() +
+              ";\n   %h = mAbs(rp_last(%set).f0);\n   %l = strlen(%set.getObject(%c - 1).f1);\n"
+              "   return %far SPC %best SPC %g SPC %h SPC %l;\n}\n\n";
       text += "function rp_last(%set)\n{\n   return %set.getObject(%set.getCount() - 1);\n}\n\n";
       // Calls of rp_span on the walked links after other work of their statement, with effects:
       // after `&&` and `||` fall through, constants, locals, a whole number, another call's result,
@@ -1920,12 +1923,12 @@ private:
                                                         "%k * 2 - rp_tick(%o)", "rp_tick(%o) * 0.5",
                                                         "(rp_tick(%o) + 1) @ \"\""};
       static const std::vector<std::string> names = {"\"f1\"", "\"class\"", "\"f0\"", "\"f2[1]\""};
-      static const std::vector<std::string> members = {"%e", "%set.getObject(%k % 5)", "rp_near(%set, 0)"};
+      static const std::vector<std::string> members = {"%e", "%set.getObject(%k % 5)", "rp_nth(%set, 0)"};
       std::string text =
           "function rp_tick(%o)\n{\n   %o.n++;\n   return %o.n % 5 + 1;\n}\n\n"
-          "function rp_near(%set, %k)\n{\n   return %set.getObject(%k);\n}\n\n"
+          "function rp_nth(%set, %k)\n{\n   return %set.getObject(%k);\n}\n\n"
           "function RPAfterUnit::rp_hit(%this, %d)\n{\n   %this.f1 -= %d;\n   return %this.f1;\n}\n\n"
-          "function rp_after(%set, %o, %k)\n{\n   %e = rp_near(%set, %k);\n";
+          "function rp_after(%set, %o, %k)\n{\n   %e = rp_nth(%set, %k);\n";
       const uint32_t count = 2 + c.below(4);
       for (uint32_t i = 0; i < count; i++)
       {
