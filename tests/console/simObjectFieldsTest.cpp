@@ -560,6 +560,34 @@ TEST_F(SimObjectFieldsTest, LinkNamespacesRelinksAChild)
    EXPECT_EQ(callFunction({"linkNamespaces", "", "SimTestOtherNs"}), "0");
 }
 
+TEST_F(SimObjectFieldsTest, HierarchyQueriesWalkTheChainIgnoringCase)
+{
+   // The object's namespace chain: its name, its script class, ScriptObject, SimObject.
+   Con::evaluateScript("new ScriptObject(SimTestChainThing) { class = SimTestChainClass; };", false, nullptr);
+   SimObject* object = Sim::lookupObject("SimTestChainThing");
+   ASSERT_NE(object, nullptr);
+   struct Row
+   {
+      const char* method;
+      const char* name;
+      const char* answer;
+   } rows[] = {
+       {"isInNamespaceHierarchy", "SimTestChainThing", "1"},
+       {"isInNamespaceHierarchy", "simtestchainclass", "1"},
+       {"isInNamespaceHierarchy", "SCRIPTOBJECT", "1"},
+       {"isInNamespaceHierarchy", "simObject", "1"},
+       {"isInNamespaceHierarchy", "SimSet", "0"},
+       // Only native classes count as classes: the script class does not.
+       {"isMemberOfClass", "scriptobject", "1"},
+       {"isMemberOfClass", "SIMOBJECT", "1"},
+       {"isMemberOfClass", "SimTestChainClass", "0"},
+       {"isMemberOfClass", "SimSet", "0"},
+   };
+   for (const Row& row : rows)
+      EXPECT_EQ(callMethod(object, {row.method, row.name}), row.answer) << row.method << " " << row.name;
+   object->deleteObject();
+}
+
 TEST_F(SimObjectFieldsTest, ExportsRefuseToRunBeforeTheEngineStarts)
 {
    SimObject* object = make();

@@ -90,6 +90,27 @@ TEST_F(MaterialDefinitionTest, DefaultsThatOtherSystemsRelyOn)
    EXPECT_EQ(eval("return Fresh.waveType[0];"), "Sin");
 }
 
+TEST_F(MaterialDefinitionTest, AnyStageWithBakedLightMakesTheMaterialLightmapped)
+{
+   const struct
+   {
+      const char* name;
+      const char* fields;
+      bool lightmapped;
+   } rows[] = {
+       {"BakedLightMap", "lightMap[2] = \"art/lm\";", true},
+       {"BakedToneMap", "toneMap[3] = \"art/tm\";", true},
+       {"BakedVertLit", "vertLit[1] = true;", true},
+       {"BakedNothing", "diffuseMap[0] = \"art/d\"; normalMap[1] = \"art/n\";", false},
+   };
+   for (const auto& row : rows)
+   {
+      eval((std::string("new Material(") + row.name + ") { " + row.fields + " };").c_str());
+      ASSERT_NE(material(row.name), nullptr) << row.name;
+      EXPECT_EQ(material(row.name)->isLightmapped(), row.lightmapped) << row.name;
+   }
+}
+
 TEST_F(MaterialDefinitionTest, StencilOperationsOfTheStagesLieInFourBytes)
 {
    eval("new Material(Stencil) { stencilPass[0] = GFXStencilOpIncr; stencilPass[1] = GFXStencilOpZero; "

@@ -345,6 +345,28 @@ TEST_F(TurnFilter, UnseenEnemyObjectsGoUnlessTheyAreFixturesOfTheLevel)
 
 // A hidden enemy that was walking to a split is put at its substitute start and stops walking:
 // left walking it would "arrive" at once where it now stands and give up its side status.
+TEST_F(TurnFilter, ADeadEnemyStaysWhereItFellAndStaysKnown)
+{
+   // No unit of team 1 looks: only being dead keeps the enemy known.
+   GamePlayer* dead = addEnemy(5, Point2F(1500, 1500));
+   dead->alive = false;
+   dead->visible = false;
+   state->applyTurnVisibility(1);
+   EXPECT_FALSE(dead->placeholder);
+   EXPECT_FALSE(dead->hiddenThisTurn);
+   EXPECT_EQ(dead->getPosition(), Point2F(1500, 1500));
+   EXPECT_TRUE(dead->visible);
+   EXPECT_TRUE(manager->placeholderPlans.empty());
+
+   // Before the turn start every tick renews its sighting where it lies.
+   manager->playbackTime = 1000.0f;
+   dead->visible = false;
+   state->updateVisibility(1);
+   EXPECT_EQ(dead->lastSeenTime, 1000.0f);
+   EXPECT_EQ(dead->lastSeenPosition, Point2F(1500, 1500));
+   EXPECT_TRUE(dead->visible);
+}
+
 TEST_F(TurnFilter, APlaceholderStopsTheWalkItWasOn)
 {
    manager->visMode = 3;
