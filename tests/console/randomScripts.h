@@ -632,6 +632,14 @@ private:
          text = "call(\"rp_\" @ \"" + (c.maybe(10) ? std::string("none") : callee.name.substr(3)) + "\"";
          byName = true;
       }
+      // Now and then a method called by its name's text (`%o.call("m1", ...)`), the name a
+      // constant or joined as the run goes, now and then one no class has.
+      if (!mNumeric && callee.method && c.maybe(8))
+      {
+         const std::string name = c.maybe(10) ? std::string("none") : callee.name.substr(1);
+         text = object + ".call(" + (c.maybe(50) ? "\"m" + name + "\"" : "\"m\" @ \"" + name + "\"");
+         byName = true;
+      }
       // Now and then fewer arguments than parameters: the rest read empty.
       const uint32_t count = c.maybe(10) && !mNumeric ? c.below(callee.parameters + 1) : callee.parameters;
       for (uint32_t i = 0; i < count; i++)
