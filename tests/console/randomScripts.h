@@ -228,9 +228,11 @@ private:
             return c.pick(place.counters);
          return "1";
       case 2:
-         // A plain global's text: whatever number or text the program left there.
+         // A plain global's or a text local's text: whatever number or text the program left there.
          if (c.maybe(20))
             return global();
+         if (c.maybe(20))
+            return textLocal();
          return c.maybe(50) ? textLiteral() : oddIndex();
       case 3:
          return place.counters.empty() ? "2" : "(" + c.pick(place.counters) + " + 1)";
