@@ -134,6 +134,9 @@ extern U32 sResolutions;
 /// Method calls whose callee a run picked for an object it found as it went (tests check which way
 /// a call's callee is taken).
 extern U32 sFoundMethodPicks;
+/// Rows of global elements of two indices whose first index is a text, named by a whole run's
+/// intern of their joined name (tests check that a row named by the same text again is kept).
+extern U32 sJoinedTextRowsNamed;
 /// Sets of object kinds kept for a function checked against a call's objects (tests check that a
 /// call on objects of kinds seen before finds their set without walking the others).
 extern U32 sKindSetsChecked;
@@ -1016,6 +1019,13 @@ struct JoinedElement
    /// row joins the base, the first index's text, "_", 'middle's and "_" ('rows' unused).
    bool three = false;
    JoinedIndex middle;
+   /// The row a text first index (not a whole number's) named last: that text (when it is
+   /// shorter than the room kept), the row's interned name and the intern table it is of.
+   static constexpr U32 KeptTextRoom = 24;
+   mutable char keptText[KeptTextRoom] = {};
+   mutable U32 keptTextLength = 0;
+   mutable StringTableEntry keptTextPrefix = nullptr;
+   mutable U32 keptTextSerial = 0;
 };
 
 struct Instruction

@@ -52,6 +52,7 @@ U32 sHandOvers = 0;
 U32 sLocalArrayStores = 0;
 U32 sResolutions = 0;
 U32 sFoundMethodPicks = 0;
+U32 sJoinedTextRowsNamed = 0;
 U32 sKindSetsChecked = 0;
 bool sWholeFunctions = true;
 bool sReportRefusals = false;
@@ -3530,6 +3531,15 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
       sJoinedBase = base;
       return;
    }
+   // A text first index names the row it named last while the intern table is the same one: the
+   // same bytes intern to the same name.
+   const U32 length = isWhole ? 0 : U32(std::strlen(text));
+   if (!isWhole && joined.keptTextPrefix && joined.keptTextSerial == internTableSerial() &&
+       joined.keptTextLength == length && std::memcmp(joined.keptText, text, length) == 0)
+   {
+      sJoinedBase = joined.keptTextPrefix;
+      return;
+   }
    std::string prefix = base;
    if (isWhole)
    {
@@ -3542,6 +3552,17 @@ __attribute__((noinline)) void readyJoined(const Instruction& at, const Dictiona
    sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
    if (isWhole)
       row = JoinedRow{whole, sJoinedBase, nullptr, 0, internTableSerial()};
+   else
+   {
+      sJoinedTextRowsNamed++;
+      if (length < JoinedElement::KeptTextRoom)
+      {
+         std::memcpy(joined.keptText, text, length);
+         joined.keptTextLength = length;
+         joined.keptTextPrefix = sJoinedBase;
+         joined.keptTextSerial = internTableSerial();
+      }
+   }
 }
 
 /// readyJoined of an element whose first index (a local's whole number or a constant) names a row

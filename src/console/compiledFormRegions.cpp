@@ -649,10 +649,23 @@ inline void placeScriptResult(const Instruction& at, const NamespaceEntry* entry
    }
 }
 
+/// Runs the script function 'entry' of 'call' (its arguments set) on the whole-function code where
+/// that takes it; false where the interpreter must make the call. A function whose code never runs
+/// whole goes to the interpreter at once, and so do its later calls.
+bool ranWhole(NamespaceEntry* entry, WholeCall& call)
+{
+   if (entry->mNeverWhole || !runWhole(call))
+   {
+      entry->mNeverWhole = entry->mNeverWhole || call.neverWhole;
+      return false;
+   }
+   return true;
+}
+
 /// A region's `%obj.call(%method, ...)` ('at', of the native 'entry' on 'object') of a script
-/// method, made as the interpreter makes it: the method call itself on the interpreter, the
-/// object's id for %this and the arguments after the name (Con::methodCallByName decides, as the
-/// native would find the method). CallRefused, with nothing changed, for any other call (the
+/// method, made as the interpreter makes it: the method call itself (whole where its code runs so),
+/// the object's id for %this and the arguments after the name (Con::methodCallByName decides, as
+/// the native would find the method). CallRefused, with nothing changed, for any other call (the
 /// native makes it), or one whose result the call around it takes.
 __attribute__((noinline)) RegionCall callByNameFromRegion(const Instruction& at, SimObject* object, S64* ints,
                                                           F64* floats, U32* itop, U32* ftop,
@@ -679,8 +692,21 @@ __attribute__((noinline)) RegionCall callByNameFromRegion(const Instruction& at,
    // The call may delete its object: held until its result is placed, as the interpreter holds it.
    object->acquireHold();
    const U32 armings = CodeBlock::breakpointArmings();
-   call.text = interpretCall(method, name, argc, state.nativeArgv, wholes.mask ? &wholes : nullptr, false);
-   call.numberHeld = false;
+   call.block = method->mCode;
+   call.offset = method->mFunctionOffset;
+   call.thisNamespace = method->mNamespace;
+   call.argc = argc;
+   call.argv = state.nativeArgv;
+   call.wholes = wholes.values;
+   call.wholeMask = wholes.mask;
+   call.methodObject = object;
+   call.numberWanted = at.conversion != ToNone;
+   call.depthLeft = run.depthLeft;
+   if (!method->mFunctionOffset || !method->mCode || !ranWhole(method, call))
+   {
+      call.text = interpretCall(method, name, argc, state.nativeArgv, wholes.mask ? &wholes : nullptr, false);
+      call.numberHeld = false;
+   }
    gEvalState.thisObject = savedThis;
    *itop = intTop;
    *ftop = floatTop;
@@ -734,9 +760,8 @@ __attribute__((noinline)) RegionCall callScriptFromRegion(const Instruction& at,
       }
       call.argv = state.argv;
       call.wholes = state.wholes;
-      if (entry->mNeverWhole || !runWhole(call))
+      if (!ranWhole(entry, call))
       {
-         entry->mNeverWhole = entry->mNeverWhole || call.neverWhole;
          // The call may delete its object: held until its result is placed, as the interpreter
          // holds it.
          interpreted = true;

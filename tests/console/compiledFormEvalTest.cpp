@@ -3862,6 +3862,42 @@ TEST_F(ScriptNumericCallsTest, GlobalElementCopiesInFunctionsMatchTheInterpreter
    });
 }
 
+TEST_F(ScriptNumericCallsTest, RowsOfElementsByATextFirstIndexAreNamedOncePerText)
+{
+   // A whole run reading and storing `$ncR[%k, %i]` with %k a text: the rows are the ones the
+   // joined names select (a spelling in other letter case, the empty text, "01", a text too long
+   // to be kept), each text's row named once however many elements of it are read.
+   const char* functions =
+       "function ncRowPut(%k, %n) { for (%i = 0; %i < %n; %i++) $ncR[%k, %i] = %i * 2 + strlen(%k); "
+       "return $ncR[%k, 1]; }"
+       "function ncRowSum(%k, %n) { %s = 0; for (%i = 0; %i < %n; %i++) %s = %s + $ncR[%k, %i]; return %s; }";
+   expectSameOutcome({
+       {functions,
+        "deleteVariables(\"$ncR*\"); echo(ncRowPut(\"ab\", 4) SPC ncRowPut(\"\", 3) SPC ncRowPut(\"01\", 2));"
+        "echo(ncRowSum(\"AB\", 5) SPC ncRowSum(\"ab\", 4) SPC ncRowSum(\"\", 3) SPC ncRowSum(\"1\", 2));"
+        "echo(ncRowPut(\"a long text that is not kept\", 3) SPC ncRowSum(\"a long text that is not kept\", "
+        "3));"
+        "echo($ncRab_3 SPC $ncR_2 SPC $ncR01_1); export(\"$ncR*\"); return ncRowSum(\"ab\", 3);"},
+   });
+   EXPECT_EQ(refusalOf("ncRowSum"), "");
+   struct Case
+   {
+      const char* call;
+      U32 named;
+   };
+   for (const Case& c : std::vector<Case>{{"ncRowSum(\"zz\", 40);", 1},
+                                          {"ncRowSum(\"zz\", 40);", 0},
+                                          {"ncRowSum(\"yy\", 40);", 1},
+                                          {"ncRowSum(\"a long text that is not kept\", 40);", 40}})
+   {
+      const U32 before = ScriptMachine::sJoinedTextRowsNamed;
+      const Outcome outcome = run(c.call, true);
+      EXPECT_EQ(outcome.runs, 1u) << c.call;
+      EXPECT_EQ(ScriptMachine::sJoinedTextRowsNamed - before, c.named) << c.call;
+   }
+   eval("deleteVariables(\"$ncR*\");");
+}
+
 TEST_F(ScriptNumericCallsTest, GlobalElementsByAPlainGlobalsTextInFunctionsMatchTheInterpreter)
 {
    // A tally of new keys at a counter the function steps (`$keys[$count] = %name;`), and texts (a

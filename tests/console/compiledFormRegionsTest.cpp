@@ -2567,37 +2567,60 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfScriptMethodsByNameAreTheMethodCalls)
    // `%obj.call(%method, ...)` of a script method in a loop is made as the method call itself, as the
    // interpreter makes it (no call of the native): results kept, joined, read as numbers and
    // compared, the method named by a local. A native method, a missing one and a call whose result
-   // another call takes still go to the native.
+   // another call takes still go to the native. The script methods run on the whole-function code
+   // where theirs takes them (one of them prints), on objects found in a set, named by an element,
+   // one deleting its object.
    eval(sLoopCallees);
-   eval("function LcCounter::named(%this, %a, %b) { return %a @ \"-\" @ %b @ \"-\" @ %this.count; }");
+   eval("function LcCounter::named(%this, %a, %b) { return %a @ \"-\" @ %b @ \"-\" @ %this.count; }"
+        "function LcCounter::shout(%this, %a) { echo(\"shout\" SPC %a SPC %this.count); return %a; }"
+        "function LcCounter::drop(%this, %a) { %this.delete(); return %a + 1; }");
    const std::string made = "%o = new ScriptObject(LcNamed) { class = \"LcCounter\"; count = 1; }; ";
    struct Case
    {
       std::string body;
       bool native;
+      /// The calls of the fast run made on the whole-function code.
+      U32 wholeRuns;
    };
    const std::string loop = made + "for (%i = 0; %i < 6; %i++) ";
    const std::string done = " %o.delete();";
+   const std::string set = "%set = new SimSet(); for (%i = 0; %i < 6; %i++) %set.add(new ScriptObject() "
+                           "{ class = getWord(\"LcCounter LcCounter LcBase\", %i % 3); count = %i; }); "
+                           "$lcHook[0] = \"inc\"; $lcHook[1] = \"drop\"; ";
    const std::vector<Case> cases = {
        {loop + "{ %m = getWord(\"get inc\", %i % 2); %r = %o.call(%m, %i); %n += %r; }" + done + " %r = %n;",
-        false},
-       {loop + "%s = %s @ %o.call(\"named\", %i, %i * 2) @ \",\";" + done + " %r = %s;", false},
-       {loop + "if (%o.call(\"inc\", 1) $= \"4\") %n++;" + done + " %r = %n;", false},
-       {loop + "%n += %o.call(\"get\") * 2;" + done + " %r = %n;", false},
-       {loop + "%s = %s @ %o.call(\"getClassName\");" + done + " %r = %s;", true},
-       {loop + "%s = %s @ %o.call(\"lcMissing\", %i) @ \",\";" + done + " %r = %s;", true},
-       {loop + "%n += lcTwice(%o.call(\"inc\", %i));" + done + " %r = %n;", true},
+        false, 6},
+       {loop + "%s = %s @ %o.call(\"named\", %i, %i * 2) @ \",\";" + done + " %r = %s;", false, 0},
+       {loop + "if (%o.call(\"inc\", 1) $= \"4\") %n++;" + done + " %r = %n;", false, 6},
+       {loop + "%n += %o.call(\"get\") * 2;" + done + " %r = %n;", false, 6},
+       {loop + "%s = %s @ %o.call(\"shout\", %i);" + done + " %r = %s;", false, 0},
+       {loop + "%s = %s @ %o.call(\"getClassName\");" + done + " %r = %s;", true, 0},
+       {loop + "%s = %s @ %o.call(\"lcMissing\", %i) @ \",\";" + done + " %r = %s;", true, 0},
+       {loop + "%n += lcTwice(%o.call(\"inc\", %i));" + done + " %r = %n;", true, 12},
+       // The method deletes its object, which the loop then sees gone.
+       {loop + "{ %m = getWord(\"inc get inc drop get inc\", %i); if (isObject(%o)) %n += %o.call(%m, %i); "
+               "else %g++; } %r = %n SPC %g;",
+        false, 4},
+       // Found in a set, the method by an element: LcBase objects have no drop, which the native
+       // reports.
+       {set + "for (%i = 0; %i < %set.getCount(); %i++) %n += %set.getObject(%i).call($lcHook[%i % 2], %i);"
+              " for (%i = 0; %i < 12; %i++) { %e = %set.getObject(%i % %set.getCount()); "
+              "%n += %e.call($lcHook[%i % 2], 1) + %e.count; } %r = %n SPC %set.getCount(); "
+              "while (%set.getCount()) %set.getObject(0).delete(); %set.delete();",
+        true, 10},
    };
    for (const Case& c : cases)
    {
       eval(("function loopCase() {" + c.body + " return %r; }").c_str());
       const Outcome plain = runCase(false);
       const U32 before = Con::callsByNameMade();
+      const U32 runs = ScriptMachine::sWholeRuns;
       const Outcome fast = runCase(true);
       EXPECT_EQ(fast.result, plain.result) << c.body;
       EXPECT_EQ(fast.lines, plain.lines) << c.body;
       EXPECT_GT(fast.runs, 0u) << c.body;
       EXPECT_EQ(Con::callsByNameMade() != before, c.native) << c.body;
+      EXPECT_EQ(ScriptMachine::sWholeRuns - runs, c.wholeRuns) << c.body;
    }
 }
 

@@ -228,9 +228,11 @@ private:
             return c.pick(place.counters);
          return "1";
       case 2:
-         // A plain global's text: whatever number or text the program left there.
+         // A plain global's or a text local's text: whatever number or text the program left there.
          if (c.maybe(20))
             return global();
+         if (c.maybe(20))
+            return textLocal();
          return c.maybe(50) ? textLiteral() : oddIndex();
       case 3:
          return place.counters.empty() ? "2" : "(" + c.pick(place.counters) + " + 1)";
@@ -630,6 +632,14 @@ private:
       if (!mNumeric && !callee.method && c.maybe(8))
       {
          text = "call(\"rp_\" @ \"" + (c.maybe(10) ? std::string("none") : callee.name.substr(3)) + "\"";
+         byName = true;
+      }
+      // Now and then a method called by its name's text (`%o.call("m1", ...)`), the name a
+      // constant or joined as the run goes, now and then one no class has.
+      if (!mNumeric && callee.method && c.maybe(8))
+      {
+         const std::string name = c.maybe(10) ? std::string("none") : callee.name.substr(1);
+         text = object + ".call(" + (c.maybe(50) ? "\"m" + name + "\"" : "\"m\" @ \"" + name + "\"");
          byName = true;
       }
       // Now and then fewer arguments than parameters: the rest read empty.
