@@ -122,7 +122,9 @@ function Walk::planning(%tries)
 function Walk::toMap()
 {
    MapScreen::open();
-   Walk::when("$Screens::current $= \"MapScreenGui\"", "Walk::map", 20);
+   // The map camera comes down to the zone's height and stops, then the markers go over the units:
+   // the capture waits for them, however long the frames take to bring the camera down.
+   Walk::when("$Screens::current $= \"MapScreenGui\" && $MapScreen::markers !$= \"\"", "Walk::map", 100);
 }
 
 /// The map shows the block the way up the plan view and the minimap show it: the game zone's top
