@@ -331,6 +331,38 @@ TEST_F(AIQueries, ObjectivesResolveTheirZonesAndUnits)
    }
 }
 
+TEST_F(AIQueries, ObjectivesCollectStayOutZonesAndTheExitsOfTheirSide)
+{
+   manager->activeTeam = 1;
+   GameTrigger* noGoA = new GameTrigger("NoGo_Roof", RectF(0, 0, 10, 10));
+   GameTrigger* noGoB = new GameTrigger("nogo_cellar", RectF(20, 0, 10, 10));
+   GameTrigger* other = new GameTrigger("goHere", RectF(40, 0, 10, 10));
+   GameTrigger* anySide = new GameTrigger("exitNorth", RectF(0, 40, 10, 10));
+   GameTrigger* ownSide = new GameTrigger("exitSouth", RectF(20, 40, 10, 10));
+   GameTrigger* otherSide = new GameTrigger("exitWest", RectF(40, 40, 10, 10));
+   anySide->isExitZone = ownSide->isExitZone = otherSide->isExitZone = true;
+   ownSide->exitZoneTeam = 2;
+   otherSide->exitZoneTeam = 3;
+   for (GameTrigger* trigger : {noGoA, noGoB, other, anySide, ownSide, otherSide})
+      encounter->pushTrigger(trigger);
+   UnitAIType* type = new UnitAIType();
+   type->unitAIClass = gInternTable->intern("AI_TryToExit");
+   type->stayOutOfTrigger = gInternTable->intern("NOGO_");
+   ASSERT_TRUE(type->registerWithSim());
+   GamePlayer* unit = addUnit(20, 2, Point2F(500, 500));
+   ObjectiveInfo info;
+   info.aiType = type;
+   info.targetName1 = gInternTable->intern("");
+   info.targetName2 = info.targetName3 = info.targetName1;
+   EXPECT_TRUE(info.process(*state, *unit));
+   EXPECT_EQ(info.stayOutZones, Vector<GameTrigger*>({noGoA, noGoB})) << "a name prefix in any case";
+   EXPECT_EQ(info.zones, Vector<GameTrigger*>({anySide, ownSide})) << "exits of no side or the unit's";
+   EXPECT_TRUE(info.process(*state, *unit));
+   EXPECT_EQ(info.stayOutZones.size(), 2u) << "each resolution starts from empty lists";
+   EXPECT_EQ(info.zones.size(), 2u);
+   type->deleteObject();
+}
+
 TEST_F(AIQueries, ForcingTheEndOfASideStatus)
 {
    manager->activeTeam = 1;
