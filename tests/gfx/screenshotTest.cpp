@@ -6,12 +6,14 @@
 #include "gfx/Null/gfxNullDevice.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDevice.h"
+#include "math/mFrustum.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 using ConsoleTest::LevelCapture;
 
@@ -50,6 +52,29 @@ public:
    Point2I windowResolution() const override { return size; }
    Point2I size{8, 6};
    U32 frames = 0;
+};
+
+/// A canvas whose frames build a view as a 3D view does: a whole frustum handed to the screenshot
+/// to narrow to the tile it renders. It keeps each tile and the frustum it gave.
+class FrustumCanvas : public CountingCanvas
+{
+public:
+   explicit FrustumCanvas(const ScreenShot& shot) : shot(shot) {}
+   void renderFrame() override
+   {
+      CountingCanvas::renderFrame();
+      ViewFrustum frustum = whole();
+      shot.tileFrustum(frustum);
+      views.push_back(frustum);
+      tiles.push_back(shot.currentTile());
+   }
+   static ViewFrustum whole()
+   {
+      return ViewFrustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 10.0f, MatrixF::Identity);
+   }
+   const ScreenShot& shot;
+   std::vector<ViewFrustum> views;
+   std::vector<Point2I> tiles;
 };
 
 class ScreenShotTest : public testing::Test
@@ -200,6 +225,43 @@ TEST_F(ScreenShotTest, OverlappingTilesBlendTheirSeams)
    EXPECT_EQ(pixel, screenPixel(Point2I(0, 1), 5, 9));
    image->readPixel(3, 9, pixel);
    EXPECT_EQ(pixel, screenPixel(Point2I(0, 0), 5, 2));
+}
+
+TEST_F(ScreenShotTest, EachTileNarrowsTheViewByTheOverlapOfItsPixels)
+{
+   FrustumCanvas viewer(shot);
+   // 20 x 8 at 0.1: ox = 2 and oy = 0, so the frustum overlap is (20 / 16) * (2 / 20) across and 0
+   // down.
+   shot.size = viewer.size = Point2I(20, 8);
+   const struct
+   {
+      U32 tiles;
+      Point2F overlap;
+      U32 frames;
+   } rows[] = {{1, Point2F(0, 0), 1}, {2, Point2F(0.125f, 0.0f), 4}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.tiles);
+      viewer.views.clear();
+      viewer.tiles.clear();
+      shot.setPending("game:/shots/view", "png", row.tiles, 0.1f);
+      shot.capture(&viewer);
+      ASSERT_EQ(viewer.views.size(), row.frames);
+      for (U32 i = 0; i < row.frames; i++)
+      {
+         // A single capture leaves the view whole.
+         ViewFrustum expected = FrustumCanvas::whole();
+         if (row.tiles > 1)
+            expected.tile(row.tiles, viewer.tiles[i], row.overlap);
+         const ViewFrustum& got = viewer.views[i];
+         EXPECT_FLOAT_EQ(got.getNearLeft(), expected.getNearLeft()) << i;
+         EXPECT_FLOAT_EQ(got.getNearRight(), expected.getNearRight()) << i;
+         EXPECT_FLOAT_EQ(got.getNearTop(), expected.getNearTop()) << i;
+         EXPECT_FLOAT_EQ(got.getNearBottom(), expected.getNearBottom()) << i;
+      }
+   }
+   // The tiles narrowed the view: the first one is not the whole.
+   EXPECT_NE(viewer.views[0].getNearRight(), FrustumCanvas::whole().getNearRight());
 }
 
 TEST_F(ScreenShotTest, AFailedBackBufferReadKeepsTheRequestPending)

@@ -294,4 +294,8 @@ TEST(MathUtils, ProjectionToAndFromTheScreen)
    Point3F out;
    unprojectFromScreen(Point3F(110, 70, 0), &out, viewport, offset, MatrixF::Identity, 100.0f, 1.0f);
    expectPointNear(out, Point3F(-1, -2, -3 + 0.01f));
+   // Deeper and off the centre: the screen point maps to (1, -1, nz) with nz = (99 * 0.5 + 1) / 100,
+   // scaled by s = 0.5 * 100 + 1.
+   unprojectFromScreen(Point3F(210, 120, 0.5f), &out, viewport, offset, MatrixF::Identity, 100.0f, 1.0f);
+   expectPointNear(out, Point3F(-1 + 51.0f, -2 - 51.0f, -3 + 0.505f * 51.0f), 1e-4f);
 }

@@ -468,6 +468,47 @@ TEST_F(RenderPassManagerTest, ATextureTargetBinResolvesTheEntryItDrewBeforeLeavi
    device.bindRenderTarget(nullptr);
 }
 
+// Off OpenGL a target at least as large as the window stays, its viewport too, so that a smaller
+// window makes nothing new; a window larger either way makes the textures at exactly its size.
+TEST_F(RenderPassManagerTest, OffOpenGLATextureTargetBinKeepsATargetAtLeastAsLarge)
+{
+   GFXTest::RecordingDevice device;
+   device.installTextureManager(new GFXTest::RecordingTextureManager);
+   RenderTexTargetBinManager* bin =
+       new RenderTexTargetBinManager("Mesh", 1.0f, 1.0f, GFXFormatR8G8B8A8, Point2I(16, 16), 1);
+   bin->setTargetSizeType(RenderTexTargetBinManager::WindowSize);
+   ASSERT_TRUE(bin->registerWithSim());
+   SimTest::inRoot(bin);
+   const struct
+   {
+      Point2I window;
+      Point2I size;
+      bool remade;
+   } rows[] = {
+       {Point2I(64, 32), Point2I(64, 32), true},  {Point2I(32, 16), Point2I(64, 32), false},
+       {Point2I(64, 32), Point2I(64, 32), false}, {Point2I(80, 16), Point2I(80, 16), true},
+       {Point2I(40, 40), Point2I(40, 40), true},
+   };
+   GFXTexHandle previous;
+   for (const auto& row : rows)
+   {
+      StrongRefPtr<GFXTest::RecordingTarget> window = device.makeTarget("window", row.window);
+      device.bindRenderTarget(window);
+      ASSERT_TRUE(bin->beginTargetRender(nullptr));
+      bin->endTargetRender(nullptr);
+      EXPECT_EQ(bin->targetSize(), row.size) << row.window.x << " x " << row.window.y;
+      EXPECT_EQ(bin->targetViewport(), RectI(Point2I(0, 0), row.size))
+          << row.window.x << " x " << row.window.y;
+      // The previous texture is held, so a new one cannot take its address.
+      GFXTextureObject* texture = bin->targetTextureAt(0);
+      ASSERT_NE(texture, nullptr);
+      EXPECT_EQ(texture != previous.get(), row.remade) << row.window.x << " x " << row.window.y;
+      previous = texture;
+   }
+   previous.free();
+   device.bindRenderTarget(nullptr);
+}
+
 TEST_F(RenderPassManagerTest, AFormatTokenResolvesItsTargetWhenItCloses)
 {
    GFXTest::RecordingDevice device;

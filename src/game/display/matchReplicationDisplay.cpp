@@ -17,6 +17,7 @@
 #include "game/display/multipartShapeBuilder.h"
 #include "game/display/ostrimEncounterObject.h"
 #include "game/display/ostrimPlayerObject.h"
+#include "game/display/ostrimSceneObject.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectRegistry.h"
 #include "game/display/planElementRegistry.h"
@@ -591,9 +592,11 @@ void DedavudeZozoroz::syncReplicatedObjects()
 
    if (group)
    {
+      // Every display object whose game object went away goes, whatever it showed; the group's
+      // other scene objects (the encounter view, the hook node, highlights) are no display objects.
       Vector<SimObject*> orphans;
       for (U32 i = 0; i < group->size(); i++)
-         if (dynamic_cast<OstrimPlayerObject*>(group->at(i)) && !backLink(group->at(i)))
+         if (dynamic_cast<OstrimSceneObject*>(group->at(i)) && !backLink(group->at(i)))
             orphans.push_back(group->at(i));
       for (SimObject* orphan : orphans)
          orphan->deleteObject();

@@ -11,6 +11,7 @@
 #include "game/display/displayTestSupport.h"
 #include "game/display/multipartShapeBuilder.h"
 #include "game/display/ostrimOrderDisplay.h"
+#include "game/display/ostrimSceneObject.h"
 #include "game/display/ostrimVolumeDisplay.h"
 #include "game/display/overlayRenders.h"
 #include "game/display/pfxEffectPool.h"
@@ -633,6 +634,30 @@ TEST_F(OstrimPlayerObjectTest, AnOrphanedModelGoesAtTheNextFrame)
    manager->advanceTime(0.032f);
    EXPECT_EQ(Sim::objectById(model), nullptr);
    EXPECT_NE(unitModelOf(state->units[0]), nullptr);
+
+   // Any display object of the group without a game object goes too, not the unit models alone;
+   // one that shows a game object stays, as do the group's scene objects of other kinds.
+   const struct
+   {
+      const char* what;
+      bool linked;
+      bool kept;
+   } rows[] = {{"a prop without its object", false, false}, {"a prop showing a unit", true, true}};
+   for (const auto& row : rows)
+   {
+      OstrimSceneObject* prop = new OstrimSceneObject();
+      prop->setShapeFile("shapes/box.dts");
+      ASSERT_TRUE(prop->registerWithSim()) << row.what;
+      made.push_back(prop->getId());
+      encounterGroup->addObject(prop);
+      if (row.linked)
+         prop->setOwner(state->units[0]);
+      const SimObjectId id = prop->getId();
+      manager->advanceTime(0.032f);
+      EXPECT_EQ(Sim::objectById(id) != nullptr, row.kept) << row.what;
+   }
+   EXPECT_NE(manager->encounterView(), nullptr);
+   EXPECT_NE(Sim::lookupObject("DebugRenderHookNodeInstance"), nullptr);
 }
 
 TEST_F(OstrimPlayerObjectTest, EachFrameAUnitKeepsItsSquaredDistanceFromTheMatchCamera)

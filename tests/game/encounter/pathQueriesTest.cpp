@@ -130,6 +130,37 @@ TEST_F(PathQueries, ThePathingDiagnosticRoutesOnTheRunningMatch)
    manager->setTurnState(nullptr);
 }
 
+TEST_F(PathQueries, TheCastDiagnosticSaysWhetherItsFixedLineIsBlocked)
+{
+   VL2Test::ConsoleCapture console;
+   eval("testBrokenCastRay();");
+   EXPECT_TRUE(console.contains("testBrokenCastRay: no current turn"));
+
+   // The line from (2450.6, 1512.3) to (2260.1, 351) passes x = 2350 at y = 900.
+   const RectF area(2000, 0, 1000, 2000);
+   StrongRefPtr<TurnState> state(new TurnState());
+   state->terrain = encounter->terrain;
+   manager->setTurnState(state);
+   // Each row adds its wall: first one beside the line, then one across it.
+   const struct
+   {
+      RectF wall;
+      const char* line;
+   } rows[] = {
+       {RectF(2600, 900, 100, 20), "anything between 2440, 1512 and 2260, 350: 0"},
+       {RectF(2300, 900, 100, 20), "anything between 2440, 1512 and 2260, 350: 1"},
+   };
+   for (const auto& row : rows)
+   {
+      wall(row.wall.point.x, row.wall.point.y, row.wall.extent.x, row.wall.extent.y);
+      encounter->terrain->rebuildCells(area, state);
+      VL2Test::ConsoleCapture each;
+      eval("testBrokenCastRay();");
+      EXPECT_TRUE(each.contains(row.line)) << row.line;
+   }
+   manager->setTurnState(nullptr);
+}
+
 TEST_F(PathQueries, EscapeRoutes)
 {
    zone("gameZone", 0, 0, 300, 400);

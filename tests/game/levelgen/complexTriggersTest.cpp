@@ -191,6 +191,18 @@ TEST_F(ComplexTriggers, DistancePicksNeedTheConfluxZone)
    EXPECT_EQ(Platform::randomIntBetween(0, 1 << 30), afterOneDraw);
 }
 
+// Rooms all as far from the outside as each other leave no room beyond the threshold: the first
+// one at that distance goes, whatever the fraction.
+TEST_F(ComplexTriggers, RoomsEquallyFarFromTheOutsideGiveTheFirst)
+{
+   state->confluxNodeTrigger = zone("conflux", -100, -100, 1000, 1000);
+   // Centres (400, 0) and (800, 400), each 100 from the middle of the nearest outside edge.
+   room("top", 395, 10, 10, {}, -5);
+   room("right", 795, 10, 10, {}, 395);
+   EXPECT_EQ(eval("prep.getRoomXFarFromExternalAndRemove(0.5);"), "top");
+   EXPECT_EQ(eval("prep.getNRooms();"), "1");
+}
+
 TEST_F(ComplexTriggers, EmptyListsAndMissingZones)
 {
    struct Row

@@ -128,6 +128,76 @@ TEST_F(Terrain, WallOutlinesAndBuilds)
    EXPECT_EQ(curved.worldEdges.size(), 3u);
 }
 
+TEST_F(Terrain, WallOutlinesTakeTheirCornerAndOrder)
+{
+   // Points that wind the other way are reversed; the box corner becomes the position.
+   struct Row
+   {
+      const char* what;
+      Vector<Point2F> points;
+      Point2F firstStart;
+   } rows[] = {
+       {"kept", {{30, 40}, {30, 90}, {130, 90}, {130, 40}}, Point2F(0, 0)},
+       {"reversed", {{30, 40}, {130, 40}, {130, 90}, {30, 90}}, Point2F(0, 50)},
+   };
+   for (const Row& row : rows)
+   {
+      WallBase wall;
+      wall.rotation = 30.0f;
+      wall.setOutline(row.points);
+      EXPECT_EQ(wall.position, Point2F(30, 40)) << row.what;
+      EXPECT_EQ(wall.rotation, 0.0f) << row.what;
+      EXPECT_EQ(wall.worldRect, RectF(30, 40, 100, 50)) << row.what;
+      ASSERT_EQ(wall.controlEdges.size(), 4u) << row.what;
+      EXPECT_EQ(wall.controlEdges[0].start, row.firstStart) << row.what;
+      EXPECT_EQ(wall.controlEdges[3].end, row.firstStart) << row.what;
+      EXPECT_EQ(wall.controlEdges[0].subdivisions, 8) << row.what;
+   }
+}
+
+TEST_F(Terrain, WallBoundsHoldEveryControlPointThroughTheTransform)
+{
+   WallBase wall;
+   wall.setOutline({Point2F(0, 0), Point2F(0, 50), Point2F(100, 50), Point2F(100, 0)});
+   // A curve on the left edge bulges out to x = -20.
+   wall.controlEdges[0].control1 = Point2F(-20, 10);
+   wall.position = Point2F(10, 20);
+   wall.scale = Point2F(2, 1);
+   wall.updateWorldRect();
+   EXPECT_EQ(wall.worldRect, RectF(-30, 20, 240, 50));
+   EXPECT_EQ(wall.localRect, RectF(-20, 0, 120, 50));
+}
+
+TEST_F(Terrain, AWallIsWithinARadiusWhenItHoldsThePointOrAnEdgePassesNear)
+{
+   WallBase wall;
+   wall.setOutline({Point2F(0, 0), Point2F(0, 50), Point2F(100, 50), Point2F(100, 0)});
+   wall.buildWorldEdges();
+   struct Row
+   {
+      Point2F point;
+      F32 radius;
+      bool within;
+      U64 edge;
+   } rows[] = {
+       {{50, 25}, 1, true, 0},  // inside
+       {{50, 55}, 6, true, 1},  // near the top edge
+       {{103, 25}, 6, true, 2}, // near the right edge
+       {{50, 60}, 6, false, 0},
+   };
+   for (const Row& row : rows)
+   {
+      SegmentHit hit;
+      const bool within = wall.withinRadius(row.point, row.radius, hit);
+      EXPECT_EQ(within, row.within) << row.point.x << " " << row.point.y;
+      if (!within)
+         continue;
+      EXPECT_EQ(hit.object, &wall);
+      EXPECT_EQ(hit.point, row.point);
+      EXPECT_EQ(hit.part, row.edge) << row.point.x << " " << row.point.y;
+   }
+}
+
 TEST_F(Terrain, BakingAWallsRotationMovesItsControlPoints)
 {
    WallBase wall;

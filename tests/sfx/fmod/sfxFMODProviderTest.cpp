@@ -484,3 +484,27 @@ TEST_F(SFXFMODProviderTest, PreferencesChooseThePluginFolderAndTheSoftwareMixer)
    ASSERT_TRUE(device);
    EXPECT_EQ(fmod.getInt("initFlags"), 0xA0);
 }
+
+// A new device starts FMOD's memory figures at 0; a measure then fills the core figure, and the
+// event figure only when the event system is there.
+TEST_F(SFXFMODProviderTest, MemoryFiguresStartAtZeroAndFollowAMeasure)
+{
+   for (bool designer : {true, false})
+   {
+      SCOPED_TRACE(designer);
+      SFXFMODProvider* made = designer ? makeFullProvider() : makeExOnlyProvider();
+      for (const char* name :
+           {"$SFX::Device::fmodCoreMem", "$SFX::Device::fmodEventMem", "$SFX::Device::fmodNumEventSources"})
+         Con::writeVariable(name, "77");
+      std::unique_ptr<SFXDevice> device(made->createDevice("", false, 32));
+      ASSERT_TRUE(device);
+      for (const char* name :
+           {"$SFX::Device::fmodCoreMem", "$SFX::Device::fmodEventMem", "$SFX::Device::fmodNumEventSources"})
+         EXPECT_EQ(Con::readIntVariable(name, -1), 0) << name;
+      static_cast<SFXFMODDevice*>(device.get())->updateMemoryStatistics();
+      EXPECT_GT(Con::readIntVariable("$SFX::Device::fmodCoreMem", -1), 0);
+      EXPECT_EQ(Con::readIntVariable("$SFX::Device::fmodEventMem", -1) > 0, designer);
+      device.reset();
+      provider.reset();
+   }
+}
