@@ -3643,8 +3643,9 @@ private:
          // A call nests in the nested call too (`f(%s, 1, g(h(%s, %i)))`) where the outermost call's
          // arguments before it are locals and constants, which a hand-over reads again.
          // A second call in one call's arguments (`f(g(%a), 1 + h(%b))`) where those before it are
-         // locals, constants and the first call's result, which a hand-over at its first word
-         // gives the interpreter.
+         // locals, constants, numbers the words made and the first call's result, which a
+         // hand-over at its first word gives the interpreter (a number as the interpreter writes
+         // it, taken off its stack).
          if (!mOpenCalls.empty())
          {
             const std::vector<Argument>& outer = mOpenCalls.back();
@@ -3663,9 +3664,12 @@ private:
                   !std::all_of(mOpenCalls[0].begin(), mOpenCalls[0].end(), readAgain))) ||
                 (afterCall && (mOpenCalls.size() != 1 || mJoin.active || mJoinedArgument || mCallAfterCall ||
                                !std::all_of(outer.begin(), outer.end(),
-                                            [](const Argument& argument) {
+                                            [](const Argument& argument)
+                                            {
                                                return readAgain(argument) ||
-                                                      argument.form == Argument::Called;
+                                                      argument.form == Argument::Called ||
+                                                      argument.form == Argument::Int ||
+                                                      argument.form == Argument::Float;
                                             }))))
                return 0;
             if (afterCall)

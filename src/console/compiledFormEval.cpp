@@ -4613,17 +4613,43 @@ __attribute__((noinline)) U32 handOverCalled(Loop& loop, const Instruction& oute
 
 /// Hands the call around the nested call 'begun', refused before it was made, to the interpreter
 /// at the nested call's first word (the ip returned): the frame of the call around it with the
-/// arguments before it (locals, constants and the result of a call made before it).
-__attribute__((noinline)) U32 handOverBegun(Loop& loop, const Instruction& begun, const S64* ints,
-                                            const F64* floats, U32 itop, U32 ftop, Dictionary* elements)
+/// arguments before it (locals, constants, numbers the words made and the result of a call made
+/// before it). 'itop' and 'ftop' are the stacks' tops with the nested call's numbers still there;
+/// the numbers of the arguments before it, which the interpreter has written into their texts,
+/// are taken off from under those pushed after them ('itop' and 'ftop' lowered as much).
+__attribute__((noinline)) U32 handOverBegun(Loop& loop, const Instruction& begun, S64* ints, F64* floats,
+                                            U32* itop, U32* ftop, Dictionary* elements)
 {
    if (loop.emptied)
       gStringStack.setEmpty();
    loop.emptied = false;
    const Instruction& outer = *begun.callState->outer;
+   // The tops as the call around it would find them: its numbers above those before its first word.
+   const U32 intBase = *itop - begun.callInts;
+   const U32 floatBase = *ftop - begun.callFloats;
+   const U32 outerIntTop = intBase + outer.intArguments;
+   const U32 outerFloatTop = floatBase + outer.floatArguments;
    gStringStack.pushFrame();
+   U32 intsBefore = 0, floatsBefore = 0;
    for (size_t i = 0; i < begun.argumentsBefore; i++)
-      pushArgumentAgain(outer, i, ints, floats, itop, ftop, elements);
+   {
+      pushArgumentAgain(outer, i, ints, floats, outerIntTop, outerFloatTop, elements);
+      const Argument::Form form = outer.callSite->arguments[i].form;
+      intsBefore += form == Argument::Int;
+      floatsBefore += form == Argument::Float;
+   }
+   if (intsBefore)
+   {
+      std::memmove(ints + intBase + 1, ints + intBase + 1 + intsBefore,
+                   sizeof(S64) * (*itop - intBase - intsBefore));
+      *itop -= intsBefore;
+   }
+   if (floatsBefore)
+   {
+      std::memmove(floats + floatBase + 1, floats + floatBase + 1 + floatsBefore,
+                   sizeof(F64) * (*ftop - floatBase - floatsBefore));
+      *ftop -= floatsBefore;
+   }
    return begun.statementIp;
 }
 
@@ -5769,9 +5795,12 @@ Invoke:
             // argument began with kept (the leave takes off what the arguments pushed).
             else if (at->afterCall)
             {
-               loop->handOver = handOverBegun(*loop, *at, ints, floats, itop, ftop, elements);
-               itop += at->callInts - at->intArguments;
-               ftop += at->callFloats - at->floatArguments;
+               U32 handedIntTop = itop;
+               U32 handedFloatTop = ftop;
+               loop->handOver =
+                   handOverBegun(*loop, *at, ints, floats, &handedIntTop, &handedFloatTop, elements);
+               itop = handedIntTop + at->callInts - at->intArguments;
+               ftop = handedFloatTop + at->callFloats - at->floatArguments;
             }
             goto Leave;
          }

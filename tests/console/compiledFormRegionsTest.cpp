@@ -2674,9 +2674,24 @@ TEST_F(ScriptLoopCodeTest, NumbersMadeOfNestedCallsResultsInLoopsMatchTheInterpr
        {"for (%i = 0; %i < 6; %i++) %f = lcPair(lcLoud(%i), %i * 0.5 - strlen(\"ab\", %i, 3) * 2);", "%f"},
        {"for (%i = 0; %i < 6; %i++) %g = lcPair(%i, lcLoud(%i) + lcNone(1));", "%g"},
    });
-   // Two calls' results handed on as they are, a number of a call under a field's text, a second
-   // call after a number argument, and a call that gives a number and takes a nested call's
-   // result stay with the interpreter.
+   // Later calls after numbers the words made (an integer, a float, a number of a call's result):
+   // three calls that change a global, made on the loop code in their order; refused before it is
+   // made (a native given a wrong number of arguments, a function that is not there), the
+   // interpreter takes the numbers before it as their texts and goes on with the number work
+   // begun, and the calls before it are not made again.
+   expectSameOutcome({
+       {"$lcStep = 5; for (%i = 0; %i < 10; %i++) { %a = lcPrint(lcStep(), 2 + lcStep(), 1 + lcStep()); "
+        "%b = %b + lcPair(%i % 3, 0.5 + lcStep()) + strlen(lcPair(%i * 0.25, 1 + lcStep())); }",
+        "%a SPC %b SPC $lcStep", true, 1},
+       {"for (%i = 0; %i < 6; %i++) %c = lcPrint(%i * 0.5, 1 + lcLoud(%i), strlen(\"ab\", %i) + 2);", "%c"},
+       {"for (%i = 0; %i < 6; %i++) %d = lcPrint(%i % 4, lcLoud(%i), 3 * (1 + lcNone(%i)));", "%d"},
+       {"$lcStep = 2; for (%i = 0; %i < 6; %i++) %e = lcPrint(%i - 1, 2.5 + lcStep(), 1 + lcNone(%i));",
+        "%e SPC $lcStep"},
+   });
+   // Two calls' results handed on as they are, a number of a call under a field's text, and a call
+   // that gives a number and takes a nested call's result stay with the interpreter; a second
+   // call after a number argument is taken (a native given a wrong number of arguments: handed
+   // over before it is made).
    expectSameOutcome({
        {"for (%i = 0; %i < 5; %i++) %a = lcPair(strlen(%i) + 1, strlen(%i @ \"a\") + 1);", "%a", false},
        {"for (%i = 0; %i < 5; %i++) %b = getWord(\"a b c\", strlen(getWord(\"xy z\", %i % 2)) - 1);", "%b",
@@ -2684,6 +2699,6 @@ TEST_F(ScriptLoopCodeTest, NumbersMadeOfNestedCallsResultsInLoopsMatchTheInterpr
        {"for (%i = 0; %i < 5; %i++) %c = lcPair(getWord(\"x y\", %i % 2), getWord(\"z w\", %i % 2));", "%c",
         false},
        {"for (%i = 0; %i < 5; %i++) %d = getSubStr(\"abcdef\", %i % 3, strlen(%i) + 1, strlen(%i) + 2);",
-        "%d", false},
+        "%d", true},
    });
 }
