@@ -459,6 +459,7 @@ public:
       mCode.effectFree = leavesNoEffect();
       fuseTextSwitches();
       markHandOvers();
+      markKeptObjects();
       markLastObjectUses();
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset) && !findsItsObjectsAsItRuns())
          return refuse("calls itself on an object not its own parameter, and leaves effects");
@@ -5903,6 +5904,46 @@ private:
       return site.kind == CallMethod && site.name == name && site.arguments.size() == 1;
    }
 
+   /// Marks the field instructions on locals whose texts name their objects that take the object
+   /// an instruction before them found (Instruction::objectKept): reached only from the one before
+   /// them, with no jump landing between, and nothing between that may change a local or run script.
+   void markKeptObjects()
+   {
+      std::vector<Instruction>& code = mCode.code;
+      // The instructions a jump or a switch's case lands on.
+      std::vector<bool> landed(code.size() + 1);
+      for (const Instruction& at : code)
+      {
+         if (jumps(at.kind) || at.kind == TextSwitch || at.kind == FieldTextSwitch)
+            landed[std::min<size_t>(at.target, code.size())] = true;
+         for (U32 k = 0; at.cases && k < at.caseCount; k++)
+            landed[std::min<size_t>(at.cases[k].onEqual, code.size())] = true;
+      }
+      U64 found = 0;
+      for (U32 i = 0; i < code.size(); i++)
+      {
+         Instruction& at = code[i];
+         if (i > 0)
+         {
+            const Instruction& before = code[i - 1];
+            if (landed[i] || ends(before) || before.kind == Jump || before.kind == TextSwitch ||
+                before.kind == FieldTextSwitch)
+               found = 0;
+         }
+         const bool onTextObject = isFieldKind(at.kind) && at.kind != FieldCopy && !copiesField(at) &&
+                                   !at.joinedElement && at.local < 64 &&
+                                   (mCode.textObjectLocals >> at.local & 1);
+         if (onTextObject)
+         {
+            at.objectKept = found >> at.local & 1;
+            found |= U64(1) << at.local;
+         }
+         // Copies and joins into locals of the translation's own may store the text of one.
+         else if (!runsAgainAlike(at) || at.kind == JoinPart || at.kind == FieldCopy || at.kind == TextCopy)
+            found = 0;
+      }
+   }
+
    /// Marks the method calls on locals after which the function takes their object no more
    /// (Instruction::lastUseOfObject): no path on from the call reaches an instruction that takes
    /// the local's object (the call itself again included) before one that stores the local.
@@ -5974,8 +6015,7 @@ private:
       if (instruction.kind == Invoke)
          return (instruction.conversion == ToField && instruction.local == local) ||
                 std::any_of(mCode.sites[instruction.site].arguments.begin(),
-                            mCode.sites[instruction.site].arguments.end(),
-                            [local](const Argument& argument)
+                            mCode.sites[instruction.site].arguments.end(), [local](const Argument& argument)
                             { return argument.form == Argument::Local && argument.local == local; });
       return isFieldKind(instruction.kind) &&
              (instruction.local == local ||
