@@ -459,6 +459,7 @@ public:
       mCode.effectFree = leavesNoEffect();
       fuseTextSwitches();
       markHandOvers();
+      markKeptObjects();
       markLastObjectUses();
       if (!mCode.effectFree && !handsItsOwnObjectsOn(offset) && !findsItsObjectsAsItRuns())
          return refuse("calls itself on an object not its own parameter, and leaves effects");
@@ -2732,6 +2733,11 @@ private:
                return 0;
             continue;
          }
+         else if (opcode == OP_SELECT_VAR && fieldPartAt(at))
+         {
+            at += 9;
+            continue;
+         }
          else if (opcode == OP_STRING_REWIND)
          {
             if (!--depth)
@@ -2745,6 +2751,14 @@ private:
                {
                   *conversion = ToLocal;
                   *end = at + 6;
+               }
+               // A function's field of the object the join names (`("Recipe_" @ %x).price`): joined
+               // into a local of its own whose text the field's selection reads (addJoinPart).
+               else if (mMode == Whole && mOpenCalls.empty() && mOuterJoins.empty() &&
+                        next == OP_SELECT_OBJECT && follows(at + 2, OP_SELECT_FIELD))
+               {
+                  *conversion = ToLocal;
+                  *end = at + 1;
                }
                // A function's join into a plain global (`$g = %a SPC %b;`), or compared with a
                // constant (`(%a @ %b) $= "x"`).
@@ -2871,6 +2885,7 @@ private:
       mJoin.store = store;
       mJoin.end = end;
       mJoin.conversion = conversion;
+      mJoin.namesObject = conversion == ToLocal && follows(store, OP_SELECT_OBJECT);
       mJoin.element = element;
       mJoin.merged = merged;
       mJoin.codeSize = mCode.code.size();
@@ -2932,6 +2947,22 @@ private:
       switch (mReader.opcodeAt(ip))
       {
       case OP_SELECT_VAR:
+         if (fieldPartAt(ip))
+         {
+            // A function's field text (`"Recipe_" @ %order.item`), copied into a local of its own
+            // first, as a chain's first field is.
+            Instruction copy{PushInt};
+            if (!fieldOf(ip, &copy) || !copyToOwnLocal(&copy))
+            {
+               mJoin.refused = true;
+               return 0;
+            }
+            add(copy, ip);
+            part.valueForm = ValueLocal;
+            part.firstLocal = copy.destinationLocal;
+            part.local = 0;
+            return addJoinPart(ip, part, ip + 9);
+         }
          if (!follows(ip + 3, OP_LOAD_VAR_STRING))
             return 0;
          if (!selectionAt(ip, &part))
@@ -3005,6 +3036,8 @@ private:
       }
       if (at == mJoin.store && mJoin.conversion == ToField)
          return addJoinIntoField(ip, part, at);
+      if (at == mJoin.store && mJoin.namesObject)
+         return addJoinNamingObject(ip, part, at);
       if (at == mJoin.store)
       {
          part.joinEnds = true;
@@ -3098,6 +3131,25 @@ private:
       return at - ip;
    }
 
+   /// The last 'part' of the join under way, at 'ip', joined into the local of the translation's own
+   /// 'name' ('*slot'), which ends the join; false (the join refused) where there is no such local.
+   bool endJoinInOwnLocal(U32 ip, Instruction part, const char* name, U16* slot)
+   {
+      if (!ownLocal(name, slot))
+      {
+         mJoin.refused = true;
+         return false;
+      }
+      part.joinEnds = true;
+      part.joinKept = mJoin.kept;
+      part.conversion = ToLocal;
+      part.local = *slot;
+      part.creates = true;
+      add(part, ip);
+      endJoin();
+      return true;
+   }
+
    /// The last 'part' of the join under way, at 'ip', whose text goes into a field (its store's words
    /// from 'at', STRING_ADVANCE then addFieldPut's): joined into a local of the translation's own,
    /// which nothing else reads, and put into the field from there as a local's text is. The words
@@ -3105,18 +3157,8 @@ private:
    U32 addJoinIntoField(U32 ip, Instruction part, U32 at)
    {
       U16 slot;
-      if (!ownLocal(JoinedFieldName, &slot))
-      {
-         mJoin.refused = true;
+      if (!endJoinInOwnLocal(ip, part, JoinedFieldName, &slot))
          return 0;
-      }
-      part.joinEnds = true;
-      part.joinKept = mJoin.kept;
-      part.conversion = ToLocal;
-      part.local = slot;
-      part.creates = true;
-      add(part, ip);
-      endJoin();
       Instruction value{PushInt};
       value.valueForm = ValueLocal;
       value.local = slot;
@@ -3127,6 +3169,40 @@ private:
          return 0;
       }
       return at + size - ip;
+   }
+
+   /// The last 'part' of the join under way, at 'ip', whose text names the object of the field
+   /// selected from 'at' (its SELECT_OBJECT): joined into a local of the translation's own, whose
+   /// object the four words before 'at' then select as a chain's do (mChained); the field's
+   /// instructions stand at 'at'. The words taken, 0 (the join refused) for a field not taken.
+   U32 addJoinNamingObject(U32 ip, Instruction part, U32 at)
+   {
+      U16 slot;
+      if (!endJoinInOwnLocal(ip, part, JoinedObjectName, &slot))
+         return 0;
+      const U32 selection = at - 4;
+      mChained[selection] = slot;
+      mJoinedChains.insert(selection);
+      const size_t first = mCode.code.size();
+      const U32 size = translateSelection(selection);
+      if (!size)
+      {
+         mJoin.refused = true;
+         return 0;
+      }
+      for (size_t i = first; i < mCode.code.size(); i++)
+         mCode.code[i].ip = std::max(mCode.code[i].ip, at);
+      // The join is over; the field's words end it as translateWords sees it.
+      mJoin.end = selection + size;
+      return selection + size - ip;
+   }
+
+   /// Whether a function's join part at 'ip' is a field's text of a local's object (`%p.f`, no
+   /// chain nor index): SELECT_VAR, LOAD_VAR_STRING, SELECT_OBJECT, SELECT_FIELD, LOAD_FIELD_STRING.
+   bool fieldPartAt(U32 ip) const
+   {
+      return mMode == Whole && !mChained.count(ip) && isFieldSelection(ip) && !chainFollows(ip) &&
+             follows(ip + 8, OP_LOAD_FIELD_STRING);
    }
 
    /// A text copy whose source ('source': its local, or its global base and index) is read from 'ip'
@@ -4369,6 +4445,8 @@ private:
    static constexpr const char* MadeResultName = "%[made result]";
    /// The local of a function's own that a join into a field is joined into (addJoinIntoField).
    static constexpr const char* JoinedFieldName = "%[joined field]";
+   /// The local of a function's own that a join naming an object is joined into (addJoinNamingObject).
+   static constexpr const char* JoinedObjectName = "%[joined object]";
 
    /// Whether the call at 'ip', whose result the STRING_REWIND after it ends an index with, is the
    /// whole index of the global element a function began just before it (translateElement).
@@ -4466,8 +4544,8 @@ private:
       // An element's (see translateElementObject): LOAD_VAR_STRING where the field's load stands.
       // A call's (see translateCall): the call's last words where the load stands.
       if (mChained.count(ip))
-         return (mCalledChains.count(ip) || follows(ip + 3, OP_LOAD_FIELD_STRING) ||
-                 follows(ip + 3, OP_LOAD_VAR_STRING)) &&
+         return (mCalledChains.count(ip) || mJoinedChains.count(ip) ||
+                 follows(ip + 3, OP_LOAD_FIELD_STRING) || follows(ip + 3, OP_LOAD_VAR_STRING)) &&
                 follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
       return mReader.opcodeAt(ip) == OP_SELECT_VAR && follows(ip + 3, OP_LOAD_VAR_STRING) &&
              follows(ip + 4, OP_SELECT_OBJECT) && follows(ip + 5, OP_SELECT_FIELD);
@@ -5830,6 +5908,46 @@ private:
       return site.kind == CallMethod && site.name == name && site.arguments.size() == 1;
    }
 
+   /// Marks the field instructions on locals whose texts name their objects that take the object
+   /// an instruction before them found (Instruction::objectKept): reached only from the one before
+   /// them, with no jump landing between, and nothing between that may change a local or run script.
+   void markKeptObjects()
+   {
+      std::vector<Instruction>& code = mCode.code;
+      // The instructions a jump or a switch's case lands on.
+      std::vector<bool> landed(code.size() + 1);
+      for (const Instruction& at : code)
+      {
+         if (jumps(at.kind) || at.kind == TextSwitch || at.kind == FieldTextSwitch)
+            landed[std::min<size_t>(at.target, code.size())] = true;
+         for (U32 k = 0; at.cases && k < at.caseCount; k++)
+            landed[std::min<size_t>(at.cases[k].onEqual, code.size())] = true;
+      }
+      U64 found = 0;
+      for (U32 i = 0; i < code.size(); i++)
+      {
+         Instruction& at = code[i];
+         if (i > 0)
+         {
+            const Instruction& before = code[i - 1];
+            if (landed[i] || ends(before) || before.kind == Jump || before.kind == TextSwitch ||
+                before.kind == FieldTextSwitch)
+               found = 0;
+         }
+         const bool onTextObject = isFieldKind(at.kind) && at.kind != FieldCopy && !copiesField(at) &&
+                                   !at.joinedElement && at.local < 64 &&
+                                   (mCode.textObjectLocals >> at.local & 1);
+         if (onTextObject)
+         {
+            at.objectKept = found >> at.local & 1;
+            found |= U64(1) << at.local;
+         }
+         // Copies and joins into locals of the translation's own may store the text of one.
+         else if (!runsAgainAlike(at) || at.kind == JoinPart || at.kind == FieldCopy || at.kind == TextCopy)
+            found = 0;
+      }
+   }
+
    /// Marks the method calls on locals after which the function takes their object no more
    /// (Instruction::lastUseOfObject): no path on from the call reaches an instruction that takes
    /// the local's object (the call itself again included) before one that stores the local.
@@ -6026,6 +6144,8 @@ private:
    std::unordered_map<U32, U16> mChained;
    /// The places of mChained that start at a call's words (`f(...).x`).
    std::unordered_set<U32> mCalledChains;
+   /// The places of mChained four words before the SELECT_OBJECT after a join (addJoinNamingObject).
+   std::unordered_set<U32> mJoinedChains;
    U64 mChainLocals = 0;
    /// The arguments of the calls being gathered, innermost last, and their BEGIN_CALL_ARGS words.
    std::vector<std::vector<Argument>> mOpenCalls;
@@ -6124,6 +6244,9 @@ private:
       Instruction element{Leave};
       bool active = false;
       bool refused = false;
+      /// Whether its text names the object of the field selected after it (its 'store' the
+      /// SELECT_OBJECT).
+      bool namesObject = false;
       U8 kept = 0;
       U32 start = 0;
       U32 store = 0;

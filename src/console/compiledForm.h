@@ -1130,6 +1130,11 @@ struct Instruction
    /// the same local, nothing between that changes a local or runs script): it finds none missing
    /// itself.
    bool foundBefore = false;
+   /// Functions: a field instruction on a local whose text names its object (textObjectLocals)
+   /// that an instruction before it on the same local found the object for, on the one path that
+   /// reaches it, with nothing between that may change a local or run script: it takes the object
+   /// found there instead of finding it again.
+   bool objectKept = false;
    /// Functions: a method call on a local (a parameter, one whose text names its object, a made
    /// one) whose object no path on from it takes before the local is set again: a delete made
    /// there leaves the frame's slot of the object unread.

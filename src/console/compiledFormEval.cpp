@@ -955,7 +955,8 @@ private:
          return refuse("a field of an object neither found as it runs nor plain", visit.function,
                        &instruction);
       mFindsObjects = true;
-      instruction.address = sFindObject[1];
+      // One whose object an instruction before it found reads it from beside the frame.
+      instruction.address = instruction.objectKept ? sHandlers[instruction.handler] : sFindObject[1];
       return true;
    }
 

@@ -30,8 +30,10 @@ using GlobalIntern::intern;
 /// other than -1 replaces the one in brackets.
 struct FieldReference
 {
-   char name[1024] = {};
-   char index[64] = {};
+   // Written up to their terminators only (the calls run for every field a script reads or writes
+   // by name, where clearing them cost more than the lookup); 'index' only with 'hasIndex'.
+   char name[1024];
+   char index[64];
    bool hasIndex = false;
 
    FieldReference(const char* text, S32 explicitIndex)

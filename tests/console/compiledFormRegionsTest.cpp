@@ -2590,7 +2590,7 @@ TEST_F(ScriptLoopCodeTest, ALoopsCallsOfScriptMethodsByNameAreTheMethodCalls)
    const std::vector<Case> cases = {
        {loop + "{ %m = getWord(\"get inc\", %i % 2); %r = %o.call(%m, %i); %n += %r; }" + done + " %r = %n;",
         false, 6},
-       {loop + "%s = %s @ %o.call(\"named\", %i, %i * 2) @ \",\";" + done + " %r = %s;", false, 0},
+       {loop + "%s = %s @ %o.call(\"named\", %i, %i * 2) @ \",\";" + done + " %r = %s;", false, 6},
        {loop + "if (%o.call(\"inc\", 1) $= \"4\") %n++;" + done + " %r = %n;", false, 6},
        {loop + "%n += %o.call(\"get\") * 2;" + done + " %r = %n;", false, 6},
        {loop + "%s = %s @ %o.call(\"shout\", %i);" + done + " %r = %s;", false, 0},
