@@ -3825,11 +3825,13 @@ __attribute__((noinline)) Result fieldResult(SimObject* object, const Instructio
          return Result::ofWhole(whole);
       return Result::ofText(entry->value());
    }
-   char text[ScriptNumbers::TextSize];
-   const char* indexed = indexText(at, index, text);
-   return fieldAsWholeNumber(object, at.field, indexed, &whole)
-              ? Result::ofWhole(whole)
-              : Result::ofText(object->lookupFieldValue(at.field, indexed));
+   // One search gives both the number and the text (an absent field's is "").
+   char buffer[ScriptNumbers::TextSize];
+   const char* text;
+   if (lookupFieldInteger(object, at.field, indexText(at, index, buffer), &whole, &text) &&
+       writesAsInteger(text))
+      return Result::ofWhole(whole);
+   return Result::ofText(text);
 }
 
 /// LOAD_FIELD_STRING, then STRING_COMPARE with the instruction's constant: the field's text as its
