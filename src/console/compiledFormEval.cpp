@@ -1892,7 +1892,7 @@ U32 sCalledSize = 0;
       return local->textBuffer;
    if (local->type == Dictionary::Entry::TypeInternalInt)
    {
-      ScriptNumbers::formatInt(buffer, S32(local->ival));
+      ScriptNumbers::formatIntFromKeptTexts(buffer, S32(local->ival));
       return buffer;
    }
    if (local->type == Dictionary::Entry::TypeInternalFloat)
@@ -2229,12 +2229,12 @@ inline const char* nativeArgumentText(const Argument& argument, const Dictionary
       ScriptNumbers::formatFloat(buffer, floats[-S32(argument.depth)], 9);
       return buffer;
    case Argument::Int:
-      ScriptNumbers::formatInt(buffer, S32(ints[-S32(argument.depth)]));
+      ScriptNumbers::formatIntFromKeptTexts(buffer, S32(ints[-S32(argument.depth)]));
       return buffer;
    case Argument::Local:
       return loadedText(frame + argument.local, buffer);
    case Argument::Whole:
-      ScriptNumbers::formatInt(buffer, argument.whole);
+      ScriptNumbers::formatIntFromKeptTexts(buffer, argument.whole);
       return buffer;
    case Argument::Called:
       return sCalled[sCalledTop - 1 - argument.depth].textIn(buffer);
@@ -3659,9 +3659,9 @@ __attribute__((noinline)) S64 readFieldInt(SimObject* object, const Instruction&
       return;
    }
    char text[ScriptNumbers::TextSize];
-   ScriptNumbers::formatInt(text, integer);
+   const U32 length = ScriptNumbers::formatIntFromKeptTexts(text, integer);
    char indexBuffer[ScriptNumbers::TextSize];
-   storeFieldInteger(object, at.field, indexText(at, index, indexBuffer), text, integer);
+   storeFieldInteger(object, at.field, indexText(at, index, indexBuffer), text, length, integer);
 }
 
 /// STORE_FIELD_STRING of 'text', which is no field's own.
