@@ -4703,7 +4703,6 @@ private:
    {
       FieldFind* find = &mCode.fieldFinds.emplace_back();
       find->field = field;
-      find->bucket = SimFieldDictionary::bucketOf(field);
       return find;
    }
 
@@ -4755,7 +4754,6 @@ private:
       {
          find = &mCode.fieldFinds.emplace_back();
          find->field = made->field;
-         find->bucket = SimFieldDictionary::bucketOf(made->field);
       }
       made->find = find;
       // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.

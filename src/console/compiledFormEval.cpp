@@ -3439,7 +3439,7 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
       if (held.dictionary == dictionary && held.name == name && held.serial == dictionary->serial())
          return static_cast<SimFieldDictionary::Entry*>(held.entry);
    SimFieldDictionary::Entry* entry =
-       name == find.field ? dictionary->findEntry(name, find.bucket) : dictionary->findEntry(name);
+       name == find.field ? dictionary->findEntryNear(name, find.position) : dictionary->findEntry(name);
    if (entry)
    {
       if (find.held[0].dictionary != dictionary)
