@@ -1619,7 +1619,7 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 }
 
 SimObject* findFrameObjectOf(Function* function, const Dictionary::Entry* frame, U16 local);
-bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
+inline bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
 
 /// Keeps 'nameSpace', that of a method's object met by the method call 'call' on an object found as
 /// the run goes with no callee kept for it (or the global one of a function called by name), for
@@ -4007,9 +4007,9 @@ __attribute__((noinline)) bool loopFieldPut(const Instruction& at, const S64* in
    return true;
 }
 
-/// Whether each field 'function' reads of the object of the parameter 'slot' is a plain dynamic one
-/// on 'object': the object's kind found so last is taken at once.
-bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
+/// fieldsArePlain where the kind found last does not describe the object: the fields are looked at,
+/// out of line, so that the finds of objects of that kind save no registers for it.
+__attribute__((noinline)) bool fieldsArePlainSlowly(Function* function, U32 slot, SimObject* object)
 {
    if (function->plainKinds.size() <= slot)
       function->plainKinds.resize(slot + 1, ObjectKind::of(slot, nullptr));
@@ -4028,6 +4028,14 @@ bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
    kind = ObjectKind::of(slot, object);
    kind.anyNamespace = true;
    return true;
+}
+
+/// Whether each field 'function' reads of the object of the parameter 'slot' is a plain dynamic one
+/// on 'object': the object's kind found so last is taken at once.
+inline bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
+{
+   return (slot < function->plainKinds.size() && function->plainKinds[slot].describes(object)) ||
+          fieldsArePlainSlowly(function, slot, object);
 }
 
 /// The object of the parameter of the instruction 'at' of 'function' on the frame at 'frame', found
