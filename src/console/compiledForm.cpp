@@ -4785,7 +4785,6 @@ private:
    {
       FieldFind* find = &mCode.fieldFinds.emplace_back();
       find->field = field;
-      find->bucket = SimFieldDictionary::bucketOf(field);
       return find;
    }
 
@@ -4837,7 +4836,6 @@ private:
       {
          find = &mCode.fieldFinds.emplace_back();
          find->field = made->field;
-         find->bucket = SimFieldDictionary::bucketOf(made->field);
       }
       made->find = find;
       // STORE_FIELD_FLOAT and STORE_FIELD_INT store into the field the interpreter selected last.

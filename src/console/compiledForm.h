@@ -788,10 +788,10 @@ struct FieldFind
    };
    Held held[2];
    /// The field the instructions select (an array field's base, which no element's name equals)
-   /// and its bucket in a field dictionary, worked out once: each search of a new object's
-   /// dictionary for that name starts there.
+   /// and its entry's position in the last dictionary searched for it: each search of a new
+   /// object's dictionary for that name looks there first.
    StringTableEntry field = nullptr;
-   U32 bucket = 0;
+   U32 position = 0;
 };
 
 /// Functions: where the index of a global array's element comes from: a local ('local'; a TextCopy's

@@ -1223,13 +1223,18 @@ private:
    }
 
    /// The parameters of 'callee', called by 'function' with 'arguments', whose objects it finds
-   /// (Instruction::objectsToFind): those it uses as objects that the call hands anything but a
-   /// parameter the caller keeps.
+   /// (Instruction::objectsToFind): those it uses as objects, or hands on to its own calls (whose
+   /// callees may use them so), that the call hands anything but a parameter the caller keeps.
    static U32 objectsToFind(const Function* function, const Argument* arguments, const Function* callee)
    {
+      U64 uses = callee->objectUses;
+      for (const Site& site : callee->sites)
+         for (const Argument& argument : site.arguments)
+            if (handsOnParameter(callee, argument))
+               uses |= U64(1) << argument.local;
       U32 toFind = 0;
       for (U32 i = 0; i < callee->parameterCount; i++)
-         if ((callee->objectUses >> i & 1) && !handsOnParameter(function, arguments[i]))
+         if ((uses >> i & 1) && !handsOnParameter(function, arguments[i]))
             toFind |= 1u << i;
       return toFind;
    }
@@ -1615,7 +1620,7 @@ bool resolveClosure(Function* root, U32 changeCount, CallObjects& objects)
 }
 
 SimObject* findFrameObjectOf(Function* function, const Dictionary::Entry* frame, U16 local);
-bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
+inline bool fieldsArePlain(Function* function, U32 slot, SimObject* object);
 
 /// Keeps 'nameSpace', that of a method's object met by the method call 'call' on an object found as
 /// the run goes with no callee kept for it (or the global one of a function called by name), for
@@ -1893,7 +1898,7 @@ U32 sCalledSize = 0;
       return local->textBuffer;
    if (local->type == Dictionary::Entry::TypeInternalInt)
    {
-      ScriptNumbers::formatInt(buffer, S32(local->ival));
+      ScriptNumbers::formatIntFromKeptTexts(buffer, S32(local->ival));
       return buffer;
    }
    if (local->type == Dictionary::Entry::TypeInternalFloat)
@@ -2230,12 +2235,12 @@ inline const char* nativeArgumentText(const Argument& argument, const Dictionary
       ScriptNumbers::formatFloat(buffer, floats[-S32(argument.depth)], 9);
       return buffer;
    case Argument::Int:
-      ScriptNumbers::formatInt(buffer, S32(ints[-S32(argument.depth)]));
+      ScriptNumbers::formatIntFromKeptTexts(buffer, S32(ints[-S32(argument.depth)]));
       return buffer;
    case Argument::Local:
       return loadedText(frame + argument.local, buffer);
    case Argument::Whole:
-      ScriptNumbers::formatInt(buffer, argument.whole);
+      ScriptNumbers::formatIntFromKeptTexts(buffer, argument.whole);
       return buffer;
    case Argument::Called:
       return sCalled[sCalledTop - 1 - argument.depth].textIn(buffer);
@@ -3435,7 +3440,7 @@ inline SimFieldDictionary::Entry* dynamicEntry(SimObject* object, FieldFind& fin
       if (held.dictionary == dictionary && held.name == name && held.serial == dictionary->serial())
          return static_cast<SimFieldDictionary::Entry*>(held.entry);
    SimFieldDictionary::Entry* entry =
-       name == find.field ? dictionary->findEntry(name, find.bucket) : dictionary->findEntry(name);
+       name == find.field ? dictionary->findEntryNear(name, find.position) : dictionary->findEntry(name);
    if (entry)
    {
       if (find.held[0].dictionary != dictionary)
@@ -3660,9 +3665,9 @@ __attribute__((noinline)) S64 readFieldInt(SimObject* object, const Instruction&
       return;
    }
    char text[ScriptNumbers::TextSize];
-   ScriptNumbers::formatInt(text, integer);
+   const U32 length = ScriptNumbers::formatIntFromKeptTexts(text, integer);
    char indexBuffer[ScriptNumbers::TextSize];
-   storeFieldInteger(object, at.field, indexText(at, index, indexBuffer), text, integer);
+   storeFieldInteger(object, at.field, indexText(at, index, indexBuffer), text, length, integer);
 }
 
 /// STORE_FIELD_STRING of 'text', which is no field's own.
@@ -3826,11 +3831,13 @@ __attribute__((noinline)) Result fieldResult(SimObject* object, const Instructio
          return Result::ofWhole(whole);
       return Result::ofText(entry->value());
    }
-   char text[ScriptNumbers::TextSize];
-   const char* indexed = indexText(at, index, text);
-   return fieldAsWholeNumber(object, at.field, indexed, &whole)
-              ? Result::ofWhole(whole)
-              : Result::ofText(object->lookupFieldValue(at.field, indexed));
+   // One search gives both the number and the text (an absent field's is "").
+   char buffer[ScriptNumbers::TextSize];
+   const char* text;
+   if (lookupFieldInteger(object, at.field, indexText(at, index, buffer), &whole, &text) &&
+       writesAsInteger(text))
+      return Result::ofWhole(whole);
+   return Result::ofText(text);
 }
 
 /// LOAD_FIELD_STRING, then STRING_COMPARE with the instruction's constant: the field's text as its
@@ -4001,9 +4008,9 @@ __attribute__((noinline)) bool loopFieldPut(const Instruction& at, const S64* in
    return true;
 }
 
-/// Whether each field 'function' reads of the object of the parameter 'slot' is a plain dynamic one
-/// on 'object': the object's kind found so last is taken at once.
-bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
+/// fieldsArePlain where the kind found last does not describe the object: the fields are looked at,
+/// out of line, so that the finds of objects of that kind save no registers for it.
+__attribute__((noinline)) bool fieldsArePlainSlowly(Function* function, U32 slot, SimObject* object)
 {
    if (function->plainKinds.size() <= slot)
       function->plainKinds.resize(slot + 1, ObjectKind::of(slot, nullptr));
@@ -4022,6 +4029,14 @@ bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
    kind = ObjectKind::of(slot, object);
    kind.anyNamespace = true;
    return true;
+}
+
+/// Whether each field 'function' reads of the object of the parameter 'slot' is a plain dynamic one
+/// on 'object': the object's kind found so last is taken at once.
+inline bool fieldsArePlain(Function* function, U32 slot, SimObject* object)
+{
+   return (slot < function->plainKinds.size() && function->plainKinds[slot].describes(object)) ||
+          fieldsArePlainSlowly(function, slot, object);
 }
 
 /// The object of the parameter of the instruction 'at' of 'function' on the frame at 'frame', found

@@ -227,8 +227,18 @@ public:
             return walk;
       return nullptr;
    }
-   /// findEntry of a name whose bucketOf is 'bucket' (kept for callers that work the bucket out once).
-   Entry* findEntry(StringTableEntry name, U32 bucket) const { return findEntry(name); }
+   /// findEntry, looking first at 'position', where the caller found the name's entry in another
+   /// dictionary (objects given their fields by the same code keep them in the same order); the
+   /// entry found elsewhere leaves its position there.
+   Entry* findEntryNear(StringTableEntry name, U32& position) const
+   {
+      if (position < mUsed && mEntries[position].slotName == name)
+         return mEntries + position;
+      Entry* const entry = findEntry(name);
+      if (entry)
+         position = U32(entry - mEntries);
+      return entry;
+   }
    /// The bucket of a name, which orders the walks of a dictionary. Names are interned: the address
    /// keys it (shifted as hashInternedString does).
    static U32 bucketOf(StringTableEntry name) { return U32(uintptr_t(name) >> 2) % HashTableSize; }

@@ -12,6 +12,7 @@
 #include <future>
 #include <new>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -627,6 +628,49 @@ TEST_F(SimFieldDictionaryTest, AnEmptyValueRemovesTheField)
    EXPECT_EQ(dictionary.changeCount(), 2);
    dictionary.setField(name("missing"), nullptr);
    EXPECT_EQ(dictionary.entryCount(), 0);
+}
+
+TEST_F(SimFieldDictionaryTest, AFindNearAPositionTakesTheEntryThereOnlyWhereItHoldsTheName)
+{
+   // A position another dictionary gave: the entry of the name wherever it is, or none; the
+   // position left is the entry's, and an entry removed, a name elsewhere, a position past the
+   // entries or a large (indexed) dictionary's entries mislead no find.
+   struct Case
+   {
+      const char* what;
+      const char* fields;
+      const char* removed;
+      U32 position;
+      const char* sought;
+      const char* value;
+      S32 positionAfter;
+   };
+   const Case cases[] = {
+       {"at its position", "a b c d", "", 2, "c", "c!", 2},
+       {"elsewhere", "a b c d", "", 0, "d", "d!", 3},
+       {"past the entries", "a b", "", 9, "b", "b!", 1},
+       {"removed from the position", "a b c", "b", 1, "b", nullptr, 1},
+       {"another name at the position", "a c", "", 1, "b", nullptr, 1},
+       {"the last entry removed, the entries ending before the position", "a b c", "c", 2, "c", nullptr, 2},
+       {"in an indexed dictionary",
+        "f0 f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12 f13 f14 f15 f16 f17 f18 f19 f20 f21 f22 f23 f24 f25 f26 "
+        "f27 f28 f29 f30 f31 f32 f33 f34 f35",
+        "f3", 3, "f30", "f30!", 30},
+   };
+   for (const Case& c : cases)
+   {
+      SimFieldDictionary dictionary;
+      std::istringstream fields(c.fields);
+      for (std::string field; fields >> field;)
+         dictionary.setField(name(field.c_str()), (field + "!").c_str());
+      if (*c.removed)
+         dictionary.setField(name(c.removed), "");
+      U32 position = c.position;
+      const SimFieldDictionary::Entry* entry = dictionary.findEntryNear(name(c.sought), position);
+      EXPECT_EQ(entry, dictionary.findEntry(name(c.sought))) << c.what;
+      EXPECT_STREQ(entry ? entry->value() : nullptr, c.value) << c.what;
+      EXPECT_EQ(S32(position), c.positionAfter) << c.what;
+   }
 }
 
 TEST_F(SimFieldDictionaryTest, TypesAreKeptPerField)
