@@ -307,6 +307,50 @@ TEST_F(PositionRatingFixture, AggressionAndKeepingDistance)
    EXPECT_NEAR(rate(41, 40, objective).rating, 2.0f + 0.38f, 1e-5f);
 }
 
+// At the last step, an objective that casts enemies closer adds copies of each enemy along the line
+// to it, at 20, 70, ... 370 units and seven lateral offsets, when the enemy's team walks farther to
+// the grid cell than the goal's flood does. Each copy stands elsewhere: its own sight question.
+TEST_F(PositionRatingFixture, EnemiesCastCloserAtTheLastStep)
+{
+   UnitAIType* type = makeType(AIC_Attack);
+   type->castEnemiesCloserToUnit = true;
+   ObjectiveInfo objective;
+   objective.aiType = type;
+   const struct
+   {
+      const char* name;
+      bool lastStep;
+      F32 enemyTeamDistance, gridFlood;
+      S32 sightQuestions;
+      bool warned;
+   } cases[] = {
+       {"not the last step", false, 500.0f, 100.0f, 1, false},
+       {"enemy team farther", true, 500.0f, 100.0f, 1 + 8 * 7, true},
+       {"enemy team nearer", true, 50.0f, 100.0f, 1, true},
+       // The grid's own cell decides, whatever the window's copy holds.
+       {"grid cell unflooded", true, 0.0f, -1.0f, 1 + 8 * 7, true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      grid = new Grid();
+      grid->init(nullptr, nullptr);
+      planner->grid = grid;
+      GridCell* memo = grid->cell(41, 40);
+      memo->teamDistance[enemy->team] = c.enemyTeamDistance;
+      memo->floodDistance = c.gridFlood;
+      window->cell(41, 40).floodDistance = 10.0f;
+      model->sightCalls = 0;
+      VL2Test::ConsoleCapture capture;
+      rate(41, 40, objective, c.lastStep);
+      EXPECT_EQ(model->sightCalls, c.sightQuestions);
+      EXPECT_EQ(
+          capture.contains("Warning - castEnemiesCloserToUnit is being used and is currently slow and bad."),
+          c.warned);
+   }
+   EXPECT_EQ(enemy->getPosition(), Point2F(1210, 810));
+}
+
 TEST_F(PositionRatingFixture, AnExitIsSoughtOnlyThroughCellsTheFloodReached)
 {
    enemy->dataBlock = flamer;
