@@ -284,6 +284,8 @@ void ShapeBase::submitShapeRender(SceneRenderState* state, bool drawShape, bool 
    if (shapeInst)
    {
       pickDetail(shapeInst);
+      // The images below take their places from this pose, drawn or not.
+      shapeInst->refreshDetail(shapeInst->getCurrentDetail());
       if (shapeInst->getCurrentDetail() < 0)
          return;
    }

@@ -394,6 +394,22 @@ TEST_F(ShapeBaseRenderTest, WhatSubmitsNothing)
    EXPECT_FALSE(submitted(place, SPT_Shadow, true).empty()) << "shadow pass with the shape";
 }
 
+// The pose is brought up to date at its detail before the images are placed on it, also when the
+// shape itself is not drawn (a first-person view draws only the images).
+TEST_F(ShapeBaseRenderTest, SubmissionAnimatesThePoseEvenWhenTheShapeIsNotDrawn)
+{
+   TSShapeInstance* instance = ghost->shapeInst;
+   for (bool drawShape : {false, true})
+   {
+      instance->flagAllSubShapes(TSShapeInstance::TransformDirty);
+      submitted(Point3F(0, 5, 0), SPT_Diffuse, drawShape);
+      const S32 detail = instance->getCurrentDetail();
+      ASSERT_GE(detail, 0);
+      const S32 subShape = instance->getShape()->detailLevels[detail].subShape;
+      EXPECT_EQ(instance->dirtyFlags(U32(subShape)) & TSShapeInstance::TransformDirty, 0u) << drawShape;
+   }
+}
+
 TEST_F(ShapeBaseRenderTest, ADestroyedItemSubmitsNothingThoughItsDataDrawsWrecks)
 {
    eval("datablock ItemData(BoxItem) { shapeFile = \"shapes/box.dts\"; renderWhenDestroyed = true; };");

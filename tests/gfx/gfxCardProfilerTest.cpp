@@ -118,6 +118,32 @@ TEST_F(GFXCardProfilerTest, QueriesIgnoreCaseAndReportUnknownNames)
    EXPECT_STREQ(ConsoleTest::exportPrototype("fnGFXCardProfilerAPI_getCard"), "String getCard()");
 }
 
+// A host calls the exports by the prototypes their records carry.
+TEST_F(GFXCardProfilerTest, ExportPrototypes)
+{
+   const struct
+   {
+      const char* name;
+      const char* prototype;
+   } exports[] = {
+       {"fnGFXCardProfilerAPI_getCard", "String getCard()"},
+       {"fnGFXCardProfilerAPI_getRenderer", "String getRenderer()"},
+       {"fnGFXCardProfilerAPI_getVendor", "String getVendor()"},
+       {"fnGFXCardProfilerAPI_getVersion", "String getVersion()"},
+       {"fnGFXCardProfilerAPI_getVideoMemoryMB", "S32 getVideoMemoryMB()"},
+       {"fnGFXCardProfilerAPI_queryProfile", "S32 queryProfile( const char *name, S32 defaultValue )"},
+       {"fnGFXCardProfilerAPI_setCapability", "void setCapability( const char *name, S32 value )"},
+   };
+   for (const auto& e : exports)
+      EXPECT_STREQ(ConsoleTest::exportPrototype(e.name), e.prototype) << e.name;
+
+   // A script's capability reaches the profiler, and a second setting overwrites it.
+   eval("GFXCardProfilerAPI::setCapability(\"fromScript\", 7);"
+        "GFXCardProfilerAPI::setCapability(\"FROMSCRIPT\", 8);");
+   EXPECT_EQ(profiler.queryProfile("fromScript"), 8u);
+   EXPECT_TRUE(mCapture.has(1, "GFXCardProfiler (TestGL) - Setting capability 'FROMSCRIPT' multiple times."));
+}
+
 TEST_F(GFXCardProfilerTest, AnEmptyProfilePathMeansTheProfileFolder)
 {
    Con::writeVariable("$pref::Video::profilePath", "");

@@ -1,11 +1,13 @@
 #include "platform/platformNet.h"
 
 #include "core/stream/memStream.h"
+#include "core/util/consoleSeam.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <map>
 #include <string>
 #include <sys/socket.h>
 
@@ -24,6 +26,34 @@ NetAddress parsed(const char* text)
    EXPECT_EQ(Net::parseAddress(text, &address, false, 0), Net::NoError) << text;
    return address;
 }
+
+typedef std::map<std::string, std::string> PreferenceValues;
+PreferenceValues gAddressPreferences;
+
+/// The network preferences a test sets, read through the console seam in place of the console.
+class AddressPreferences
+{
+public:
+   explicit AddressPreferences(PreferenceValues values) : mSaved(Con::variableHooks())
+   {
+      gAddressPreferences = std::move(values);
+      Con::VariableHooks hooks;
+      hooks.read = [](const char* name) -> const char*
+      {
+         auto found = gAddressPreferences.find(name);
+         return found == gAddressPreferences.end() ? "" : found->second.c_str();
+      };
+      Con::setVariableHooks(hooks);
+   }
+   ~AddressPreferences()
+   {
+      Con::setVariableHooks(mSaved);
+      gAddressPreferences.clear();
+   }
+
+private:
+   Con::VariableHooks mSaved;
+};
 } // namespace
 
 TEST(NetAddressTest, ParsesTheTextForms)
@@ -133,6 +163,72 @@ TEST(NetAddressTest, ListenAddresses)
    EXPECT_EQ(Net::listenAddressFor(7, &address, true), Net::WrongAddressType);
    Net::preferredListenAddress(&address);
    EXPECT_EQ(address.type, NetAddress::IPv4);
+}
+
+// The bind and multicast preferences, and whether defaults only are asked for; a setting that names
+// a host is never looked up, and the default multicast group is no valid IPv6 literal.
+TEST(NetAddressTest, ListenAddressesFromThePreferences)
+{
+   const struct
+   {
+      const char* name;
+      const char* value;
+      U32 type;
+      bool defaultsOnly;
+      Net::Error result;
+      const char* display;
+   } cases[] = {
+       {"pref::Net::BindAddress", "127.0.0.1:5", NetAddress::IPv4, false, Net::NoError, "IP:127.0.0.1:5"},
+       {"pref::Net::BindAddress", "127.0.0.1:5", NetAddress::IPv4, true, Net::NoError, "IP:0.0.0.0"},
+       {"pref::Net::BindAddress", "some.host", NetAddress::IPv4, false, Net::NeedsHostLookup, "IP:0.0.0.0"},
+       {"pref::Net::BindAddress", "::1", NetAddress::IPv6, false, Net::NoError, "IP6:::"},
+       {"pref::Net::BindAddress6", "::1", NetAddress::IPv6, false, Net::NoError, "IP6:[::1]:28000"},
+       {"pref::Net::BindAddress6", "::1", NetAddress::IPv6, true, Net::NoError, "IP6:::"},
+       {"pref::Net::BindAddress6", "", NetAddress::IPv4Broadcast, false, Net::NoError, "IP:Broadcast"},
+       {"pref::Net::Multicast6Address", "ff02::1", NetAddress::IPv6Multicast, false, Net::NoError,
+        "IP6:[ff02::1]:28000"},
+       {"pref::Net::Multicast6Address", "ff02::1", NetAddress::IPv6Multicast, true, Net::NeedsHostLookup, ""},
+       {"pref::Net::Multicast6Address", "", NetAddress::IPv6Multicast, false, Net::NeedsHostLookup, ""},
+   };
+   for (const auto& c : cases)
+   {
+      AddressPreferences preferences(PreferenceValues{{c.name, c.value}});
+      NetAddress address;
+      address.port = 1;
+      EXPECT_EQ(Net::listenAddressFor(c.type, &address, c.defaultsOnly), c.result)
+          << c.name << " " << c.value;
+      if (c.result == Net::NoError)
+         EXPECT_EQ(display(address), c.display) << c.name << " " << c.value;
+      else
+         EXPECT_EQ(address.port, 0) << c.name << " " << c.value;
+   }
+}
+
+TEST(NetAddressTest, PreferredListenAddressFollowsTheIPv6Preference)
+{
+   const struct
+   {
+      const char* ipv6Enabled;
+      const char* bind4;
+      const char* bind6;
+      const char* display;
+   } cases[] = {
+       {"", "10.0.0.2:9", "::1", "IP:10.0.0.2:9"},
+       {"0", "", "::1", "IP:0.0.0.0"},
+       {"true", "10.0.0.2:9", "::1", "IP6:[::1]:28000"},
+       {"1", "10.0.0.2:9", "", "IP6:::"},
+       {"1", "", "some.host:7", "IP6:::"},
+       {"", "some.host:7", "", "IP:0.0.0.0"},
+   };
+   for (const auto& c : cases)
+   {
+      AddressPreferences preferences(PreferenceValues{{"pref::Net::IPV6Enabled", c.ipv6Enabled},
+                                                      {"pref::Net::BindAddress", c.bind4},
+                                                      {"pref::Net::BindAddress6", c.bind6}});
+      NetAddress address;
+      Net::preferredListenAddress(&address);
+      EXPECT_EQ(display(address), c.display) << c.ipv6Enabled << " " << c.bind4 << " " << c.bind6;
+   }
 }
 
 // The system's last socket error as a result code: a non-blocking call that has not finished yet

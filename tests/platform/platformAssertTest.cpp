@@ -5,6 +5,7 @@
 #include "platform/platformAssert.h"
 
 #include "console/console.h"
+#include "console/consoleTestSupport.h"
 #include "platform/nativeDialogs/modalAnswers.h"
 #include "support/testSupport.h"
 
@@ -42,6 +43,26 @@ TEST(PlatformAssertTest, AWarningIsPrintedAndPassesOn)
    // No box, and the handler is ready for the next one.
    EXPECT_TRUE(handler.handleAssert(PlatformAssert::Warning, "careful.cpp", 8, "again"));
    EXPECT_TRUE(console.contains("careful.cpp(8) : Warning - again"));
+}
+
+// Every other kind reaches the console as an error line before its box.
+TEST(PlatformAssertDeathTest, AFatalAssertIsPrintedAsAnError)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+       {
+          ConsoleTest::startConsole();
+          Con::writeVariable("$FP::DisableAsserts", "0");
+          ModalAnswers::clear();
+          ModalAnswers::push(ModalAnswers::Cancel);
+          ConsoleTest::LevelCapture capture;
+          BoxlessAssert handler(true);
+          bool result = handler.handleAssert(PlatformAssert::Fatal, "broken.cpp", 12, "no way");
+          bool printed = capture.has(ConsoleLogLevelError, "broken.cpp(12) : Fatal - no way");
+          std::fprintf(stderr, "error line %d result %d\n", printed ? 1 : 0, result ? 1 : 0);
+          std::_Exit(0);
+       },
+       ::testing::ExitedWithCode(0), "error line 1 result 0");
 }
 
 TEST(PlatformAssertDeathTest, DisabledAssertsEndTheProcessBeforeAnyBox)
@@ -128,4 +149,30 @@ TEST(PlatformAssertDeathTest, WithoutAHandlerAssertsPrintAndBreakAndTheFirstHand
        ::testing::ExitedWithCode(1),
        "printed \\[\nFatal: \\(early.cpp @ 3\\) too soon\n\\] result 1\nbox \\[late.cpp\\(4\\) : "
        "Fatal-ISV\\]");
+}
+
+// Debugger lines end with a line feed; a text that fills the buffer is cut to make room for it.
+TEST(PlatformAssertTest, DebugLinesEndWithALineFeed)
+{
+   const struct
+   {
+      size_t length;
+      size_t kept;
+   } cases[] = {{0, 0}, {5, 5}, {2045, 2045}, {2046, 2046}, {3000, 2046}};
+   for (const auto& c : cases)
+   {
+      const std::string text(c.length, 'x');
+      ::testing::internal::CaptureStderr();
+      Platform::outputDebugLine("%s", text.c_str());
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(c.kept, 'x') + "\n") << c.length;
+   }
+}
+
+TEST(PlatformAssertTest, ScratchFormattingIsSharedAndBounded)
+{
+   const char* first = formatToScratch("%s(%d)", "file.cpp", 3);
+   EXPECT_STREQ(first, "file.cpp(3)");
+   const char* second = formatToScratch("%s", std::string(5000, 'y').c_str());
+   EXPECT_EQ(first, second);
+   EXPECT_EQ(std::string(second), std::string(4095, 'y'));
 }

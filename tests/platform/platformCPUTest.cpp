@@ -136,6 +136,40 @@ TEST(PlatformCPUTest, MathStartUpReportsTheChosenExtensions)
    EXPECT_FALSE(console.contains("   Installing SSE extensions"));
 }
 
+// A mask keeps only what the processor record has; 0 takes the record whole, and 3DNow is reported
+// only beside MMX.
+TEST(PlatformCPUTest, MathStartUpReportsTheMaskedExtensions)
+{
+   const U32 all = CPU_PROP_C | CPU_PROP_FPU | CPU_PROP_MMX | CPU_PROP_3DNOW | CPU_PROP_SSE;
+   const struct
+   {
+      U32 properties;
+      U32 mask;
+      bool fpu, mmx, threeDNow, sse;
+   } cases[] = {
+       {all, 0, true, true, true, true},
+       {all, CPU_PROP_C | CPU_PROP_FPU, true, false, false, false},
+       {all, CPU_PROP_MMX | CPU_PROP_3DNOW, false, true, true, false},
+       {all, CPU_PROP_3DNOW | CPU_PROP_SSE, false, false, false, true},
+       {CPU_PROP_C, CPU_PROP_FPU | CPU_PROP_SSE, false, false, false, false},
+       {CPU_PROP_C | CPU_PROP_SSE, 0, false, false, false, true},
+   };
+   ProcessorInfo& info = Platform::processorInfo();
+   const U32 saved = info.properties;
+   for (const auto& c : cases)
+   {
+      info.properties = c.properties;
+      VL2Test::ConsoleCapture console;
+      Platform::installMathExtensions(c.mask);
+      EXPECT_EQ(console.contains("   Installing FPU extensions"), c.fpu) << c.properties << "/" << c.mask;
+      EXPECT_EQ(console.contains("   Installing MMX extensions"), c.mmx) << c.properties << "/" << c.mask;
+      EXPECT_EQ(console.contains("   Installing 3DNow extensions"), c.threeDNow)
+          << c.properties << "/" << c.mask;
+      EXPECT_EQ(console.contains("   Installing SSE extensions"), c.sse) << c.properties << "/" << c.mask;
+   }
+   info.properties = saved;
+}
+
 TEST(PlatformCPUTest, DenormalControlRoundTrips)
 {
    U32 word = Platform::flushDenormals();

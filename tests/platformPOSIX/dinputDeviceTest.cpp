@@ -34,6 +34,8 @@ public:
    std::deque<std::pair<Result, std::vector<DeviceData>>> reads;
    U32 bufferSize = 0;
    U32 formatSize = 0;
+   std::vector<std::string> cooperation;
+   std::vector<bool> autoCenter;
    U32 acquires = 0;
 
    Result getCapabilities(Capabilities* out) override
@@ -59,13 +61,22 @@ public:
       return bufferResult;
    }
    Result setRelativeAxisMode() override { return relativeResult; }
-   Result setAutoCenter(bool) override { return Ok; }
+   Result setAutoCenter(bool on) override
+   {
+      autoCenter.push_back(on);
+      return Ok;
+   }
    Result setDataFormat(const DataFormat& format) override
    {
       formatSize = format.dataSize;
       return formatResult;
    }
-   Result setCooperativeLevel(void*, bool, bool) override { return Ok; }
+   Result setCooperativeLevel(void*, bool exclusive, bool foreground) override
+   {
+      cooperation.push_back(std::string(exclusive ? "exclusive" : "shared") + " " +
+                            (foreground ? "foreground" : "background"));
+      return Ok;
+   }
    Result acquire() override
    {
       acquires++;
@@ -252,6 +263,96 @@ TEST_F(DInputDeviceTest, CreationStopsAtTheFirstRefusedStep)
    }
 }
 
+// The kind comes from the low byte of the device type, and each kind numbers its own devices.
+TEST_F(DInputDeviceTest, DevicesAreNamedByKindAndNumberedPerKind)
+{
+   const struct
+   {
+      U32 deviceType;
+      U8 kind;
+      const char* name;
+   } devices[] = {
+       {DeviceMouse, DInputDevice::MouseKind, "mouse0"},
+       {DeviceJoystick, DInputDevice::JoystickKind, "joystick0"},
+       {0x0115, DInputDevice::JoystickKind, "joystick1"},
+       {0x0213, DInputDevice::KeyboardKind, "keyboard0"},
+       {0x11, DInputDevice::UnknownKind, "unknown0"},
+       {0x0312, DInputDevice::MouseKind, "mouse1"},
+       {DeviceGamepad, DInputDevice::JoystickKind, "joystick2"},
+   };
+   DInputDevice::resetCounters();
+   std::vector<std::unique_ptr<DInputDevice>> made;
+   for (const auto& d : devices)
+   {
+      made.push_back(std::make_unique<DInputDevice>(instanceOf(d.deviceType)));
+      EXPECT_EQ(made.back()->kind(), d.kind) << d.name;
+      EXPECT_STREQ(made.back()->name(), d.name);
+   }
+   EXPECT_EQ(made[2]->instanceNumber(), 1);
+}
+
+// Buffered devices keep 128 records; a mouse's axes post their relative counts whatever their
+// range, keys take their codes from their scan codes and post nothing, and only joysticks list
+// their axes.
+TEST_F(DInputDeviceTest, MouseAndKeyboardObjects)
+{
+   ScriptedInterface directInput;
+   ScriptedDevice& mouse =
+       directInput.scripted(Capabilities{0, 1, 1, 0}, {objectOf(GuidXAxis, 1), objectOf(GuidButton, 2)});
+   mouse.reads.push_back({Ok, {{0, U32(-7)}, {4, 0x80}}});
+   DInputDevice mouseInput(instanceOf(DeviceMouse));
+   ASSERT_TRUE(mouseInput.create(&directInput));
+   EXPECT_EQ(mouse.bufferSize, 128u);
+   ASSERT_TRUE(mouseInput.acquire());
+   EXPECT_TRUE(mouseInput.process());
+   EXPECT_EQ(mEvents, (std::vector<std::string>{"4:523:3:-7.000000", "2:256:1:1.000000"}));
+   EXPECT_EQ(std::string(mouseInput.joystickAxesText().chars()), "");
+
+   mEvents.clear();
+   directInput.device = new ScriptedDevice;
+   ObjectInstance key = objectOf(GuidKey, 5);
+   key.instance = 0x1E;
+   ScriptedDevice& keyboard = directInput.scripted(Capabilities{0, 0, 1, 0}, {key});
+   keyboard.reads.push_back({Ok, {{0, 0x80}}});
+   DInputDevice keyboardInput(instanceOf(DeviceKeyboard));
+   ASSERT_TRUE(keyboardInput.create(&directInput));
+   ASSERT_EQ(keyboardInput.objectInfos().size(), 1u);
+   EXPECT_EQ(keyboardInput.objectInfos()[0].type, S32(SI_KEY));
+   EXPECT_EQ(keyboardInput.objectInfos()[0].code, S32(KEY_A));
+   EXPECT_EQ(keyboardInput.objectInfos()[0].minimum, S32(0x80000000));
+   ASSERT_TRUE(keyboardInput.acquire());
+   EXPECT_TRUE(keyboardInput.process());
+   EXPECT_TRUE(mEvents.empty());
+}
+
+// Joysticks are taken exclusively while in the foreground, with auto-centring off until a rumble
+// effect drives them; the other devices are shared in the background.
+TEST_F(DInputDeviceTest, AcquisitionSetsTheCooperativeLevelByKind)
+{
+   ScriptedInterface directInput;
+   ScriptedDevice& mouse = directInput.scripted(Capabilities{0, 1, 0, 0}, {objectOf(GuidXAxis, 1)});
+   DInputDevice mouseInput(instanceOf(DeviceMouse));
+   ASSERT_TRUE(mouseInput.create(&directInput));
+   ASSERT_TRUE(mouseInput.acquire());
+   EXPECT_EQ(mouse.cooperation, std::vector<std::string>{"shared background"});
+   EXPECT_TRUE(mouse.autoCenter.empty());
+
+   directInput.device = new ScriptedDevice;
+   ObjectInstance axis = objectOf(GuidXAxis, 1);
+   axis.flags = ObjectForceFeedbackActuator;
+   ScriptedDevice& joystick = directInput.scripted(Capabilities{0, 1, 0, 0}, {axis});
+   joystick.effectResult = Ok;
+   DInputDevice joystickInput(instanceOf(DeviceJoystick));
+   ASSERT_TRUE(joystickInput.create(&directInput));
+   ASSERT_TRUE(joystickInput.acquire());
+   EXPECT_EQ(joystick.cooperation, std::vector<std::string>{"exclusive foreground"});
+   EXPECT_EQ(joystick.autoCenter, std::vector<bool>{false});
+   joystickInput.rumbleJoystick(1.0f, 0.0f);
+   ASSERT_TRUE(joystickInput.unacquire());
+   ASSERT_TRUE(joystickInput.acquire());
+   EXPECT_EQ(joystick.autoCenter, std::vector<bool>{false}) << "an effect keeps auto-centring as it is";
+}
+
 TEST_F(DInputDeviceTest, TheStateSizeCountsFourBytesPerObjectTheDeviceReports)
 {
    // Five buttons and an axis pack into 12 bytes; the state block still spans four bytes for each
@@ -317,9 +418,9 @@ TEST_F(DInputDeviceTest, PolledStatesBecomeEventsOnlyWhereTheyChanged)
 {
    // Button at 0, axis (range 0 to 65535) at 4, the first hat at 8 and a second hat at 12.
    ScriptedInterface directInput;
-   ScriptedDevice& device =
-       directInput.scripted(Capabilities{CapPolled, 1, 1, 2}, {objectOf(GuidButton, 1), objectOf(GuidXAxis, 2),
-                                                               objectOf(GuidPov, 3), objectOf(GuidPov, 4)});
+   ScriptedDevice& device = directInput.scripted(
+       Capabilities{CapPolled, 1, 1, 2},
+       {objectOf(GuidButton, 1), objectOf(GuidXAxis, 2), objectOf(GuidPov, 3), objectOf(GuidPov, 4)});
    DInputDevice input(instanceOf(DeviceJoystick));
    ASSERT_TRUE(input.create(&directInput));
    ASSERT_TRUE(input.acquire());

@@ -8,6 +8,7 @@
 #include "shaderGeneration/extrusionFeatures.h"
 #include "shaderGeneration/generatorFixture.h"
 #include "shaderGeneration/lightingFeatures.h"
+#include "shaderGeneration/normalMapFeatures.h"
 #include "shaderGeneration/reflectionFeatures.h"
 
 #include <gtest/gtest.h>
@@ -1054,6 +1055,119 @@ TEST(ShaderFeaturesTest, AdditiveLayersInALitPassNeedThePrepassDecode)
    }
 }
 
+namespace
+{
+FeatureData featuresOf(std::initializer_list<const MaterialFeatureType*> features,
+                       std::initializer_list<const MaterialFeatureType*> stageFeatures = {})
+{
+   FeatureData fd;
+   for (const MaterialFeatureType* type : features)
+      fd.features.insert(*type);
+   for (const MaterialFeatureType* type : stageFeatures)
+      fd.stageFeatures.insert(*type);
+   return fd;
+}
+} // namespace
+
+// The deferred normal map: the forward counts and slots where it draws as the forward feature
+// (normals drawn out, forward or unlit passes); otherwise its map for the pre-pass or for deferred
+// specular, and the detail normal map in the pre-pass.
+TEST(ShaderFeaturesTest, DeferredNormalMapCountsAndSlots)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.enrol(true);
+   ShaderFeature* bump = ShaderGenFeatureMgr::get().featureFor(MFT_NormalMap);
+   ASSERT_EQ(bump->displayName(), String("Bumpmap [Deferred]"));
+   BumpFeat forwardBump;
+   const MaterialFeatureType *nm = &MFT_NormalMap, *rt = &MFT_RTLighting, *pp = &MFT_PrePassConditioner;
+   const MaterialFeatureType *dn = &MFT_DetailNormalMap, *ps = &MFT_PixSpecular;
+   const struct
+   {
+      const char* name;
+      FeatureData fd;
+      bool asForward;
+      U32 textures, registers;
+      std::vector<std::string> samplers;
+   } cases[] = {
+       {"deferred specular", featuresOf({nm, rt, ps}), false, 1, 1, {"bumpMap"}},
+       {"lit without specular", featuresOf({nm, rt}), false, 1, 1, {}},
+       {"specular map", featuresOf({nm, rt, ps, &MFT_SpecularMap}), false, 0, 0, {}},
+       {"pre-pass with detail", featuresOf({nm, rt, pp, dn}), false, 2, 2, {"bumpMap", "detailBumpMap"}},
+       {"pre-pass with detail and a detail map",
+        featuresOf({nm, rt, pp, dn, &MFT_DetailMap}),
+        false,
+        2,
+        1,
+        {"bumpMap", "detailBumpMap"}},
+       {"parallax counts as forward, binds nothing", featuresOf({nm, rt, ps, &MFT_Parallax}), true, 0, 0, {}},
+       {"unlit", featuresOf({nm, ps}), true, 0, 0, {"bumpMap"}},
+       {"forward shaded", featuresOf({nm, rt, ps, &MFT_ForwardShading}), true, 0, 0, {"bumpMap"}},
+       {"normals drawn out", featuresOf({nm, rt, ps}, {&MFT_NormalsOut}), true, 0, 0, {"bumpMap"}},
+   };
+   MaterialStageData stage;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      const ShaderFeature::Resources counts = bump->resourceCounts(c.fd);
+      const ShaderFeature::Resources expected =
+          c.asForward ? forwardBump.resourceCounts(c.fd) : ShaderFeature::Resources{c.textures, c.registers};
+      EXPECT_EQ(counts.numTex, expected.numTex);
+      EXPECT_EQ(counts.numTexReg, expected.numTexReg);
+      const Bound bound = bind({bump}, c.fd, stage);
+      EXPECT_EQ(bound.samplers, c.samplers);
+      if (c.samplers.size() == 2)
+      {
+         EXPECT_EQ(bound.kinds, (std::vector<U8>{TexKindNormalMap, TexKindDetailNormalMap}));
+      }
+   }
+}
+
+// The light buffer and the G-buffer are read through their named targets; the light buffer's slot
+// is wherever binding reached.
+TEST(ShaderFeaturesTest, DeferredLightingCountsAndSlots)
+{
+   GeneratorFixture fixture(OpenGL);
+   fixture.enrol(true);
+   ShaderGenFeatureMgr& registry = ShaderGenFeatureMgr::get();
+   DeferredRTLightingFeat* lighting =
+       static_cast<DeferredRTLightingFeat*>(registry.featureFor(MFT_RTLighting));
+   ShaderFeature* minnaert = registry.featureFor(MFT_MinnaertShading);
+   ShaderFeature* specular = registry.featureFor(MFT_PixSpecular);
+   ShaderFeature* bump = registry.featureFor(MFT_NormalMap);
+   MaterialStageData stage;
+
+   const FeatureData lit =
+       featuresOf({&MFT_NormalMap, &MFT_RTLighting, &MFT_PixSpecular, &MFT_MinnaertShading});
+   const Bound bound = bind({bump, lighting, minnaert}, lit, stage);
+   EXPECT_EQ(bound.samplers, (std::vector<std::string>{"bumpMap", "lightInfoBuffer", "prepassBuffer"}));
+   EXPECT_EQ(bound.kinds, (std::vector<U8>{TexKindNormalMap, TexKindNamedTarget, TexKindNamedTarget}));
+   EXPECT_EQ(lighting->lightBufferSlot, 1u);
+   const struct
+   {
+      const char* name;
+      ShaderFeature* feature;
+      U32 textures, registers;
+   } litCounts[] = {{"lighting", lighting, 1, 1}, {"Minnaert", minnaert, 1, 1}, {"specular", specular, 0, 0}};
+   for (const auto& c : litCounts)
+   {
+      EXPECT_EQ(c.feature->resourceCounts(lit).numTex, c.textures) << c.name;
+      EXPECT_EQ(c.feature->resourceCounts(lit).numTexReg, c.registers) << c.name;
+   }
+   EXPECT_EQ(lighting->lightBufferSlot, 0u) << "counting starts the slot again";
+
+   // Forward shaded: Minnaert has nothing to read; specular counts as the forward feature's.
+   const FeatureData forward =
+       featuresOf({&MFT_RTLighting, &MFT_PixSpecular, &MFT_MinnaertShading, &MFT_ForwardShading});
+   EXPECT_TRUE(bind({minnaert}, forward, stage).samplers.empty());
+   EXPECT_EQ(minnaert->resourceCounts(forward).numTex, 0u);
+   PixelSpecular forwardSpecular;
+   EXPECT_EQ(specular->resourceCounts(forward).numTexReg, forwardSpecular.resourceCounts(forward).numTexReg);
+
+   // Without the light buffer's target nothing is bound for it.
+   fixture.lightInfo.unregister();
+   EXPECT_EQ(bind({lighting}, lit, stage).slots, 0u);
+}
+
 TEST(ShaderFeaturesTest, DeferredFeaturesComeAndGo)
 {
    GeneratorFixture fixture(D3D9);
@@ -1259,6 +1373,20 @@ TEST(ShaderFeaturesTest, DeferredPassesReadTheLightBufferAsTheirSetAsks)
         MeshFormat,
         true,
         "OUT_out_texCoord = ",
+        1},
+       {"a detail normal map adds its strength in the pre-pass",
+        OpenGL,
+        {vt, &MFT_NormalMap, &MFT_DetailNormalMap, &MFT_PrePassConditioner},
+        MeshFormat,
+        false,
+        "   bumpNormal.xy += detailBump.xy * detailBumpStrength;\r\n",
+        1},
+       {"Direct3D turns the normal with a multiply",
+        D3D9,
+        {vt, &MFT_NormalMap, &MFT_PrePassConditioner},
+        MeshFormat,
+        false,
+        "   half3 gbNormal = (half3)mul( bumpNormal.xyz, IN.viewToTangent );\r\n",
         1},
    };
    for (const TextRule& rule : rules)

@@ -107,6 +107,7 @@ TEST(ActionMapNamesTest, DeviceNames)
        {"KEYBOARD7", true, KeyboardDeviceType, 7},  {"mouse", true, MouseDeviceType, 0},
        {"joystick-3", true, JoystickDeviceType, 0}, {"gamepadx", true, GamepadDeviceType, 0},
        {"gamepad12", true, GamepadDeviceType, 12},  {"pad0", false, 0, 0},
+       {"Mouse3", true, MouseDeviceType, 3},
    };
    for (const Case& c : cases)
    {
@@ -152,6 +153,11 @@ TEST(ActionMapNamesTest, Descriptors)
        {"7", true, 0, SI_KEY, KEY_0 + 7},
        {"dpadu", true, 0, SI_BUTTON, SI_UPOV},
        {"thumblx", true, 0, SI_AXIS, XI_THUMBLX},
+       // A character name takes the layout's key; one the layout lacks has no key row to fall to.
+       {"grave", true, 0, SI_KEY, KEY_TILDE},
+       {"super2", false, 0, 0, 0},
+       {"NumPad5", true, 0, SI_KEY, 75},
+       {"ctrl rpov2", true, SI_CTRL, SI_POV, SI_RPOV2},
        {"shift ", false, 0, 0, 0},
        {"", false, 0, 0, 0},
        {" ", false, 0, 0, 0},
@@ -183,10 +189,28 @@ TEST(ActionMapNamesTest, KeyStringsAndModifierPrefixes)
       const char* text;
    };
    const Case cases[] = {
-       {KEY_RETURN, "return"}, {SI_UPOV, "upov"},      {KEY_SPACE, "space"},
-       {KEY_MINUS, "minus"},   {75, "numpad5"},        {kKeyA, "a"},
-       {KEY_0 + 3, "3"},       {KEY_SLASH, "/"},       {KEY_APOSTROPHE, "apostrophe"},
-       {XI_Y, "btn_y"},        {KEY_ANYKEY, "anykey"},
+       {KEY_RETURN, "return"},
+       {SI_UPOV, "upov"},
+       {KEY_SPACE, "space"},
+       {KEY_MINUS, "minus"},
+       {75, "numpad5"},
+       {kKeyA, "a"},
+       {KEY_0 + 3, "3"},
+       {KEY_SLASH, "/"},
+       {KEY_APOSTROPHE, "apostrophe"},
+       {XI_Y, "btn_y"},
+       {KEY_ANYKEY, "anykey"},
+       // The layout's character first: the grave accent has a name, the bracket is written as is.
+       {KEY_TILDE, "grave"},
+       {KEY_LBRACKET, "["},
+       {KEY_COMMA, "comma"},
+       // Codes without a character take the first row of their code.
+       {KEY_ALT, "alt"},
+       {KEY_OPT, "opt"},
+       {KEY_F1 + 23, "f24"},
+       {KEY_RALT, "ralt"},
+       {SI_SLIDER, "slider"},
+       {SI_RPOV2, "rpov2"},
    };
    for (const Case& c : cases)
    {
@@ -206,6 +230,23 @@ TEST(ActionMapNamesTest, KeyStringsAndModifierPrefixes)
    EXPECT_STREQ(ActionMap::formatModifiers(0x00), "");
    EXPECT_STREQ(ActionMap::formatModifiers(0xFF), "cmd-shift-ctrl-opt ");
    EXPECT_STREQ(ActionMap::formatModifiers(0x3C), "ctrl-alt ");
+}
+
+// Control characters, the blank and the Windows-1252 range 127-159 are not plain, apart from its
+// curly single quotes; only the low byte counts.
+TEST(ActionMapNamesTest, PlainCharacters)
+{
+   const struct
+   {
+      U32 character;
+      bool plain;
+   } cases[] = {
+       {0, false},   {31, false},   {32, false},    {33, true},     {126, true},  {127, false},
+       {144, false}, {145, true},   {146, true},    {147, false},   {159, false}, {160, true},
+       {255, true},  {0x141, true}, {0x120, false}, {0x190, false},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(isPlainCharacter(c.character), c.plain) << c.character;
 }
 
 TEST(ActionMapNamesTest, KeysAreNamedByTheLayoutInForce)

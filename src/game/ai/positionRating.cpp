@@ -834,7 +834,7 @@ void PositionRating::ratePosition(BackupPlanRun* run, Charon* planner, GridCell&
       if (!settings.castEnemiesCloserToUnit || !lastStep)
          continue;
       Con::errorPrintf("Warning - castEnemiesCloserToUnit is being used and is currently slow and bad.");
-      if (!memo || opposing < 0 || opposing > 3 || !(memo->teamDistance[opposing] > cell.floodDistance))
+      if (!memo || opposing < 0 || opposing > 3 || !(memo->teamDistance[opposing] > memo->floodDistance))
          continue;
       const F32 length = distance(unitAt, enemyAt);
       if (length <= 0.0f)

@@ -9,6 +9,7 @@
 #include "game/encounter/unitAIType.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
+#include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gamePlayerData.h"
 #include "support/testSupport.h"
@@ -190,6 +191,164 @@ TEST_F(PositionRatingFixture, ObjectiveTermsAndForbiddenCells)
    objective.aiType = breach;
    EXPECT_FLOAT_EQ(rate(42, 40, objective).rating, 0.0f);
    EXPECT_TRUE(capture.contains("no mission lot zone for AI_PrepareToBreach calcs"));
+}
+
+// The objective terms over an exchange that rates 0 (the enemy, a flame-thrower, sees nothing).
+// No flood has reached the window, so walking distances are 1.5 times the straight ones. The zone's
+// centre C is (1150, 850); the unit X stands at (810, 810); cell (45, 40) lies at (910, 810), nearer
+// C, cell (39, 40) at (790, 810), farther, and cell (50, 40) at (1010, 810), inside the zone.
+TEST_F(PositionRatingFixture, ObjectiveTermsByClass)
+{
+   enemy->dataBlock = flamer;
+   model->sees = [](const GamePlayer&, const GamePlayer&) { return false; };
+   std::unique_ptr<GameTrigger> zone(new GameTrigger("zone", RectF(1000, 700, 300, 300)));
+   const Point2F centre(1150, 850);
+   const F32 unitToCentre = (Point2F(810, 810) - centre).len();
+   const F32 nearToCentre = (Point2F(910, 810) - centre).len();
+   const F32 speedTimes5000 = 3.0f / 32.0f * 5000.0f;
+   const F32 progress = 0.9f;
+
+   const struct
+   {
+      const char* name;
+      S32 aiClass;
+      S32 column;
+      F32 rating;
+      bool credit;
+      Point2F defendeeEnd;
+   } cases[] = {
+       // Nearer the zone by more than the wanted progress: the walking distance gained, per 5 s.
+       {"penetrate nearer", AIC_PenetrateZone, 45,
+        1.5f * (unitToCentre - nearToCentre) * 10.0f / speedTimes5000, true},
+       {"penetrate farther", AIC_PenetrateZone, 39, -0.9f, false},
+       {"defend zone nearer", AIC_DefendZone, 45, 1.5f * (unitToCentre - nearToCentre) / speedTimes5000,
+        true},
+       {"defend zone farther", AIC_DefendZone, 39, -0.1f, false},
+       {"stay in zone inside", AIC_StayInZone, 50, 2.0f, true},
+       {"stay in zone nearer", AIC_StayInZone, 45, nearToCentre / unitToCentre, true},
+       {"stay in zone farther", AIC_StayInZone, 39, -0.1f, false},
+       {"exit inside", AIC_TryToExit, 50, (1.0f - 200.0f / 4000.0f) * 10.0f + 5.0f, true},
+       // The enemy (a target 400 away, so within 750) walks 600 from the start cell.
+       {"attack nearer the target", AIC_AttackUnit, 45, 0.5f, true},
+       {"attack farther from the target", AIC_AttackUnit, 39, 0.0f, false},
+       // Within 250 of the defended unit's end: 1 - rampFraction(150, 100, 250) + 3.1.
+       {"defend unit near its end", AIC_DefendUnit, 45, 1.0f - 50.0f / 150.0f + 3.1f, true,
+        Point2F(1010, 810)},
+       // Farther than 250 but nearer than the start: (1 - rampFraction(750, 0, 900 x 0.9)) x 3.
+       {"defend unit on the way", AIC_DefendUnit, 45, (1.0f - 750.0f / 810.0f) * 3.0f, false,
+        Point2F(1410, 810)},
+       {"defend unit behind", AIC_DefendUnit, 39, 0.0f, false, Point2F(1410, 810)},
+       // Outdoors, the one place this fixture has.
+       {"stay outside", AIC_StayOutside, 45, 0.1f, false},
+       {"stay inside", AIC_StayInside, 45, -0.1f, false},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      UnitAIType* type = makeType(c.aiClass);
+      type->desiredMinProgress = progress;
+      ObjectiveInfo objective;
+      objective.aiType = type;
+      objective.zones.push_back(zone.get());
+      objective.targetUnitIds.push_back(enemy->id);
+      StrongRefPtr<Plan> defended(new Plan());
+      defended->addWaypoint(Point2F(810, 1010), 0.0f);
+      defended->addWaypoint(c.defendeeEnd, 0.0f);
+      objective.escortedPlan = defended;
+      const GridCell& cell = rate(c.column, 40, objective);
+      EXPECT_NEAR(cell.rating, c.rating, 1e-4f);
+      EXPECT_EQ(cell.objectiveCredit, c.credit);
+   }
+}
+
+// With no exchange rating, a unit far from every enemy is drawn towards them; a positive rating
+// grows with the distance kept from the nearest enemy.
+TEST_F(PositionRatingFixture, AggressionAndKeepingDistance)
+{
+   UnitAIType* type = makeType(AIC_Attack);
+   type->aggressionGreenMaxAdd = 2.0f;
+   ObjectiveInfo objective;
+   objective.aiType = type;
+
+   // The enemy 1100 units east sees nothing and threatens nothing.
+   enemy->dataBlock = flamer;
+   enemy->setPosition(Point2F(1910, 810));
+   model->sees = [](const GamePlayer&, const GamePlayer&) { return false; };
+   const struct
+   {
+      S32 column;
+      F32 rating;
+   } drawn[] = {
+       // 1080 and 900 from the enemy: (1 - rampFraction(q, 700, 1100)) x 2.
+       {41, (1.0f - 380.0f / 400.0f) * 2.0f},
+       {50, (1.0f - 200.0f / 400.0f) * 2.0f},
+       // Farther than the unit itself: nothing.
+       {30, 0.0f},
+   };
+   for (const auto& d : drawn)
+   {
+      const GridCell& cell = rate(d.column, 40, objective);
+      EXPECT_NEAR(cell.rating, d.rating, 1e-5f) << d.column;
+      EXPECT_EQ(cell.objectiveCredit, d.rating > 0.0f) << d.column;
+   }
+   // Within 700 of an enemy there is no pull.
+   enemy->setPosition(Point2F(1410, 810));
+   EXPECT_FLOAT_EQ(rate(50, 40, objective).rating, 0.0f);
+
+   // A won exchange (2.0) 380 units from the enemy, keeping a bonus of 1 per 1000 units.
+   enemy->dataBlock = datablock;
+   enemy->setPosition(Point2F(1210, 810));
+   model->sees = [](const GamePlayer&, const GamePlayer&) { return true; };
+   type->aggressionGreenMaxAdd = 0.0f;
+   type->keepMyDistanceBonus = 1.0f;
+   grid = new Grid();
+   grid->init(nullptr, nullptr);
+   planner->grid = grid;
+   EXPECT_NEAR(rate(41, 40, objective).rating, 2.0f + 0.38f, 1e-5f);
+}
+
+// At the last step, an objective that casts enemies closer adds copies of each enemy along the line
+// to it, at 20, 70, ... 370 units and seven lateral offsets, when the enemy's team walks farther to
+// the grid cell than the goal's flood does. Each copy stands elsewhere: its own sight question.
+TEST_F(PositionRatingFixture, EnemiesCastCloserAtTheLastStep)
+{
+   UnitAIType* type = makeType(AIC_Attack);
+   type->castEnemiesCloserToUnit = true;
+   ObjectiveInfo objective;
+   objective.aiType = type;
+   const struct
+   {
+      const char* name;
+      bool lastStep;
+      F32 enemyTeamDistance, gridFlood;
+      S32 sightQuestions;
+      bool warned;
+   } cases[] = {
+       {"not the last step", false, 500.0f, 100.0f, 1, false},
+       {"enemy team farther", true, 500.0f, 100.0f, 1 + 8 * 7, true},
+       {"enemy team nearer", true, 50.0f, 100.0f, 1, true},
+       // The grid's own cell decides, whatever the window's copy holds.
+       {"grid cell unflooded", true, 0.0f, -1.0f, 1 + 8 * 7, true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      grid = new Grid();
+      grid->init(nullptr, nullptr);
+      planner->grid = grid;
+      GridCell* memo = grid->cell(41, 40);
+      memo->teamDistance[enemy->team] = c.enemyTeamDistance;
+      memo->floodDistance = c.gridFlood;
+      window->cell(41, 40).floodDistance = 10.0f;
+      model->sightCalls = 0;
+      VL2Test::ConsoleCapture capture;
+      rate(41, 40, objective, c.lastStep);
+      EXPECT_EQ(model->sightCalls, c.sightQuestions);
+      EXPECT_EQ(
+          capture.contains("Warning - castEnemiesCloserToUnit is being used and is currently slow and bad."),
+          c.warned);
+   }
+   EXPECT_EQ(enemy->getPosition(), Point2F(1210, 810));
 }
 
 TEST_F(PositionRatingFixture, AnExitIsSoughtOnlyThroughCellsTheFloodReached)

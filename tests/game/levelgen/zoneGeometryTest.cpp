@@ -215,6 +215,40 @@ TEST_F(ZoneGeometry, WallsFromZones)
    EXPECT_TRUE(encounter->terrain->walls[0]->containsPoint(Point2F(50, 25)));
 }
 
+// A wall from a zone keeps the clipping flag it is given; the local dump lists the stored outline.
+TEST_F(ZoneGeometry, WallFlagsAndTheLocalDump)
+{
+   GameTrigger* box = zone("box", 5, 5, 10, 20);
+   for (const bool skipClipping : {false, true})
+   {
+      WallBase* wall = box->createWall(true, skipClipping, false);
+      EXPECT_EQ(wall->clipExcluded, skipClipping);
+      EXPECT_TRUE(wall->lowWall);
+      delete wall;
+   }
+   VL2Test::ConsoleCapture capture;
+   box->dumpLocalVerts();
+   const std::vector<std::string> expected = {
+       "------",
+       "   vert local: 0:  0.000000 0.000000",
+       "   vert local: 1:  0.000000 20.000000",
+       "   vert local: 2:  10.000000 20.000000",
+       "   vert local: 3:  10.000000 0.000000",
+       "------",
+   };
+   EXPECT_EQ(capture.lines(), expected);
+}
+
+// The script's corner angle reads the outline without the zone's scale: a corner of 45 degrees
+// stays 45 however the zone is stretched.
+TEST_F(ZoneGeometry, CornerAnglesLeaveTheScaleOut)
+{
+   GameTrigger* wedge = polygon("wedge", {{0, 0}, {0, 10}, {10, 0}});
+   wedge->scale = Point2F(3, 1);
+   wedge->rebuildVolume();
+   EXPECT_NEAR(std::stof(eval("prep.getTriggerVertAngle(\"wedge\", 1);")), 45.0f, 1e-3f);
+}
+
 TEST_F(ZoneGeometry, ContainingPointSkipsTheExcepted)
 {
    GameTrigger* a = zone("a", 0, 0, 100, 100);

@@ -537,6 +537,59 @@ TEST_F(InterstateHandlers, AContinuedRunMixesItsBranchesAndRampsFromThePreviousR
    }
 }
 
+// A run that does not continue the one before keeps its own fixed root mix and the entry's
+// transition, whatever the state before it is.
+TEST_F(InterstateHandlers, ARunThatDoesNotContinueKeepsItsOwnMix)
+{
+   record(13);
+   for (S32 k = 0; k < 14; k++)
+      add(subAnim(("r" + std::to_string(k)).c_str(), 400.0f));
+   states.clear();
+   Interstate& before = states.append(Interstate::ofKind(ISS_Step, 0.0f, 0.0f));
+   states.append(Interstate::anchor(Point2F(0.0f, 0.0f), 0.0f));
+   Interstate& s = states.append(Interstate::ofKind(ISS_Run, 0.0f, 0.0f));
+   states.append(Interstate::anchor(Point2F(100.0f, 0.0f), 1000.0f));
+   before.speedMix = 0.2f;
+   s.speedMix = 0.8f;
+   s.startTime = 0.0f;
+   s.endTime = 1000.0f;
+   s.startPos = Point2F(0.0f, 0.0f);
+   s.endPos = Point2F(100.0f, 0.0f);
+   VL2Test::ConsoleCapture capture;
+   program(2);
+   EXPECT_TRUE(capture.lines().empty());
+   const AnimProgramEvent& event = s.animEvent;
+   ASSERT_EQ(event.mixCount, 9);
+   EXPECT_EQ(event.mixes[8].mixKind, 0);
+   EXPECT_FLOAT_EQ(event.mixes[8].amount, 0.8f);
+   EXPECT_EQ(event.transitionTime, 120.0f);
+   EXPECT_FLOAT_EQ(s.speedMix, 0.8f);
+   EXPECT_EQ(event.continuesRun, 0);
+   EXPECT_EQ(event.hasLayers, 1);
+}
+
+// Laid out from the end, a state that stays in place starts where it ends, and a fixed
+// sub-animation's start is its end less the animation's turned displacement.
+TEST_F(InterstateHandlers, StatesLaidOutFromTheirEnd)
+{
+   record(10);
+   add(subAnim("still", 300.0f));
+   Interstate& stay = stretch(ISS_Step, 300.0f, {50, 0}, {50, 0});
+   stay.startPos = Point2F(-1.0f, -1.0f);
+   program(1, false);
+   EXPECT_EQ(stay.startPos, Point2F(50.0f, 0.0f));
+   EXPECT_EQ(stay.locoEndPos, stay.startPos);
+
+   record(9, 0);
+   add(subAnim("a", 300.0f, 0, 0, 10.0f, Point2F(0.0f, -10.0f)), {5, 5});
+   Interstate& fixed = stretch(ISS_Step, 300.0f, {50, 0}, {50, 0});
+   fixed.startAngle = 90.0f;
+   program(1, false);
+   EXPECT_NEAR(fixed.startPos.x, 40.0f, 1e-4);
+   EXPECT_NEAR(fixed.startPos.y, 0.0f, 1e-4);
+   EXPECT_EQ(fixed.locoEndPos, fixed.endPos);
+}
+
 // --- loco-following states -------------------------------------------------------------------------------
 
 TEST_F(InterstateHandlers, ALocoFollowingStepIsStretchedToItsAnchor)

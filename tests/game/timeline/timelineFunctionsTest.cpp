@@ -4,6 +4,7 @@
 #include "game/gameTestSupport.h"
 #include "game/timeline/animDatabase.h"
 #include "game/timeline/timeline.h"
+#include "game/world/angleGeometry.h"
 #include "game/world/gamePlayerData.h"
 #include "support/testSupport.h"
 
@@ -381,4 +382,35 @@ TEST_F(TimelineConsole, BallPossessionIsReadAtTheTwoInstantsOnly)
       EXPECT_EQ(eval((std::string("return pmDoesPlayerHaveBallBetweenTimes(0, ") + c.times + ");").c_str()),
                 c.held)
           << c.times;
+}
+
+// Moving the first event to the last place, clearing a range that ends before it starts, and the
+// out angle of a stop before a catch: from the next event's position toward its target.
+TEST_F(TimelineConsole, EventsMoveClearAndFaceTheCatch)
+{
+   for (const char* name : {"a", "b", "c"})
+      eval((std::string("pmAddEvent(0, -1, 1, 100, \"0 0\", \"0 0\", -1, 0, -1, \"0 0\", -1, -1, -1, -1, ") +
+            name + ");")
+               .c_str());
+   eval("pmMoveEventTo(0, 0, 2);");
+   ASSERT_EQ(timeline(0).events.size(), 3u);
+   EXPECT_STREQ(timeline(0).events[0].name, "b");
+   EXPECT_STREQ(timeline(0).events[2].name, "a");
+
+   {
+      VL2Test::ConsoleCapture capture;
+      eval("pmClearEventsInclusive(0, 2, 1);");
+   }
+   EXPECT_EQ(timeline(0).events.size(), 3u);
+   eval("pmClearEventsInclusive(0, 1, 1);");
+   ASSERT_EQ(timeline(0).events.size(), 2u);
+   EXPECT_STREQ(timeline(0).events[1].name, "a");
+
+   timeline(0).events[1].position = Point2F(10, 10);
+   timeline(0).events[1].target = Point2F(20, 10);
+   eval("pmSetStopOutAngleForCatch(0, 0);");
+   EXPECT_FLOAT_EQ(timeline(0).events[0].toRotation, GameMath::headingOf(Point2F(10, 0)));
+   // The last event has no next one to face: it keeps its angle.
+   eval("pmSetStopOutAngleForCatch(0, 1);");
+   EXPECT_FLOAT_EQ(timeline(0).events[1].toRotation, -1.0f);
 }
