@@ -596,10 +596,12 @@ void TelnetDebugger::sendBreakList(const char* fileName)
       send("DBGERR No such file!\r\n");
       return;
    }
+   // Signed: a gap is negative where a run comes back above the one before it (a function's end
+   // is on its declaration's line, after its body), and clients add the gaps up as numbers.
    const U32 pairs = code->breakListSize / 2;
-   std::string reply = formatted("BREAKLISTOUT %s %u", fileName, pairs);
+   std::string reply = formatted("BREAKLISTOUT %s %d", fileName, S32(pairs));
    for (U32 i = 0; i < pairs; i++)
-      reply += formatted(" %u %u", code->breakList[2 * i], code->breakList[2 * i + 1]);
+      reply += formatted(" %d %d", S32(code->breakList[2 * i]), S32(code->breakList[2 * i + 1]));
    send(reply + "\r\n");
 }
 

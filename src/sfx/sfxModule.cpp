@@ -9,10 +9,9 @@ namespace
 {
 /// The engine module "SFX": the sound module's start-up creates the "SFX" read pool, registers the
 /// sound file readers (".wav" before ".ogg") and lets the providers find their devices when the
-/// provider registry is first read; its shutdown undoes that. The provider modules start before it and stop
-/// after it. The sound system
-// is made last and goes first; it runs ahead of "Sim" both ways, so that its sources are deleted
-// while the object system still runs.
+/// provider registry is first read; its shutdown undoes that. The provider modules start before it
+/// and stop after it. The sound system is made last and goes first; it runs ahead of "Sim" both
+/// ways, so that its sources are deleted while the object system still runs.
 class SFXModule : public Module
 {
 public:

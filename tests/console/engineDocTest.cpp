@@ -23,7 +23,78 @@ DefineConsoleFunction(engineDocTestGrouped, S32, (), ,
    return 1;
 }
 
+// An enumeration, a bit field and a class type with property groups, for the XML export.
+enum EngineDocTestMood : S32
+{
+   EngineDocTestCalm = 0,
+   EngineDocTestAngry = 5,
+};
+enum EngineDocTestBits : S32
+{
+   EngineDocTestNone = 0,
+   EngineDocTestRed = 1,
+   EngineDocTestBlue = 4,
+};
+const EngineEnumTable::Value kEngineDocTestMoods[] = {{EngineDocTestCalm, "Calm", "Quiet."},
+                                                      {EngineDocTestAngry, "Angry", ""}};
+const EngineEnumTable kEngineDocTestMoodTable = {2, kEngineDocTestMoods};
+const EngineEnumTable::Value kEngineDocTestBitValues[] = {{EngineDocTestRed, "Red", ""},
+                                                          {EngineDocTestBlue, "Blue", ""}};
+const EngineEnumTable kEngineDocTestBitTable = {2, kEngineDocTestBitValues};
+
+const EngineTypeInfo* engineTypeEngineDocTestMood()
+{
+   static EngineZeroedTypeInfo type("EngineDocTestMood", engineApiGlobalScope(), EngineTypeKindEnum, 4,
+                                    "How it feels.", EngineTypeInstantiable, nullptr,
+                                    &kEngineDocTestMoodTable);
+   return &type;
+}
+const EngineTypeInfo* engineTypeEngineDocTestBits()
+{
+   static EngineZeroedTypeInfo type("EngineDocTestBits", engineApiGlobalScope(), EngineTypeKindBitfield, 4,
+                                    "@internal", EngineTypeInstantiable, nullptr, &kEngineDocTestBitTable);
+   return &type;
+}
+DECLARE_ENGINE_ENUM_TRAITS(EngineDocTestMood, engineTypeEngineDocTestMood);
+DECLARE_ENGINE_ENUM_TRAITS(EngineDocTestBits, engineTypeEngineDocTestBits);
+
+struct EngineDocTestThing
+{
+};
+const EngineTypeInfo* engineTypeEngineDocTestThing()
+{
+   static const EnginePropertyTable::Property properties[] = {
+       {"Look", "How it looks.", 1, EnginePropertyGroupBegin},
+       {"colour", "Its colour.", 4, EnginePropertyConstant | EnginePropertyHideInInspectors},
+       {"alpha", "", 1, EnginePropertyTransient},
+       {"Look", "", 1, EnginePropertyGroupEnd},
+       {"label", "Its label.", 1, 0},
+   };
+   static const EnginePropertyTable table = {5, properties};
+   static EngineClassTypeInfo<EngineDocTestThing> type(
+       "EngineDocTestThing", engineApiGlobalScope(), EngineObject::staticGetType(),
+       EngineTypeAbstract | EngineTypeSingleton, "A thing.", &table, 24);
+   return &type;
+}
+static const EngineTypeInfo* const sEngineDocTestThing = engineTypeEngineDocTestThing();
+
+DefineEngineFunction(engineDocTestDefaults, void,
+                     (bool flag, S32 count, U32 mask, F32 scale, F64 ratio, const char* label,
+                      EngineDocTestMood mood, EngineDocTestBits bits, SimObject* target),
+                     (true, -3, 7u, 0.5f, 0.25, "hi", EngineDocTestAngry,
+                      EngineDocTestBits(EngineDocTestRed | EngineDocTestBlue), nullptr),
+                     "Takes one argument of each kind.")
+{
+}
+
+DefineEngineFunction(engineDocTestUnnamed, S32, (S32, const char* text, S32), (1),
+                     "An argument list with types only.")
+{
+   return 0;
+}
+
 static DocFragment sEngineDocTestFragment("A global note.\n", nullptr, "void engineDocTestFragment();");
+static DocFragment sEngineDocTestClassDoc("@class EngineDocFragmentClass\nMade in a test.\n");
 static DocFragment sEngineDocTestClassFragment("A note on sets.\n", "simset", "void engineDocTestSetNote();");
 
 namespace
@@ -131,6 +202,32 @@ TEST_F(EngineDocDump, ClassFragmentsArrayAndDeprecatedFields)
              std::string::npos);
 }
 
+TEST_F(EngineDocDump, EnumerationsAndClassesDocumentedByFragments)
+{
+   Con::addVoidCommand(
+       "EngineDocFragmentClass", "go", [](SimObject*, S32, const char**) {}, "", 2, 2);
+   Con::addVoidCommand(
+       "EngineDocBareClass", "go", [](SimObject*, S32, const char**) {}, "", 2, 2);
+   const std::string text = dump();
+   // A description without "@brief" or "@ingroup": brief from the first line, filed as undocumented;
+   // each value's description carries no group.
+   EXPECT_NE(text.find("/*!\r\n@brief How it feels.\r\n\r\n\r\n@ingroup UNDOCUMENTED\r\n*/\r\n"
+                       "enum EngineDocTestMood {\r\n/*!\r\n@brief Quiet.\r\n\r\n*/\r\nCalm,\r\n"
+                       "/*!\r\n*/\r\nAngry,\r\n};\r\n"),
+             std::string::npos);
+   // A hidden enumeration is left out; one that brings "@brief" and "@ingroup" is written as given.
+   EXPECT_EQ(text.find("enum EngineDocTestBits"), std::string::npos);
+   EXPECT_NE(text.find("/*!\r\n@brief Priority levels for logging entries\n\n@ingroup Logging*/\r\n"
+                       "enum LogLevel {\r\n"),
+             std::string::npos);
+   // A class without usage text is undocumented unless a global fragment names it with "@class".
+   const size_t documented = text.find("class EngineDocFragmentClass {\r\npublic:\r\n");
+   ASSERT_NE(documented, std::string::npos);
+   EXPECT_EQ(text.substr(documented - 6, 6), "};\r\n\r\n");
+   EXPECT_NE(text.find("/*! UNDOCUMENTED!\r\n@ingroup UNDOCUMENTED\r\n */\r\nclass EngineDocBareClass {\r\n"),
+             std::string::npos);
+}
+
 TEST_F(EngineDocDump, UnwritableFileFails)
 {
    mFolder.write("blocker", "x");
@@ -180,5 +277,96 @@ TEST_F(EngineDocDump, XMLExportDescribesFunctionsArgumentsAndDefaults)
    EXPECT_EQ(console->exportKind(), EngineExportKindScope);
    ASSERT_NE(xml.find("<EngineExportScope name=\"\""), std::string::npos) << "the global scope";
    EXPECT_EQ(xml.find("<EngineExportScope name=\"Console\""), std::string::npos);
+}
+
+TEST_F(EngineDocDump, XMLExportWritesEachDefaultTypeEnumsAndPropertyGroups)
+{
+   SimXMLDocument* doc = Sim::lookupObjectOf<SimXMLDocument>(eval("return exportEngineAPIToXML();").c_str());
+   ASSERT_NE(doc, nullptr);
+   const std::string path = mFolder.file("api.xml");
+   ASSERT_TRUE(doc->saveFile(path.c_str()));
+   const std::string xml = ConsoleTest::readFile(path);
+   auto element = [&](const std::string& start, const char* end)
+   {
+      const size_t begin = xml.find(start);
+      return begin == std::string::npos ? std::string() : xml.substr(begin, xml.find(end, begin) - begin);
+   };
+
+   const std::string function =
+       element("<EngineFunction name=\"engineDocTestDefaults\"", "</EngineFunction>");
+   ASSERT_FALSE(function.empty());
+   const struct
+   {
+      const char* name;
+      const char* type;
+      const char* value;
+   } arguments[] = {
+       {"flag", "bool", "true"},
+       {"count", "int", "-3"},
+       {"mask", "uint", "7"},
+       {"scale", "float", "0.5"},
+       {"ratio", "double", "0.25"},
+       {"label", "string", "hi"},
+       {"mood", "EngineDocTestMood", "Angry"},
+       {"bits", "EngineDocTestBits", "Red|Blue"},
+       {"target", "SimObject", "null"},
+   };
+   size_t at = 0;
+   for (const auto& argument : arguments)
+   {
+      const std::string expected = std::string("<EngineFunctionArgument name=\"") + argument.name +
+                                   "\" type=\"" + argument.type + "\" defaultValue=\"" + argument.value +
+                                   "\" />";
+      const size_t found = function.find(expected, at);
+      EXPECT_NE(found, std::string::npos) << expected;
+      at = found == std::string::npos ? at : found;
+   }
+
+   // Parts that are only a type have no name; only the last argument has a default.
+   const std::string unnamed = element("<EngineFunction name=\"engineDocTestUnnamed\"", "</EngineFunction>");
+   EXPECT_NE(
+       unnamed.find("<arguments>\n"
+                    "                <EngineFunctionArgument name=\"\" type=\"int\" />\n"
+                    "                <EngineFunctionArgument name=\"text\" type=\"string\" />\n"
+                    "                <EngineFunctionArgument name=\"\" type=\"int\" defaultValue=\"1\" />"),
+       std::string::npos)
+       << unnamed;
+
+   const std::string mood = element("<EngineEnumType name=\"EngineDocTestMood\"", "</EngineEnumType>");
+   EXPECT_NE(mood.find("size=\"4\" isAbstract=\"0\" isInstantiable=\"1\" isDisposable=\"0\" "
+                       "isSingleton=\"0\" docs=\"How it feels.\">"),
+             std::string::npos)
+       << mood;
+   EXPECT_NE(mood.find("<EngineEnum name=\"Calm\" value=\"0\" docs=\"Quiet.\" />"), std::string::npos);
+   EXPECT_NE(mood.find("<EngineEnum name=\"Angry\" value=\"5\" docs=\"\" />"), std::string::npos);
+   EXPECT_NE(xml.find("<EngineBitfieldType name=\"EngineDocTestBits\""), std::string::npos);
+
+   const std::string thing = element("<EngineClassType name=\"EngineDocTestThing\"", "</EngineClassType>");
+   EXPECT_NE(thing.find("size=\"24\" isAbstract=\"1\" isInstantiable=\"0\" isDisposable=\"0\" "
+                        "isSingleton=\"1\" docs=\"A thing.\" superType=\"EngineObject\">"),
+             std::string::npos)
+       << thing;
+   const char* const inOrder[] = {
+       "<properties>",
+       "<EnginePropertyGroup name=\"Look\" indexedSize=\"1\" docs=\"How it looks.\">",
+       "<properties>",
+       "<EngineProperty name=\"colour\" indexedSize=\"4\" isConstant=\"1\" isTransient=\"0\" "
+       "isVisible=\"0\" docs=\"Its colour.\" />",
+       "<EngineProperty name=\"alpha\" indexedSize=\"1\" isConstant=\"0\" isTransient=\"1\" "
+       "isVisible=\"1\" docs=\"\" />",
+       "</properties>",
+       "</EnginePropertyGroup>",
+       "<EngineProperty name=\"label\" indexedSize=\"1\" isConstant=\"0\" isTransient=\"0\" "
+       "isVisible=\"1\" docs=\"Its label.\" />",
+       "</properties>",
+       "<exports",
+   };
+   at = 0;
+   for (const char* part : inOrder)
+   {
+      const size_t found = thing.find(part, at);
+      ASSERT_NE(found, std::string::npos) << part << "\n" << thing;
+      at = found + 1;
+   }
 }
 } // namespace

@@ -518,6 +518,46 @@ TEST_F(TelnetDebuggerTest, StepInStopsAtTheNextStatementAnywhere)
    EXPECT_EQ(breakReports(debugger.finish(*mDebugger)), Lines{"BREAK dbgmain.cs 1 <none>"});
 }
 
+TEST_F(TelnetDebuggerTest, BreakpointsSetBeforeTheirFileLoadsAreMovedOrRefusedAsItLoads)
+{
+   const char* const late = "function dbgLate()\n"
+                            "{\n"
+                            "   $dbgLate = 1;\n"
+                            "\n"
+                            "   $dbgLate = 2;\n"
+                            "\n"
+                            "   $dbgLate = 3;\n"
+                            "}\n";
+   auto client = attach();
+   const std::string handled = "removeVariableBreakpoint\r\n";
+   // Nothing is known of the file yet: every breakpoint is taken as given, without a reply.
+   EXPECT_EQ(exchange(*client,
+                      "BRKSET dbglate.cs 3 false 1 true\nBRKSET dbglate.cs 5 false 1 true\n"
+                      "BRKSET dbglate.cs 4 false 1 true\nBRKSET dbglate.cs 6 false 1 true\n"
+                      "BRKSET dbglate.cs 9 false 1 true\nBRKVARCLR x\n",
+                      handled),
+             handled);
+   // Newest first: past the last line is refused, a blank line moves to the next statement, and
+   // one that would move onto another breakpoint is refused for its own line.
+   StrongRefPtr<CodeBlock> code = new CodeBlock();
+   code->compileAndRun("dbglate.cs", late, false);
+   const std::string onLoad =
+       "BRKCLR dbglate.cs 9\r\nBRKMOV dbglate.cs 6 7\r\nBRKCLR dbglate.cs 4\r\n" + handled;
+   EXPECT_EQ(exchange(*client, "BRKVARCLR x\n", onLoad), onLoad);
+   // Breakable lines as gaps and runs in code order: the statements, then the function's end on
+   // its declaration's line, a gap back up the file that must read as a negative number.
+   EXPECT_EQ(exchange(*client, "BREAKLIST dbglate.cs\n", "BREAKLISTOUT dbglate.cs 4 2 1 1 1 1 1 -7 1\r\n"),
+             "BREAKLISTOUT dbglate.cs 4 2 1 1 1 1 1 -7 1\r\n");
+
+   StopAnswerer debugger(std::move(client), {"CONTINUE\n", "CONTINUE\n", "CONTINUE\n"});
+   eval("dbgLate();");
+   EXPECT_EQ(
+       breakReports(debugger.finish(*mDebugger)),
+       (Lines{"BREAK dbglate.cs 3 dbgLate <none> 0 <none>", "BREAK dbglate.cs 5 dbgLate <none> 0 <none>",
+              "BREAK dbglate.cs 7 dbgLate <none> 0 <none>"}));
+   code->unlinkLoaded();
+}
+
 TEST_F(TelnetDebuggerTest, ABreakpointInAnExecutedScriptFileStopsThere)
 {
    VL2Test::TempFolder folder;
@@ -636,36 +676,42 @@ TEST_F(TelnetDebuggerTest, AClientThatGoesAwayDuringAStopLetsExecutionGoOnWithou
    EXPECT_EQ(breakReports(debugger->finish(*mDebugger)), Lines{});
 }
 
-TEST_F(TelnetDebuggerTest, WaitingForAClientHoldsConfigureUntilContinue)
+TEST_F(TelnetDebuggerTest, WaitingForAClientHoldsConfigureUntilContinueOrStepIn)
 {
-   mDebugger.reset();
-   mDebugger = std::make_unique<TelnetDebugger>();
    // Sleeps must not move the clock here, or the login limit would run out while the client starts.
    struct FrozenClock : Platform::ManualTimeSource
    {
       void sleepMilliseconds(U32) override { std::this_thread::yield(); }
    } frozen;
-   Platform::setTimeSource(&frozen);
-   std::string replies;
-   std::thread debuggerClient(
-       [&]()
-       {
-          // The listener opens inside configure: connect until it is there (about two seconds).
-          std::unique_ptr<LoopbackClient> client;
-          for (int i = 0; i < 2000 && !(client && client->connected()); i++)
+   // Either command only releases the wait: it sends no reply.
+   for (const char* release : {"CONTINUE\n", "STEPIN\n"})
+   {
+      SCOPED_TRACE(release);
+      mDebugger.reset();
+      mDebugger = std::make_unique<TelnetDebugger>();
+      Platform::setTimeSource(&frozen);
+      std::string replies;
+      std::thread debuggerClient(
+          [&]()
           {
-             client = std::make_unique<LoopbackClient>(mPort);
-             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-          client->send("pw\n");
-          client->receiveAtLeast(std::string("PASS Connected.\r\n").size());
-          client->send("CONTINUE\n");
-          client->receive(50);
-          replies = client->take();
-       });
-   mDebugger->configure(mPort, "pw", true);
-   debuggerClient.join();
-   Platform::setTimeSource(&mClock);
-   EXPECT_TRUE(mDebugger->isConnected());
-   EXPECT_EQ(replies, "PASS Connected.\r\n");
+             // The listener opens inside configure: connect until it is there (about two seconds).
+             std::unique_ptr<LoopbackClient> client;
+             for (int i = 0; i < 2000 && !(client && client->connected()); i++)
+             {
+                client = std::make_unique<LoopbackClient>(mPort);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             }
+             client->send("pw\n");
+             client->receiveAtLeast(std::string("PASS Connected.\r\n").size());
+             client->send(release);
+             client->receive(50);
+             replies = client->take();
+          });
+      mDebugger->configure(mPort, "pw", true);
+      debuggerClient.join();
+      Platform::setTimeSource(&mClock);
+      EXPECT_TRUE(mDebugger->isConnected());
+      EXPECT_EQ(replies, "PASS Connected.\r\n");
+   }
+   mCode->disarmAllBreakpoints();
 }

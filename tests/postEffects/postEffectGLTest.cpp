@@ -26,6 +26,7 @@
 #include "renderBins/renderPassManager.h"
 #include "scene/sceneTestSupport.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -934,6 +935,9 @@ TEST_F(PostEffectGL, StateConstantsNeedARenderStateTargetSizesDoNot)
    frustum.setFromFov(false, 1.0f, F32(windowWidth()) / F32(windowHeight()), 0.5f, 4.0f, camera);
    const Point3F forward = camera.getColumn(1);
    auto level = [](F32 value) { return S32(value * 255.0f + 0.5f); };
+   const Point3F aheadPoint = camera.getPosition() + forward;
+   const std::string ahead = "vec3(" + std::to_string(aheadPoint.x) + ", " + std::to_string(aheadPoint.y) +
+                             ", " + std::to_string(aheadPoint.z) + ")";
    const std::string window =
        "vec2(" + std::to_string(windowWidth()) + ".0, " + std::to_string(windowHeight()) + ".0)";
    struct Case
@@ -961,6 +965,11 @@ TEST_F(PostEffectGL, StateConstantsNeedARenderStateTargetSizesDoNot)
        {"vec3 fogData", "fogData", {64, 128, 64}, {0, 0, 0}},
        {"vec3 fogData", "fogData", {64, 128, 0}, {0, 0, 0}, 0.0000005f},
        {"vec4 fogColor", "fogColor.rgb", {128, 128, 128}, {0, 0, 0}},
+       // The camera's inverse takes the point ahead of the eye to the camera's forward axis.
+       {"mat4 invCameraMat",
+        "(invCameraMat * vec4(" + ahead + ", 1.0)).xyz * 0.5 + 0.5",
+        {128, 255, 128},
+        {128, 128, 128}},
    };
    S32 index = 0;
    for (const Case& c : cases)
@@ -995,4 +1004,63 @@ TEST_F(PostEffectGL, StateConstantsNeedARenderStateTargetSizesDoNot)
       effect->runEffect(&state, chain);
       expectFilled(c.withState);
    }
+}
+
+// The frame matrices come from the manager's records of this frame and the last, and
+// "$matScreenToWorld" holds the same matrix as "$matWorldToScreen"; the times are the material
+// manager's. None of them needs a render state.
+TEST_F(PostEffectGL, FrameMatricesAndMaterialTimesNeedNoRenderState)
+{
+   struct OwnMaterialManager
+   {
+      const bool made = MaterialManager::get() == nullptr;
+      OwnMaterialManager() { MaterialManager::createGlobal(); }
+      ~OwnMaterialManager()
+      {
+         if (made)
+            MaterialManager::destroyGlobal();
+      }
+   } owned;
+   MaterialManager* materials = MaterialManager::get();
+   mGame->folder().write("shaders/test/frameP.glsl",
+                         "uniform mat4 matWorldToScreen;\n"
+                         "uniform mat4 matScreenToWorld;\n"
+                         "uniform mat4 matPrevWorldToScreen;\n"
+                         "uniform float accumTime;\n"
+                         "uniform float deltaTime;\n"
+                         "out vec4 OUT_col;\n"
+                         "float shift(mat4 m) { return max(abs(m[3][0]), abs(m[0][3])); }\n"
+                         "void main()\n"
+                         "{\n"
+                         "   float same = matWorldToScreen == matScreenToWorld ? 1.0 : 0.0;\n"
+                         "   OUT_col = vec4(same * shift(matWorldToScreen), shift(matPrevWorldToScreen),\n"
+                         "                  fract(accumTime) + deltaTime, 1.0);\n"
+                         "}\n");
+   Con::evaluateScript("new ShaderData(frameShader) { OGLVertexShaderFile = "
+                       "\"shaders/common/postFx/gl/postFxV.glsl\"; OGLPixelShaderFile = "
+                       "\"shaders/test/frameP.glsl\"; pixVersion = 2.0; };");
+   PostEffect* effect = define("PfxFrame", "shader = frameShader;");
+   ASSERT_NE(effect, nullptr);
+
+   MatrixF last;
+   last.setPosition(Point3F(0.25f, 0.0f, 0.0f));
+   manager().setFrameMatrices(last, MatrixF());
+   GFXDevice::eventSignal().raise(GFXDeviceEventEndOfFrame);
+   MatrixF current;
+   current.setPosition(Point3F(0.5f, 0.0f, 0.0f));
+   manager().setFrameMatrices(current, MatrixF());
+   Sim::advanceTime(100);
+   materials->updateTime();
+   const F32 times = materials->totalTime() - std::floor(materials->totalTime()) + materials->deltaTime();
+   ASSERT_LT(times, 1.0f);
+
+   drawScene();
+   GFXTexHandle chain;
+   effect->runEffect(nullptr, chain);
+   expectFrame(
+       readFrame(),
+       [&](U32, U32) {
+          return GLTest::Rgb{128, 64, S32(times * 255.0f + 0.5f)};
+       },
+       1);
 }

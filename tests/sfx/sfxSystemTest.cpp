@@ -642,3 +642,89 @@ TEST_F(SFXSystemTest, OnlyExistingListenersAreSet)
    EXPECT_EQ(system->getListener(0).velocity, VectorF(1, 2, 3));
 }
 } // namespace
+
+namespace
+{
+std::vector<std::string> gDeviceLog;
+
+/// A device with every capability that logs what the system tells it.
+class CapsTestDevice : public TestDevice
+{
+public:
+   explicit CapsTestDevice(SFXProvider* provider) : TestDevice(8)
+   {
+      mName = "Caps Device";
+      mProvider = provider;
+      mCaps = CAPS_Reverb | CAPS_VoiceManagement | CAPS_Occlusion | CAPS_DSPEffects | CAPS_MultiListener |
+              CAPS_FMODDesigner;
+   }
+   ~CapsTestDevice() override { gDeviceLog.push_back("deleted"); }
+   void setNumListeners(U32 count) override { gDeviceLog.push_back("listeners " + std::to_string(count)); }
+   void setDistanceModel(SFXDistanceModel model) override
+   {
+      gDeviceLog.push_back("distance model " + std::to_string(S32(model)));
+   }
+   void setDopplerFactor(F32 factor) override { gDeviceLog.push_back("doppler " + std::to_string(factor)); }
+   void setRolloffFactor(F32 factor) override { gDeviceLog.push_back("rolloff " + std::to_string(factor)); }
+   void setReverb(const SFXReverbProperties& reverb) override
+   {
+      gDeviceLog.push_back("reverb room " + std::to_string(reverb.room));
+   }
+};
+
+class CapsTestProvider : public SFXProvider
+{
+public:
+   CapsTestProvider() : SFXProvider("Caps") {}
+   void init() override
+   {
+      SFXDeviceInfo* info = new SFXDeviceInfo;
+      info->name = "Caps Device";
+      info->maxBuffers = 8;
+      mDeviceInfo.push_back(info);
+      registerProvider(this);
+   }
+   SFXDevice* createDevice(const String& deviceName, bool, S32) override
+   {
+      return findDeviceInfo(deviceName) ? new CapsTestDevice(this) : nullptr;
+   }
+};
+
+struct DeviceEvents
+{
+   void onEvent(S32 event)
+   {
+      if (event == SFXSystemEvent_CreateDevice)
+         gDeviceLog.push_back("created event");
+      else if (event == SFXSystemEvent_DestroyDevice)
+         gDeviceLog.push_back("destroyed event");
+   }
+};
+} // namespace
+
+// A new device hears the system's settings before the created event and names its capabilities
+// on the console; a deleted device goes after the destroyed event.
+TEST_F(SFXSystemTest, ANewDeviceIsToldTheSettingsAndItsCapabilitiesArePrinted)
+{
+   CapsTestProvider provider;
+   provider.init();
+   DeviceEvents events;
+   system->getEventSignal().insertByOrder(&events, &DeviceEvents::onEvent);
+   gDeviceLog.clear();
+   VL2Test::ConsoleCapture capture;
+   ASSERT_TRUE(system->createDevice("caps", "caps device", false, 8, true));
+   EXPECT_EQ(gDeviceLog,
+             (std::vector<std::string>{"listeners 1", "distance model 0", "doppler 0.500000",
+                                       "rolloff 1.000000", "reverb room -1000", "created event"}));
+   EXPECT_EQ(capture.lines(),
+             (std::vector<std::string>{"SFXSystem::createDevice - created caps device 'caps device'",
+                                       "   CAPS_Reverb", "   CAPS_VoiceManagement", "\tCAPS_Occlusion",
+                                       "\tCAPS_MultiListener"}));
+   EXPECT_EQ(std::string(system->getDeviceInfoString().chars()), "Caps\tCaps Device\t0\t8\t63");
+
+   gDeviceLog.clear();
+   system->deleteDevice();
+   EXPECT_EQ(gDeviceLog, (std::vector<std::string>{"destroyed event", "deleted"}));
+   EXPECT_EQ(system->getDevice(), nullptr);
+   system->getEventSignal().removeDelegate(&events, &DeviceEvents::onEvent);
+}

@@ -1000,6 +1000,51 @@ TEST_F(TSShapeConstructorTest, QueriesReadTheBoundShape)
    constructor("Ask")->deleteObject();
 }
 
+// Ground speed is the step between the first two ground frames; the imposter level is the first
+// without a subshape; a text query reaches a host in UTF-16.
+TEST_F(TSShapeConstructorTest, GroundSpeedImposterLevelAndTextExports)
+{
+   handle = load();
+   eval(("new TSShapeConstructor(Ground) { baseShape = \"" + shapePath + "\"; };").c_str());
+   TSShapeConstructor* ground = constructor("Ground");
+   ASSERT_NE(ground, nullptr);
+   // Without ground frames every value is 0; the rotations are told apart component by component.
+   EXPECT_EQ(eval("return Ground.getSequenceGroundSpeed(\"wave\");"), "0 0 0 0 0 0");
+   EXPECT_EQ(eval("return Ground.getSequenceGroundSpeed(\"walk\");"), "0 0.5 0 0 -0 -0.00405522");
+   EXPECT_EQ(eval("return Ground.getImposterDetailLevel();"), "-1");
+
+   TSShape& shape = *ground->shape;
+   EXPECT_EQ(eval("return Ground.setSequenceGroundSpeed(\"wave\", \"2 4 6\");"), "1");
+   const TSShape::Sequence& wave = shape.sequences()[shape.lookupSequence(shape.findName("wave"))];
+   const F32 frames = F32(wave.numGroundFrames);
+   ASSERT_GT(frames, 1.0f);
+   std::istringstream words(eval("return Ground.getSequenceGroundSpeed(\"wave\");"));
+   F32 speed[6] = {};
+   for (F32& value : speed)
+      words >> value;
+   const F32 expected[6] = {2.0f / frames, 4.0f / frames, 6.0f / frames, 0.0f, 0.0f, 0.0f};
+   for (U32 i = 0; i < 6; i++)
+      EXPECT_NEAR(speed[i], expected[i], 1e-5f) << i;
+   mCapture.clear();
+   EXPECT_EQ(eval("return Ground.getSequenceGroundSpeed(\"nothing\");"), "");
+   EXPECT_TRUE(
+       printed("TSShapeConstructor::getSequenceGroundSpeed: Could not find sequence named 'nothing'"));
+
+   const std::string imposter = eval("return Ground.addImposter(4, 2, 3, 0, 64, 1, 0.5);");
+   ASSERT_NE(imposter, "-1");
+   EXPECT_EQ(eval("return Ground.getImposterDetailLevel();"), imposter);
+   EXPECT_EQ(eval(("return Ground.getImposterSettings(" + imposter + ");").c_str()),
+             "1\t2\t3\t0\t64\t1\t0.5");
+
+   typedef const UTF16* (*NameExport)(EngineArgRecord<TSShapeConstructor*, S32>);
+   auto nodeName = NameExport(ConsoleTest::findExport("fnTSShapeConstructor_getNodeName")->address());
+   ConsoleTest::EngineInitializedScope initialized;
+   const UTF16* name = nodeName({ground, 1});
+   ASSERT_NE(name, nullptr);
+   EXPECT_STRCASEEQ(String(name).chars(), "mid");
+   ground->deleteObject();
+}
+
 TEST_F(TSShapeConstructorTest, DumpTextsByteForByte)
 {
    auto shape = makeCubeShape();

@@ -388,24 +388,24 @@ void releaseAnimationCurves(std::vector<std::pair<daeElement*, ColladaCurveList*
 
 // --- clips ------------------------------------------------------------------------------------------
 
-ColladaAppSequence::ColladaAppSequence(daeElement* clipElement) : clip(clipElement)
+ColladaExtension_animation_clip::ColladaExtension_animation_clip(daeElement* clip)
+{
+   mTechnique = clip ? findTechnique(clip, "Korvex") : nullptr;
+   readBool("cyclic", cyclic);
+   readBool("blend", blend);
+}
+
+ColladaAppSequence::ColladaAppSequence(daeElement* clipElement)
+    : clip(clipElement), clipExtension(std::make_unique<ColladaExtension_animation_clip>(clipElement))
 {
    mName = ColladaUtils::elementName(clip);
    clipStart = std::strtof(clip->getAttribute("start").c_str(), nullptr);
    clipEnd = std::strtof(clip->getAttribute("end").c_str(), nullptr);
-   if (daeElement* technique = ColladaExtension::findTechnique(clip, "Korvex"))
-      for (auto flag : {std::make_pair("cyclic", &mCyclic), std::make_pair("blend", &mBlend)})
-         if (daeElement* param = technique->getChild(flag.first))
-         {
-            const std::string text = param->getCharData();
-            *flag.second =
-                strcasecmp(text.c_str(), "true") == 0 || std::strtof(text.c_str(), nullptr) != 0.0f;
-         }
 }
 
 U32 ColladaAppSequence::sequenceFlags()
 {
-   return (mCyclic ? 16u : 0u) | (mBlend ? 8u : 0u);
+   return (clipExtension->cyclic ? 16u : 0u) | (clipExtension->blend ? 8u : 0u);
 }
 
 void ColladaAppSequence::activate(bool active)

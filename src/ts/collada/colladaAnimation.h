@@ -6,6 +6,8 @@
 #include "ts/collada/colladaUtils.h"
 #include "ts/loader/appSequence.h"
 
+#include <memory>
+
 class daeElement;
 
 /// One channel's curve: key times, values and interpolation through the sampler's sources.
@@ -63,6 +65,17 @@ struct ColladaAnimatedFloat
 /// Counts the changes of which curves are on: transform caches made before a change are stale.
 U32 colladaAnimationEpoch();
 
+/// The "Korvex" extra of an <animation_clip>: whether the clip is cyclic and a blend.
+class ColladaExtension_animation_clip : public ColladaExtension
+{
+public:
+   /// Reads the clip's first "Korvex" technique; none leaves both flags false.
+   explicit ColladaExtension_animation_clip(daeElement* clip);
+
+   bool cyclic = false;
+   bool blend = false;
+};
+
 class ColladaAppSequence : public AppSequence
 {
 public:
@@ -75,13 +88,12 @@ public:
    U32 sequenceFlags() override;
 
    daeElement* clip;
+   std::unique_ptr<ColladaExtension_animation_clip> clipExtension;
    F32 clipStart = 0.0f;
    F32 clipEnd = 0.0f;
 
 private:
    String mName;
-   bool mCyclic = false;
-   bool mBlend = false;
 };
 
 /// Attaches the curves of an animation's channels (and its nested animations') to their targets;

@@ -140,6 +140,41 @@ TEST_F(AnimDatabaseTest, OptionsAndSoundLines)
    EXPECT_EQ(record.sounds[2].where, 0);
 }
 
+// Each flag keyword sets its own flag and no other; each where word gives its code.
+TEST_F(AnimDatabaseTest, EveryFlagKeywordAndWhereWord)
+{
+   using Flag = U8 AnimVariantRecord::*;
+   const struct
+   {
+      const char* keyword;
+      Flag flag;
+   } flags[] = {
+       {"useSecondBallBone", &AnimVariantRecord::useSecondBallBone},
+       {"switchToSecondBB", &AnimVariantRecord::switchToSecondBB},
+       {"ambientHasHeadlook", &AnimVariantRecord::ambientHasHeadlook},
+       {"disableLocoNormStuff", &AnimVariantRecord::disableLocoNormStuff},
+       {"checkTerrainClipping", &AnimVariantRecord::checkTerrainClipping},
+       {"playEndingAnim", &AnimVariantRecord::playEndingAnim},
+       {"neverSelectUnlessPreOrdained", &AnimVariantRecord::neverSelectUnlessPreOrdained},
+       {"neverSpeedUp", &AnimVariantRecord::neverSpeedUp},
+       {"noDoubleTransFix", &AnimVariantRecord::noDoubleTransFix},
+   };
+   for (const auto& given : flags)
+   {
+      const AnimVariantRecord record = parse("0 0 0 0 0 0 0 walk", given.keyword);
+      for (const auto& other : flags)
+         EXPECT_EQ(record.*other.flag, &other == &given ? 1 : 0)
+             << given.keyword << " sets " << other.keyword;
+   }
+   EXPECT_EQ(parse("0 0 0 0 0 0 0 walk", "maxThrowDistance 450").maxThrowDistance, 450.0f);
+
+   const AnimVariantRecord record =
+       parse("0 0 0 0 0 0 0 walk", "", "a everywhere\tb planning\tc outcome\td outcomeSlow\te outcomeFast");
+   ASSERT_EQ(record.sounds.size(), 5u);
+   for (S32 i = 0; i < 5; i++)
+      EXPECT_EQ(record.sounds[U32(i)].where, i) << record.sounds[U32(i)].name;
+}
+
 TEST_F(AnimDatabaseTest, ParsesAnObjectOnceAndFreesItsRecords)
 {
    PlayerAnimData* data = new PlayerAnimData();

@@ -115,6 +115,29 @@ TEST_F(CameraMoves, AStraightBlendWritesEveryFiveMsUpToTheEnd)
    EXPECT_TRUE(console.contains("camOrganiseTransitionalCamFrames - no blend"));
 }
 
+// With the point, the end target moves to the point nearest it on the end view, and the target
+// blends between the two targets instead of keeping the view's direction.
+TEST_F(CameraMoves, AStraightBlendTowardsAPointBlendsTheTargets)
+{
+   shots(Point3F(0, 0, 5), Point3F(0, 10, 5), Point3F(12, 0, 5), Point3F(12, 10, 5));
+   line().posProgram.last().time = 12.0f;
+   line().targetProgram.last().time = 12.0f;
+   const Point2F point = worldToGameCoord2D(Point2F(20, 4), false);
+   camOrganiseTransitionalCamFrames(0.0f, 12.0f, true, point.x, point.y);
+   const struct
+   {
+      F32 time;
+      Point3F target;
+   } cases[] = {{0.0f, {0, 10, 5}}, {6.0f, {6, 7, 5}}, {12.0f, {12, 4, 5}}};
+   for (const auto& c : cases)
+   {
+      const Point3F target = CameraLine::sampleFrames(line().targetProgram, c.time);
+      EXPECT_NEAR(target.x, c.target.x, 1e-3f) << c.time;
+      EXPECT_NEAR(target.y, c.target.y, 1e-3f) << c.time;
+      EXPECT_NEAR(target.z, c.target.z, 1e-3f) << c.time;
+   }
+}
+
 TEST_F(CameraMoves, TheHeadingChangeIsTheSmallerAngle)
 {
    const F32 a = 170.0f * F32(M_PI) / 180.0f;

@@ -303,6 +303,15 @@ TEST_F(OutcomePreProcess, ChasesBecomeStraightLegs)
          {TET_EndTurn, 900, {450, 80}}},
         {TET_Turn, TET_Turn, TET_Stop, TET_Recover, TET_EndTurn},
         {nullptr, "chase reduction AND section2", "chase reduction", nullptr, nullptr}},
+       // A run up to the last event replaces all of it but that event, which stays as it was.
+       {"at the end",
+        {{TET_Stop, 0, {440, 40}},
+         {TET_StartChase, 10, {450, 50}},
+         {TET_ContinueChase, 100, {450, 60}},
+         {TET_ContinueChase, 200, {450, 70}},
+         {TET_StopChase, 300, {450, 80}}},
+        {TET_Stop, TET_Start, TET_Stop, TET_StopChase},
+        {nullptr, "chase reduction", "chase reduction", nullptr}},
    };
    for (const Case& c : cases)
    {

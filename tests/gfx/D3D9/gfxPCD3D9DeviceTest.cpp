@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -744,6 +745,34 @@ TEST_F(D3D9DeviceTest, TheCardProfileComesFromTheCapsAndFormatChecks)
           << c.format;
       EXPECT_EQ(autoMips, c.expectedAutoMips) << c.format;
    }
+
+   // The usage asked for follows the profile: render targets, then depth targets, then plain.
+   std::vector<DWORD> usages;
+   D3D9Standin::setFormatCheck(
+       [&](DWORD usage, D3DFORMAT) -> HRESULT
+       {
+          usages.push_back(usage);
+          return D3D_OK;
+       });
+   const struct
+   {
+      const GFXTexProfile* profile;
+      bool autoMips;
+      DWORD usage;
+   } usageCases[] = {
+       {&GFXDefaultRenderTargetProfile, false, D3DUSAGE_RENDERTARGET},
+       {&GFXDefaultZTargetProfile, false, D3DUSAGE_DEPTHSTENCIL},
+       {&GFXDefaultStaticDiffuseProfile, false, 0},
+       {&GFXDefaultRenderTargetProfile, true, D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP},
+   };
+   for (const auto& c : usageCases)
+   {
+      usages.clear();
+      bool autoMips = c.autoMips;
+      EXPECT_TRUE(profiler->queryFormat(GFXFormatR8G8B8A8, c.profile, autoMips));
+      EXPECT_EQ(usages, std::vector<DWORD>{c.usage});
+   }
+   D3D9Standin::setFormatCheck(nullptr);
 }
 
 // The card's identity comes from the platform's video information for the caps' adapter: here a
