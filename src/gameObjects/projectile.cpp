@@ -297,7 +297,7 @@ Projectile::Projectile()
    mDefaultTypeMask = mTypeMask;
    addNetFlags(Ghostable);
    lightState.light = LightManager::createLightInfo();
-   lightState.light->mType = LightInfo::Point;
+   lightState.light->setType(LightInfo::Point);
 }
 
 Projectile::~Projectile()

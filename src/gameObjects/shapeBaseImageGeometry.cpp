@@ -348,12 +348,12 @@ void ShapeBase::registerImageLights(LightManager* manager, bool staticLighting)
       light->mRange.set(image->lightRadius, image->lightRadius, image->lightRadius);
       if (image->lightType == ShapeBaseImageData::SpotLight)
       {
-         light->mType = LightInfo::Spot;
+         light->setType(LightInfo::Spot);
          light->mInnerConeAngle = 15.0f;
          light->mOuterConeAngle = 40.0f;
       }
       else
-         light->mType = LightInfo::Point;
+         light->setType(LightInfo::Point);
       renderImageTransform(slot, false, &light->mTransform);
       manager->registerGlobalLight(light, this);
    }

@@ -74,6 +74,14 @@ LightInfoEx* LightInfo::getExtension(U32 typeId) const
    return typeId < mExtended.size() ? mExtended[typeId] : nullptr;
 }
 
+void LightInfo::setType(S32 type)
+{
+   mType = type;
+   for (LightInfoEx* extension : mExtended)
+      if (extension)
+         extension->lightTypeChanged();
+}
+
 void LightInfo::deleteAllLightInfoEx()
 {
    for (LightInfoEx* extension : mExtended)

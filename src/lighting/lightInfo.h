@@ -34,6 +34,8 @@ public:
    virtual void set(const LightInfoEx*) {}
    virtual void packUpdate(BitStream*) const {}
    virtual void unpackUpdate(BitStream*) {}
+   /// The light's type changed: settings that depend on it follow.
+   virtual void lightTypeChanged() {}
 };
 
 class LightInfo
@@ -57,6 +59,8 @@ public:
    LightInfoEx* getExtension(U32 typeId) const;
    template<class T> T* getExtension() const { return static_cast<T*>(getExtension(T::Type)); }
    void deleteAllLightInfoEx();
+   /// Sets the type and tells the extensions, which were made before it (as a sun's).
+   void setType(S32 type);
 
    /// Makes the normalised direction the transform's second column, completing an orthonormal basis.
    void setDirection(const VectorF& direction);

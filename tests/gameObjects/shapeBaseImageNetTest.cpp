@@ -82,6 +82,34 @@ TEST_F(ShapeBaseImageNetTest, TheClientMountsWhatTheServerMountedWithItsInputs)
    EXPECT_FALSE(NetConnection::hasPacketError());
 }
 
+TEST_F(ShapeBaseImageNetTest, OnlyTheControllingClientIsToldToAnimateEveryShape)
+{
+   eval("datablock ShapeBaseImageData(SoloGun : RelayGun) { animateAllShapes = false; };");
+   const struct
+   {
+      const char* image;
+      bool controlled;
+      bool forced;
+   } cases[] = {
+       {"RelayGun", true, true},
+       {"RelayGun", false, false},
+       {"SoloGun", true, false},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.image) + (c.controlled ? ", controlled" : ", not controlled"));
+      shape->assignControllingConnection(c.controlled ? server : nullptr);
+      shape->requestImageMount(image(c.image), 0, true, 0);
+      passes(2);
+      ASSERT_EQ(ghost->mountedImage(0), image(c.image));
+      EXPECT_EQ(ghost->images[0].forceAnimateAllShapes, c.forced);
+      EXPECT_EQ(ghost->images[0].animateAllShapesNow, c.forced);
+      ASSERT_TRUE(shape->releaseImageSlot(0));
+      passes(2);
+   }
+   shape->assignControllingConnection(nullptr);
+}
+
 // The client re-skins a mounted image in place, as the server does: the slot keeps its shape
 // instances and the state its own clock reached, rather than starting the image over in state 0.
 TEST_F(ShapeBaseImageNetTest, ANewSkinOfTheSameImageReskinsTheClientsSlotInPlace)

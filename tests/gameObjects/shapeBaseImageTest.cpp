@@ -236,6 +236,43 @@ TEST_F(ShapeBaseImageTest, APendingImageWaitsForAStateThatAllowsTheChange)
    EXPECT_FALSE(shape->releaseImageSlot(0));
 }
 
+TEST_F(ShapeBaseImageTest, MountingTheMountedImageAgainLeavesItsStateAndTime)
+{
+   mount("TraceGun");
+   shape->stepImageState(0, 0.032f);
+   const F32 timeLeft = shape->images[0].stateTimeLeft;
+   ASSERT_STREQ(shape->imageStateName(0), "Activate");
+   ASSERT_GT(timeLeft, 0.0f);
+   clearLog();
+   EXPECT_TRUE(shape->requestImageMount(image("TraceGun"), 0, true, 0));
+   EXPECT_STREQ(shape->imageStateName(0), "Activate");
+   EXPECT_EQ(shape->images[0].stateTimeLeft, timeLeft);
+   EXPECT_FALSE(shape->images[0].loadedState) << "the inputs stay as they were";
+   EXPECT_EQ(log(), "") << "neither unmounted nor mounted again";
+}
+
+TEST_F(ShapeBaseImageTest, AServerAnimatesOnlyTheImagesThatAskForIt)
+{
+   // Both images' shape has a "spin" sequence; only the one animated on the server gets threads.
+   const struct
+   {
+      const char* image;
+      bool threads;
+   } cases[] = {{"TraceGun", false}, {"SpinGun", true}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.image);
+      mount(c.image);
+      const ShapeBase::ImageSlot& slot = shape->images[0];
+      ASSERT_NE(slot.shapeInstances[0], nullptr);
+      EXPECT_EQ(slot.spinThreads[0] != nullptr, c.threads);
+      EXPECT_EQ(slot.ambientThreads[0], nullptr) << "the shape has no ambient sequence";
+      shape->releaseImageSlot(0);
+      EXPECT_EQ(slot.shapeInstances[0], nullptr);
+      EXPECT_EQ(slot.spinThreads[0], nullptr);
+   }
+}
+
 TEST_F(ShapeBaseImageTest, ADeletedImageDatablockEmptiesItsSlotsAndLeavesThePendingOnes)
 {
    // Deleted by script, or replaced by a server sending its id with another class.

@@ -276,3 +276,93 @@ TEST(TSMeshCollisionTest, TrianglesNamingMissingVerticesAreSkipped)
    EXPECT_FALSE(mesh->castRayTriangles(0, Point3F(-0.5f, 0, 1), Point3F(-0.5f, 0, -1), nullptr, nullptr));
    EXPECT_FALSE(mesh->castRayTriangles(5, Point3F(-0.5f, 0, 1), Point3F(-0.5f, 0, -1), nullptr, nullptr));
 }
+
+namespace
+{
+/// A material list of named entries whose instances are only told apart, never used.
+class TaggedMaterials : public TSMaterialList
+{
+public:
+   explicit TaggedMaterials(U32 count, bool named = true)
+   {
+      for (U32 i = 0; i < count; i++)
+      {
+         if (named)
+            mMaterialNames.push_back(String("tag"));
+         mMatInstList.push_back(tag(i));
+      }
+   }
+   ~TaggedMaterials() override { mMatInstList.clear(); }
+   static MatInstance* tag(U32 i) { return reinterpret_cast<MatInstance*>(uintptr_t(0x1000 + 0x100 * i)); }
+};
+} // namespace
+
+TEST(TSMeshCollisionTest, HitsReportTheMaterialOfTheirPrimitive)
+{
+   // The box's faces -z, +z and -y in a primitive of material 1, +y, -x and +x in one of material
+   // 2 (or 5, past the list's end).
+   for (U32 second : {2u, 5u})
+   {
+      auto mesh = boxMesh();
+      mesh->drawPrims[0].indexCount = 18;
+      mesh->drawPrims[0].materialWord = 1;
+      TSPrimitive other;
+      other.firstIndex = 18;
+      other.indexCount = 18;
+      other.materialWord = second;
+      mesh->drawPrims.push_back(other);
+      TaggedMaterials materials(3);
+      TaggedMaterials unnamed(3, false);
+      const struct
+      {
+         const char* what;
+         Point3F start, end;
+         MatInstance* expected;
+      } cases[] = {
+          {"down through the top", Point3F(0, 0, 5), Point3F(0, 0, -5), TaggedMaterials::tag(1)},
+          {"in from +x", Point3F(3, 0.5f, 0), Point3F(-3, 0.5f, 0),
+           second < 3 ? TaggedMaterials::tag(second) : nullptr},
+      };
+      for (const auto& c : cases)
+      {
+         SCOPED_TRACE(c.what);
+         SCOPED_TRACE(second);
+         RayHitInfo hit;
+         ASSERT_TRUE(mesh->castRayTriangles(0, c.start, c.end, &hit, &materials));
+         EXPECT_EQ(hit.material, c.expected);
+         hit.material = nullptr;
+         ASSERT_TRUE(mesh->castRayHull(0, c.start, c.end, &hit, &materials));
+         EXPECT_EQ(hit.material, c.expected);
+         // The hull takes a material only from a list that names its materials.
+         hit.material = nullptr;
+         ASSERT_TRUE(mesh->castRayHull(0, c.start, c.end, &hit, &unnamed));
+         EXPECT_EQ(hit.material, nullptr);
+      }
+      ConcretePolyList list;
+      U32 key = 0;
+      mesh->collectPolys(0, &list, key, &materials);
+      ASSERT_EQ(list.mPolyList.size(), 12u);
+      EXPECT_EQ(list.mPolyList[0].material, TaggedMaterials::tag(1));
+      EXPECT_EQ(list.mPolyList[11].material, second < 3 ? TaggedMaterials::tag(second) : nullptr);
+   }
+}
+
+TEST(TSMeshCollisionTest, TrianglesOfAnEmptyMeshAreNeverHit)
+{
+   const struct
+   {
+      const char* what;
+      void (*empty)(TSMesh& mesh);
+   } cases[] = {
+       {"no vertices a frame", [](TSMesh& mesh) { mesh.vertsPerFrame = 0; }},
+       {"no vertices", [](TSMesh& mesh) { mesh.vertexCount = 0; }},
+       {"no primitives", [](TSMesh& mesh) { mesh.drawPrims.clear(); }},
+   };
+   for (const auto& c : cases)
+   {
+      auto mesh = boxMesh();
+      c.empty(*mesh);
+      RayHitInfo hit;
+      EXPECT_FALSE(mesh->castRayTriangles(0, Point3F(0, 0, 5), Point3F(0, 0, -5), &hit, nullptr)) << c.what;
+   }
+}

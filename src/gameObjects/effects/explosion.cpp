@@ -180,7 +180,7 @@ bool Explosion::onAdd()
 
    if (data->lightStartRadius == 0.0f && data->lightEndRadius == 0.0f)
       return true;
-   mLight->mType = LightInfo::Point;
+   mLight->setType(LightInfo::Point);
    mLight->mRange.set(data->lightStartRadius, data->lightStartRadius, data->lightStartRadius);
    mLight->mColor = data->lightStartColor;
    return true;
@@ -399,7 +399,7 @@ bool Explosion::updateLight()
    if (!data || (data->lightStartRadius == 0.0f && data->lightEndRadius == 0.0f))
       return false;
    const F32 g = mEndingMS ? F32(mCurrentMS) / F32(mEndingMS) : 0.0f;
-   mLight->mType = LightInfo::Point;
+   mLight->setType(LightInfo::Point);
    mLight->setPosition(getRenderTransform().getPosition() + mInitialNormal * data->lightNormalOffset);
    const F32 radius = data->lightStartRadius + g * (data->lightEndRadius - data->lightStartRadius);
    mLight->mRange.set(radius, radius, radius);

@@ -41,7 +41,7 @@ void copyCommon(LightInfo* light, const ColorF& color, F32 brightness, bool cast
 
 KORVEX_MODULE_API PointLight::PointLight()
 {
-   mLight->mType = LightInfo::Point;
+   mLight->setType(LightInfo::Point);
 }
 
 void PointLight::updateLightInfo()
@@ -87,7 +87,7 @@ void PointLight::unpackUpdate(NetConnection* connection, BitStream* stream)
 
 KORVEX_MODULE_API SpotLight::SpotLight()
 {
-   mLight->mType = LightInfo::Spot;
+   mLight->setType(LightInfo::Spot);
 }
 
 void SpotLight::updateLightInfo()

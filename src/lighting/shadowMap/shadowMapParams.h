@@ -28,6 +28,7 @@ public:
    void packUpdate(BitStream* stream) const override;
    /// Reads what packUpdate writes and validates the result; a changed type drops the map.
    void unpackUpdate(BitStream* stream) override;
+   void lightTypeChanged() override { validate(); }
 
    /// Fits the shadow type to the light type, the split count to 1-4 and the texture size to a
    /// power of two within 32 and the limit of the split count.

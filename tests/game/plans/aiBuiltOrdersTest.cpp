@@ -47,6 +47,16 @@ TEST_F(AIBuiltOrders, IconsAndTooltips)
         none, "Fire Indirect Weapon order."},
        {"cancel aim", std::make_shared<CancelMoveAimOrder>(), OT_CancelMoveAimOrder, 60, none, none,
         "Cancel Aim:  issue this order to cancel an Aim Here order."},
+       {"check location", std::make_shared<CheckLocationOrder>(Point2F(5, 6)), OT_CheckLocationOrder, 49, 117,
+        51, "Check Location Order"},
+       {"check location, later kind", std::make_shared<CheckLocationOrder2>(Point2F(5, 6)),
+        OT_CheckLocationOrder2, 49, 117, 51, "Check Location order."},
+       {"aim at a point", std::make_shared<MoveAimOrder>(Point2F(5, 6)), OT_MoveAimOrder, 57, 117, 56,
+        kAimHere},
+       {"aim direction", std::make_shared<MoveAimDirectionOrder>(Point2F(5, 6)), OT_MoveAimDirectionOrder, 58,
+        117, 59, "Move Aim Direction order."},
+       {"aim offset", std::make_shared<MoveAimOrder3>(Point2F(5, 6)), OT_MoveAimOrder3, 57, 117, 61,
+        kAimHere},
        {"duck", std::make_shared<DuckOrder>(), OT_DuckOrder, 33, none, none,
         "Duck: causes the unit to crouch down.  He will move much slower when crouched.  Use a Stand order "
         "to "
@@ -64,10 +74,9 @@ TEST_F(AIBuiltOrders, IconsAndTooltips)
       ASSERT_NE(c.order->tooltip, nullptr) << c.name;
       EXPECT_EQ(std::string(c.order->tooltip), c.tooltip) << c.name;
    }
-   // Aimed orders point their target at the aim point.
-   EXPECT_EQ(cases[0].order->targetPoint, Point2F(5, 6));
-   EXPECT_EQ(cases[2].order->targetPoint, Point2F(5, 6));
-   EXPECT_EQ(cases[3].order->targetPoint, Point2F(5, 6));
+   // Aimed orders point their target at the aim point (or the aim offset).
+   for (size_t i : {0, 2, 3, 6, 7, 8, 9, 10})
+      EXPECT_EQ(cases[i].order->targetPoint, Point2F(5, 6)) << cases[i].name;
 }
 
 TEST_F(AIBuiltOrders, DisplayFlags)
@@ -85,6 +94,9 @@ TEST_F(AIBuiltOrders, DisplayFlags)
        {"indirect fire", std::make_shared<IndirectFireOrder>(Point2F(5, 6), false), true, true, true, false},
        {"mine drop", std::make_shared<IndirectFireOrder>(Point2F(5, 6), true), false, true, true, false},
        {"cancel aim", std::make_shared<CancelMoveAimOrder>(), false, false, false, false},
+       {"check location", std::make_shared<CheckLocationOrder>(Point2F(5, 6)), true, false, false, false},
+       {"aim direction", std::make_shared<MoveAimDirectionOrder>(Point2F(5, 6)), true, false, false, false},
+       {"aim offset", std::make_shared<MoveAimOrder3>(Point2F(5, 6)), true, true, false, true},
        {"duck", std::make_shared<DuckOrder>(), false, false, false, false},
        {"stand", std::make_shared<StandOrder>(), false, false, false, false},
    };
@@ -170,6 +182,10 @@ TEST_F(AIBuiltOrders, IndirectFireCountdownAndTurn)
       order.execute(info, &unit);
       EXPECT_EQ(unit.planFlags.fireCountdown, c.countdown) << c.name;
       EXPECT_EQ(unit.hasHeadingTarget, c.turns) << c.name;
+      if (c.turns)
+      {
+         EXPECT_NEAR(unit.headingTarget, 90.0f, 1e-3f) << c.name;
+      }
       EXPECT_FALSE(unit.planFlags.firedIndirect) << c.name;
       unit.dataBlock = nullptr;
    }

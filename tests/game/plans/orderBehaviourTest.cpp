@@ -449,6 +449,38 @@ TEST_F(OrderBehaviours, SettingOrdersChangeWhatTheWeaponAllows)
        {"engage on advantage when moving and shooting", [] { return new EOAOrder(true); },
         [](Unit, Data d) { d.moveAndShoot = true; },
         [](const GamePlayer& u) { EXPECT_FALSE(u.engageOnAdvantage); }},
+       {"an aim at a point", [] { return new MoveAimOrder(Point2F(11, 12)); },
+        [](Unit u, Data) { u.engageOnSight = 0; },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.aimMode, 1);
+           EXPECT_EQ(u.aimPoint, Point2F(11, 12));
+           EXPECT_EQ(u.engageOnSight, 0);
+        }},
+       {"an aim direction", [] { return new MoveAimDirectionOrder(Point2F(-30, 0)); },
+        [](Unit u, Data) { u.engageOnSight = 0; },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.aimMode, 2);
+           EXPECT_EQ(u.aimPoint, Point2F(-30, 0));
+           EXPECT_EQ(u.engageOnSight, 0);
+        }},
+       {"a focus aim", [] { return new MoveAimFocusOrder(Point2F(7, 8)); },
+        [](Unit u, Data) { u.engageOnSight = 0; },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.aimMode, 3);
+           EXPECT_EQ(u.aimPoint, Point2F(7, 8));
+           EXPECT_EQ(u.engageOnSight, 1);
+        }},
+       {"a drawn focus aim", [] { return new FocusAimOrder(Point2F(7, 8)); },
+        [](Unit u, Data) { u.setAim(1, Point2F(5, 5)); },
+        [](const GamePlayer& u)
+        {
+           EXPECT_EQ(u.aimMode, 1);
+           EXPECT_EQ(u.aimPoint, Point2F(5, 5));
+           EXPECT_FALSE(u.hasHeadingTarget);
+        }},
        {"a focus aim with a riot shield", [] { return new MoveAimFocusOrder(Point2F(7, 8)); },
         [](Unit u, Data d)
         {

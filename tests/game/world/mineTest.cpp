@@ -1,5 +1,6 @@
 #include "console/console.h"
 #include "console/scriptEval.h"
+#include "game/encounter/gameTrigger.h"
 #include "game/gameTestSupport.h"
 #include "game/match/turnState.h"
 #include "game/world/gamePlayer.h"
@@ -217,6 +218,85 @@ TEST_F(Mines, ATripWireCrossedGoesOnce)
    EXPECT_EQ(manager->deleteList().size(), 1u);
    manager->processDeleteList();
    EXPECT_FALSE(listed(wire));
+}
+
+TEST_F(Mines, TheAlarmIsRaisedOnlyLateEnoughInARunThrough)
+{
+   // The wire goes whenever it is crossed; the script hears of it only in a run-through, once the
+   // playback is less than a turn's length before the turn's start.
+   Con::evaluateScript("$tripped = 0; function tripwireTripped(%team) { $tripped++; }");
+   const struct
+   {
+      const char* what;
+      bool runThrough;
+      F32 playbackTime;
+      const char* tripped;
+   } cases[] = {
+       {"run-through, inside the window", true, -4000.0f, "1"},
+       {"run-through, at the window's edge", true, -5000.0f, "0"},
+       {"no run-through", false, 1000.0f, "0"},
+   };
+   manager->turnStartTime = 0.0f;
+   manager->turnEndTime = 5000.0f;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Con::evaluateScript("$tripped = 0;");
+      manager->onLoadRunThrough = c.runThrough;
+      manager->playbackTime = c.playbackTime;
+      TripWire* wire = new TripWire();
+      wire->turnContext = state;
+      wire->setRect(RectF(500, 400, 10, 200));
+      state->objects.push_back(wire);
+      GamePlayer* unit = addUnit(2, 2, Point2F(505, 450));
+      unit->movedThisTick = true;
+      wire->tick();
+      EXPECT_EQ(Con::evaluateScript("return $tripped;"), std::string(c.tripped));
+      EXPECT_EQ(manager->deleteList().size(), 1u);
+      manager->processDeleteList();
+      EXPECT_FALSE(listed(wire));
+      state->removeUnit(unit);
+      delete unit;
+   }
+   manager->onLoadRunThrough = false;
+}
+
+TEST_F(Mines, ACopyKeepsWhatTheMineAndTheWireCarry)
+{
+   state->terrain->walls.push_back(GameTest::makeBoxWall(1020, 900, 10, 200));
+   Mine* mine = lay(Point2F(1000, 1000));
+   mine->friendOrFoe = true;
+   mine->armedTimer = 640.0f;
+   std::unique_ptr<ObjectBase> copied(cloneObjectOfType(OT_Mine, mine));
+   Mine* copy = dynamic_cast<Mine*>(copied.get());
+   ASSERT_NE(copy, nullptr);
+   EXPECT_EQ(copy->shooter, sapper->id);
+   EXPECT_EQ(copy->armedTimer, 640.0f);
+   EXPECT_EQ(copy->blastRadius, 120.0f);
+   EXPECT_EQ(copy->triggerRadius, 50.0f);
+   EXPECT_TRUE(copy->friendOrFoe);
+   // The copy's hit tests use the copied area, wall and all.
+   EXPECT_TRUE(copy->containsPoint(Point2F(1000, 1030)));
+   EXPECT_FALSE(copy->containsPoint(Point2F(1040, 1000)));
+
+   GameTrigger zone;
+   TripWire wire;
+   wire.shooter = 12;
+   wire.owningZone = &zone;
+   std::unique_ptr<ObjectBase> wireCopied(cloneObjectOfType(OT_TripWire, &wire));
+   TripWire* wireCopy = dynamic_cast<TripWire*>(wireCopied.get());
+   ASSERT_NE(wireCopy, nullptr);
+   EXPECT_EQ(wireCopy->shooter, 12);
+   EXPECT_EQ(wireCopy->owningZone, &zone);
+}
+
+TEST_F(Mines, AMovingMineIsCarriedByItsVelocity)
+{
+   Mine* mine = lay(Point2F(1000, 1000));
+   mine->velocity = Point2F(100, -50);
+   tickObjects();
+   EXPECT_NEAR(mine->getPosition().x, 1003.2f, 1e-3f);
+   EXPECT_NEAR(mine->getPosition().y, 998.4f, 1e-3f);
 }
 
 TEST_F(Mines, ATestMineNeedsATurnAndIsLiveAtOnce)

@@ -252,6 +252,101 @@ TEST_F(PrecipitationTest, LoweringTheTargetKeepsTheFirstDropsAndTheirSplashes)
    eval("$pref::precipitationDensity = \"\";");
 }
 
+TEST_F(PrecipitationTest, NewDropsStartAtTheBoxCornerWithinTheirRanges)
+{
+   // Before their first wrap: x and y in [0, boxWidth), z within half the box height of 0.
+   ASSERT_NE(place("minSpeed = 1.5; maxSpeed = 2; minMass = 0.75; maxMass = 0.85;"), nullptr);
+   ASSERT_EQ(ghost->dropCount(), 100u);
+   for (PrecipitationDrop* drop = ghost->firstDrop(); drop; drop = drop->next)
+   {
+      EXPECT_GE(drop->position.x, 0.0f);
+      EXPECT_LT(drop->position.x, 20.0f);
+      EXPECT_GE(drop->position.y, 0.0f);
+      EXPECT_LT(drop->position.y, 20.0f);
+      EXPECT_GE(drop->position.z, -5.0f);
+      EXPECT_LT(drop->position.z, 5.0f);
+      EXPECT_GE(drop->speed, 1.5f);
+      EXPECT_LE(drop->speed, 2.0f);
+      EXPECT_GE(drop->mass, 0.75f);
+      EXPECT_LE(drop->mass, 0.85f);
+      EXPECT_GE(drop->turbulencePhase, 0.0f);
+      EXPECT_LT(drop->turbulencePhase, 6.2832f);
+      // Without drop animation each drop keeps one of the 16 frames.
+      EXPECT_LT(drop->frame, 16u);
+      EXPECT_TRUE(drop->falling);
+   }
+}
+
+TEST_F(PrecipitationTest, BetweenTicksAFallingDropIsDrawnPartWayToItsNextPlace)
+{
+   ASSERT_NE(place("doCollision = false; maxTurbulence = 0.1; turbulenceSpeed = 0.2;"), nullptr);
+   PrecipitationDrop* drop = ghost->firstDrop();
+   PrecipitationDrop* landed = drop->next;
+   const struct
+   {
+      const char* what;
+      bool turbulence;
+      Point3F expected;
+   } cases[] = {
+       // A quarter of the way from the last tick (0.25), three quarters of the fall are left.
+       {"straight down", false, Point3F(1, 2, 1.5f)},
+       // The spiral stands at a right angle there: its whole offset on x, divided by the mass.
+       {"with turbulence", true, Point3F(1.2f, 2, 1.5f)},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      ghost->useTurbulence = c.turbulence;
+      drop->position.set(1, 2, 3);
+      drop->speed = 2.0f;
+      drop->mass = 0.5f;
+      drop->turbulencePhase = F32(M_PI / 2.0) - 0.75f * 0.2f;
+      drop->falling = true;
+      drop->visible = true;
+      landed->falling = false;
+      landed->visible = true;
+      landed->renderPosition.set(7, 7, 7);
+      ghost->interpolateStep(0.25f);
+      EXPECT_NEAR(drop->renderPosition.x, c.expected.x, 1e-5f);
+      EXPECT_NEAR(drop->renderPosition.y, c.expected.y, 1e-5f);
+      EXPECT_NEAR(drop->renderPosition.z, c.expected.z, 1e-5f);
+      EXPECT_EQ(landed->renderPosition, Point3F(7, 7, 7)) << "a drop no longer falling is not moved";
+   }
+}
+
+TEST_F(PrecipitationTest, MissingTexturesAndShadersAreReported)
+{
+   eval("datablock PrecipitationData(Lost : Rain) { dropTexture = \"art/noSuchDrop\"; "
+        "splashShader = \"NoSuchShader\"; };"
+        "datablock PrecipitationData(Odd : Rain) { dropShader = \"Rain\"; };");
+   ASSERT_NE(place(), nullptr);
+   const struct
+   {
+      const char* data;
+      std::vector<std::string> warnings;
+   } cases[] = {
+       {"Lost",
+        {"Precipitation::initMaterials - failed to locate texture 'art/noSuchDrop'!",
+         "Precipitation::initMaterials - could not find shader 'NoSuchShader'!"}},
+       // The name of an object that is no shader.
+       {"Odd", {"Precipitation::initMaterials - could not find shader 'Rain'!"}},
+       // Empty names load nothing and say nothing.
+       {"Rain", {}},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.data);
+      mCapture.clear();
+      // A ghost takes a new datablock at once and loads its materials again.
+      ghost->assignDataBlock(Sim::lookupObjectOf<PrecipitationData>(c.data));
+      std::vector<std::string> warnings;
+      for (const ConsoleTest::LevelCapture::Line& line : mCapture.all())
+         if (line.text.rfind("Precipitation::initMaterials", 0) == 0)
+            warnings.push_back(line.text);
+      EXPECT_EQ(warnings, c.warnings);
+   }
+}
+
 TEST_F(PrecipitationTest, SplashesExpireFromEitherEndOfTheList)
 {
    ASSERT_NE(place("splashMS = 100; doCollision = false;"), nullptr);

@@ -491,6 +491,42 @@ TEST_F(LightObjectsTest, ASelectedShadowedLightShowsItsShadowFrustumWhenAsked)
    LightManager::smRenderLightFrustums = false;
 }
 
+namespace
+{
+/// A manager that gives every new light its shadow settings, as the advanced one does.
+class ShadowingLightManager : public LightManager
+{
+public:
+   ShadowingLightManager() : LightManager("Shadowing Lighting", "SHDW") {}
+   bool isCompatible() const override { return true; }
+   void addLightInfoEx(LightInfo* light) override { light->addExtension(new ShadowMapParams(light)); }
+};
+} // namespace
+
+// A light's shadow settings are made with its record, before the object gives the record its type:
+// they follow the type all the same, so that a point light made without any shadow field set casts
+// the point light's shadow, not the sun's.
+TEST_F(LightObjectsTest, ShadowSettingsFollowTheLightsType)
+{
+   ShadowingLightManager manager;
+   const struct
+   {
+      const char* what;
+      LightInfo* light;
+      S32 shadowType;
+   } cases[] = {
+       {"point", light<PointLight>()->getLightInfo(), ShadowType_DualParaboloidSinglePass},
+       {"spot", light<SpotLight>()->getLightInfo(), ShadowType_Spot},
+   };
+   for (const auto& c : cases)
+   {
+      ShadowMapParams* params = c.light->getExtension<ShadowMapParams>();
+      ASSERT_NE(params, nullptr) << c.what;
+      EXPECT_EQ(params->shadowType, c.shadowType) << c.what;
+      EXPECT_EQ(params->numSplits, 1) << c.what;
+   }
+}
+
 TEST_F(LightObjectsTest, DeletedDatablocksLeaveNoReferenceBehind)
 {
    // Set by script, by playAnimation and by an update; deleted by script (a server replacing a

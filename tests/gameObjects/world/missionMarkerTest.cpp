@@ -149,6 +149,50 @@ TEST_F(MissionMarkerTest, SpawnSpheresBuildTheirObject)
    }
 }
 
+TEST_F(MissionMarkerTest, ASpawnedObjectIsFiledOnlyInAMissionCleanupGroup)
+{
+   const struct
+   {
+      const char* what;
+      const char* cleanup;
+      bool filed;
+   } cases[] = {
+       {"no cleanup object", "", false},
+       {"a cleanup object that is no group", "new ScriptObject(MissionCleanup);", false},
+       {"a cleanup group", "new SimGroup(MissionCleanup);", true},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      eval(c.cleanup);
+      SpawnSphere* sphere = make<SpawnSphere>("SpawnSphere", "spawnClass = \"ScriptObject\";");
+      ASSERT_NE(sphere, nullptr);
+      SimObject* spawned = Sim::lookupObject(spawn(sphere).c_str());
+      ASSERT_NE(spawned, nullptr);
+      SimObject* cleanup = Sim::lookupObject("MissionCleanup");
+      EXPECT_EQ(cleanup && spawned->getGroup() == cleanup, c.filed);
+      spawned->deleteObject();
+      sphere->deleteObject();
+      if (cleanup)
+         cleanup->deleteObject();
+   }
+}
+
+TEST_F(MissionMarkerTest, ABookmarkAppliedInTheInspectorTellsItsScript)
+{
+   CameraBookmark* bookmark = make<CameraBookmark>("CameraBookmark");
+   ASSERT_NE(bookmark, nullptr);
+   // Without the script method nothing is called and nothing is said.
+   mCapture.clear();
+   bookmark->inspectPostApply();
+   for (const auto& line : mCapture.all())
+      EXPECT_NE(line.level, U32(ConsoleLogLevelError)) << line.text;
+   eval("$inspected = \"\"; function CameraBookmark::onInspectPostApply(%this) { $inspected = %this; }");
+   bookmark->inspectPostApply();
+   EXPECT_EQ(Con::readVariable("$inspected"), std::string(bookmark->getIdString()));
+   bookmark->deleteObject();
+}
+
 // A mounted spawn sphere takes its place from the object it is mounted on each frame.
 TEST_F(MissionMarkerTest, AMountedSpawnSphereFollowsItsMountEachFrame)
 {

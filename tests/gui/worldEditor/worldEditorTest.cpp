@@ -708,6 +708,30 @@ TEST_F(WorldEditorTest, GizmoDragsMoveRotateAndScaleTheSelection)
    }
 }
 
+TEST_F(WorldEditorTest, ARotateDragTurnsTheSelectionAboutItsCentroid)
+{
+   scene("RockA")->setTransform(MatrixF());
+   select({"RockA"});
+   editor->getGizmoProfile()->mode = RotateMode;
+   UndoManager* undo = Sim::lookupObjectOf<UndoManager>("EUndoManager");
+   const U32 undoBefore = undo->undoStack().size();
+   look();
+   // The near half of the z ring; 50 pixels along its tangent turn 0.8 radians.
+   editor->on3DMouseMove(at(240, 200));
+   editor->on3DMouseDown(at(240, 200));
+   ASSERT_TRUE(editor->mouseOnGizmo);
+   editor->on3DMouseDragged(at(265, 200));
+   editor->on3DMouseDragged(at(290, 200));
+   editor->on3DMouseUp(at(290, 200));
+   const MatrixF& turned = scene("RockA")->transformRef();
+   const Point3F forward = turned.getColumn(1);
+   EXPECT_NEAR(std::fabs(forward.x), std::sin(0.8f), 0.01f);
+   EXPECT_NEAR(forward.y, std::cos(0.8f), 0.01f);
+   EXPECT_NEAR(forward.z, 0.0f, 1e-4f);
+   expectNear(scene("RockA")->transformPosition(), Point3F(0, 0, 0), "turned in place");
+   EXPECT_EQ(undo->undoStack().size(), undoBefore + 1) << "one record per drag";
+}
+
 TEST_F(WorldEditorTest, ShiftCopiesOnceAndAltTogglesGridSnapForTheDrag)
 {
    editor->getGizmoProfile()->gridSize.set(1.0f, 1.0f, 1.0f);

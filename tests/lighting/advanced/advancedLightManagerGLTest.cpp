@@ -344,6 +344,48 @@ TEST_F(AdvancedLightingGL, LightFieldsReadAndWriteTheLight)
    EXPECT_EQ(eval("return TestEmpty.shadowDarkenColor;"), "");
 }
 
+TEST_F(AdvancedLightingGL, LightFieldsComeInTwoGroupsAndReadTheirDefaults)
+{
+   const AbstractClassRep* rep = AdvancedTestLight::getStaticClassRep();
+   EXPECT_EQ(ConsoleTest::groupFieldNames(rep, "Advanced Lighting"),
+             (std::vector<std::string>{"attenuationRatio", "shadowType", "cookie", "texSize",
+                                       "overDarkFactor", "shadowDistance", "shadowSoftness", "numSplits",
+                                       "logWeight", "fadeStartDistance", "lastSplitTerrainOnly"}));
+   EXPECT_EQ(ConsoleTest::groupFieldNames(rep, "Advanced Lighting Lightmap"),
+             (std::vector<std::string>{"representedInLightmap", "shadowDarkenColor",
+                                       "includeLightmappedGeometryInShadow"}));
+
+   AdvancedTestLight* object = new AdvancedTestLight;
+   object->light = makeLight(LightInfo::Spot);
+   ASSERT_TRUE(object->registerWithSimNamed("DefaultLight"));
+   SimTest::inRoot(object);
+   // The light was made before it became a spot light: a write lets its settings follow its type.
+   eval("DefaultLight.texSize = 512;");
+   const struct
+   {
+      const char* field;
+      const char* value;
+   } rows[] = {
+       {"attenuationRatio", "0 1 1"},
+       {"shadowType", "Spot"}, // read through the shadow types' names, as its type asks
+       {"cookie", ""},
+       {"texSize", "512"},
+       {"overDarkFactor", "2000 1000 500 100"},
+       {"shadowDistance", "400"},
+       {"shadowSoftness", "0.15"},
+       {"numSplits", "1"}, // one split outside the sun
+       {"logWeight", "0.91"},
+       {"fadeStartDistance", "0"},
+       {"lastSplitTerrainOnly", "0"},
+       {"representedInLightmap", "0"},
+       {"shadowDarkenColor", "0 0 0 -1"},
+       {"includeLightmappedGeometryInShadow", "0"},
+   };
+   for (const auto& row : rows)
+      EXPECT_EQ(eval((std::string("return DefaultLight.") + row.field + ";").c_str()), row.value)
+          << row.field;
+}
+
 TEST_F(AdvancedLightingGL, ShadowVisualisationNeedsTheActiveManagerAndARenderedMap)
 {
    AdvancedTestLight* object = new AdvancedTestLight;

@@ -486,6 +486,46 @@ TEST_F(GuiInspectorRowsTest, DatablockMenusListTheObjectsOwnDatablockClassForOne
                            "GuiInspectorDatablockField::setClassName - no class 'NoSuchDataClass' found!"));
 }
 
+TEST_F(GuiInspectorRowsTest, ADatablockMenuNumbersOnlyTheDatablocksItLists)
+{
+   eval("datablock TriggerData(SkippedBlock) {}; datablock RowsTestProbeData(ProbeB) {};"
+        "datablock RowsTestProbeSubData(ProbeA) {};");
+   // The class is found whatever the case of its name.
+   GuiInspectorDatablockField row("rowstestprobedata");
+   ASSERT_EQ(row.getDesiredClass(), RowsTestProbeData::getStaticClassRep());
+   GuiPopUpMenuCtrl* menu = new GuiPopUpMenuCtrl();
+   ASSERT_TRUE(menu->registerWithSim());
+   row.populateMenu(menu);
+   // Ids run in set order over the datablocks of the class; the one of another class takes none.
+   // The menu is sorted by name.
+   ASSERT_EQ(menu->size(), 3);
+   const struct
+   {
+      const char* text;
+      S32 id;
+   } expected[] = {{"", 0}, {"ProbeA", 2}, {"ProbeB", 1}};
+   for (S32 i = 0; i < 3; i++)
+   {
+      EXPECT_STREQ(menu->entry(i).text.chars(), expected[i].text) << i;
+      EXPECT_EQ(menu->entry(i).id, expected[i].id) << expected[i].text;
+   }
+   menu->deleteObject();
+
+   // Each sound row lists the sim's set of its kind.
+   const std::pair<GuiInspectorDatablockField*, SimSet*> sets[] = {
+       {new GuiInspectorTypeSFXAmbienceName(), Sim::getSFXAmbienceSet()},
+       {new GuiInspectorTypeSFXDescriptionName(), Sim::getSFXDescriptionSet()},
+       {new GuiInspectorTypeSFXEnvironmentName(), Sim::getSFXEnvironmentSet()},
+       {new GuiInspectorTypeSFXTrackName(), Sim::getSFXTrackSet()},
+   };
+   for (const auto& [sounds, set] : sets)
+   {
+      EXPECT_NE(set, nullptr);
+      EXPECT_EQ(sounds->getDatablockSet(), set) << sounds->getClassName();
+      delete sounds;
+   }
+}
+
 TEST_F(GuiInspectorRowsTest, TheVariableInspectorEditsMatchingGlobals)
 {
    eval("$rowsTest::b = 2; $rowsTest::a = 1; $rowsTest::c = 3; $rowsOther = 4;"
