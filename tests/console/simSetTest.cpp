@@ -406,6 +406,46 @@ TEST_F(SimSetTest, ClearEmptiesASetAndSignalsOnce)
    set->deleteObject();
 }
 
+extern "C"
+{
+   void set_cbSimSet_onObjectAdded(void (*host)(SimSet* set, SimObject* object));
+   void set_cbSimSet_onObjectRemoved(void (*host)(SimSet* set, SimObject* object));
+}
+
+namespace
+{
+std::vector<std::string> gHostEvents;
+void hostAdded(SimSet* set, SimObject* object)
+{
+   gHostEvents.push_back("added " + lower(set->getName()) + " " + lower(object->getName()));
+}
+void hostRemoved(SimSet* set, SimObject* object)
+{
+   gHostEvents.push_back("removed " + lower(set->getName()) + " " + lower(object->getName()));
+}
+} // namespace
+
+TEST_F(SimSetTest, InstalledHostFunctionsHearMembershipInsteadOfTheScript)
+{
+   SimSet* set = watchedSet<SimSet>("Hosted");
+   SimObject* object = member("guest");
+   gHostEvents.clear();
+   set_cbSimSet_onObjectAdded(&hostAdded);
+   set_cbSimSet_onObjectRemoved(&hostRemoved);
+   set->addObject(object);
+   set->dropObject(object);
+   set_cbSimSet_onObjectAdded(nullptr);
+   set_cbSimSet_onObjectRemoved(nullptr);
+   EXPECT_EQ(gHostEvents, (std::vector<std::string>{"added hosted guest", "removed hosted guest"}));
+   EXPECT_TRUE(gEvents.empty()) << "the script methods are not called as well";
+
+   set->addObject(object);
+   EXPECT_EQ(gEvents,
+             std::vector<std::string>{"hosted.onObjectAdded(" + std::string(object->getIdString()) + ")"});
+   object->deleteObject();
+   set->deleteObject();
+}
+
 TEST_F(SimSetTest, DuplicatesShareOrCopyMembers)
 {
    SimGroup* home = make<SimGroup>("Home");

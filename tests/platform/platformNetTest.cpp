@@ -242,6 +242,20 @@ protected:
       return true;
    }
 
+   /// Runs passes until the connection reports, then expects that one failure and its console
+   /// line, after which the connection's handle is free again.
+   void expectFailureAlone(NetSocket handle, U32 state, VL2Test::ConsoleCapture& console,
+                           const std::string& line)
+   {
+      ASSERT_TRUE(handle.isValid());
+      ASSERT_TRUE(pumpUntil([&] { return !events.statesOf(handle).empty(); }));
+      EXPECT_EQ(events.statesOf(handle), std::vector<U32>{state});
+      EXPECT_TRUE(console.contains(line)) << line;
+      NetSocket reserved = Net::reserveSocket();
+      EXPECT_EQ(reserved, handle) << "the failed connection's handle is free again";
+      NetSocket::closeHandle(reserved);
+   }
+
    NetAddress addressOf(const char* text)
    {
       NetAddress address;
@@ -467,15 +481,8 @@ TEST_F(PlatformNetTest, ConnectsByNameLookUpOnTheGlobalPool)
    EXPECT_EQ(events.statesOf(client), (std::vector<U32>{Net::DNSResolved, Net::Connected}));
 
    VL2Test::ConsoleCapture console;
-   NetSocket unknown = Net::connectTo("nowhere.invalid:80");
-   ASSERT_TRUE(unknown.isValid());
-   ASSERT_TRUE(pumpUntil([&] { return !events.statesOf(unknown).empty(); }));
-   EXPECT_EQ(events.statesOf(unknown), std::vector<U32>{Net::DNSFailed});
-   EXPECT_TRUE(console.contains("DNS lookup failed: nowhere.invalid"));
-   // The failed connection's handle is free again.
-   NetSocket reserved = Net::reserveSocket();
-   EXPECT_EQ(reserved, unknown);
-   NetSocket::closeHandle(reserved);
+   expectFailureAlone(Net::connectTo("nowhere.invalid:80"), Net::DNSFailed, console,
+                      "DNS lookup failed: nowhere.invalid");
 
    Net::closeConnection(client);
    Net::closeConnection(listener);
@@ -491,6 +498,37 @@ TEST_F(PlatformNetTest, ANameWithoutPortConnectsToTheDefaultPort)
    NetSocket client = Net::connectTo("game-server");
    ASSERT_TRUE(pumpUntil([&] { return events.statesOf(client).size() == 2; }));
    EXPECT_EQ(events.statesOf(client)[1], U32(Net::Connected));
+}
+
+TEST_F(PlatformNetTest, RefusedConnectsAndTakenPortsAreReported)
+{
+   VL2Test::ConsoleCapture console;
+   // Nothing listens: the connect is under way at first, then its pending check finds the refusal.
+   expectFailureAlone(Net::connectTo(("127.0.0.1:" + std::to_string(freeTcpPort())).c_str()),
+                      Net::ConnectFailed, console, "Error connecting: Connection refused");
+
+   // A port with a listener cannot be bound by a second one.
+   U16 port = freeTcpPort();
+   NetSocket listener = Net::listenOnPort(port, NetAddress::IPv4);
+   ASSERT_TRUE(listener.isValid());
+   EXPECT_FALSE(Net::listenOnPort(port, NetAddress::IPv4).isValid());
+   EXPECT_TRUE(console.contains("Unable to bind port " + std::to_string(port) + ": "));
+   Net::closeConnection(listener);
+}
+
+TEST_F(PlatformNetTest, ALookedUpAddressOfAnotherKindFailsTheConnect)
+{
+   Net::setHostLookupFunction(
+       [](const char*, NetAddress* out)
+       {
+          *out = NetAddress();
+          out->type = NetAddress::IPv4Broadcast;
+          return Net::NoError;
+       });
+   GlobalPool pool;
+   VL2Test::ConsoleCapture console;
+   expectFailureAlone(Net::connectTo("everyone:2000"), Net::ConnectFailed, console,
+                      "Error connecting to everyone: Invalid Protocol");
 }
 
 TEST_F(PlatformNetTest, RefusedTextsAndHandles)
