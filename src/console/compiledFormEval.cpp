@@ -2619,18 +2619,21 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
    const bool byEntry = index.form == IndexLocal || index.form == IndexGlobal;
    S32 whole = 0;
    const bool isWhole = index.whole(&whole);
-   std::string joined = base;
+   // The joined name is written only where the element is selected by it, or its read warns.
+   std::string joined;
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
    {
       U32 baseLength;
       element = variablesOf(base).globalArrays()->select(base, U32(whole), create, &baseLength);
       if (element || !Con::warnUndefinedVariables)
          return element;
+      joined = base;
       joined += std::to_string(whole);
    }
    else
    {
       char number[ScriptNumbers::TextSize];
+      joined = base;
       if (isWhole)
          joined += std::to_string(whole);
       else if (byEntry)
@@ -3594,7 +3597,7 @@ __attribute__((noinline)) void storeCallIntoGlobal(const Instruction& at, const 
       readyJoined(at, frame);
    Dictionary::Entry* const variable =
        at.plainDestination ? globalVariable(at, true)
-                           : selectGlobalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
+                           : globalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
    if (variable)
       storeGlobalResult(variable, result,
                         !at.native && !at.resultIsText && at.plainDestination && !at.namedByElement);
