@@ -3471,17 +3471,39 @@ void appendJoinedIndex(std::string& prefix, const JoinedIndex& index, const Dict
    prefix.append(number, ScriptNumbers::formatInt(number, whole));
 }
 
-/// readyJoined of an element of three indices: its row named by the first two, interned.
+/// The whole number an index of an element of three indices writes as (appendJoinedIndex), if any.
+inline bool wholeJoinedIndex(const JoinedIndex& index, const Dictionary::Entry* frame, S32* whole)
+{
+   *whole = S32(index.constant);
+   return index.form != IndexLocal || ElementIndex{IndexLocal, frame + index.local, 0, 0.0}.whole(whole);
+}
+
+/// readyJoined of an element of three indices: its row named by the first two, interned; a row of
+/// whole numbers named again while the intern table is the same one is the name kept for them.
 __attribute__((noinline)) void readyThreeIndices(const JoinedElement& joined, StringTableEntry base,
                                                  const Dictionary::Entry* frame)
 {
+   sJoinedSecond = "";
+   S32 first, middle;
+   JoinedElement::ThreeRow* kept = nullptr;
+   if (wholeJoinedIndex(joined.first, frame, &first) && wholeJoinedIndex(joined.middle, frame, &middle))
+   {
+      kept = &joined.threeRows[(U32(first) * 5u + U32(middle)) & (JoinedElement::KeptRows - 1)];
+      if (kept->prefix && kept->base == base && kept->first == first && kept->middle == middle &&
+          kept->serial == internTableSerial())
+      {
+         sJoinedBase = kept->prefix;
+         return;
+      }
+   }
    std::string prefix = base;
    appendJoinedIndex(prefix, joined.first, frame);
    prefix += '_';
    appendJoinedIndex(prefix, joined.middle, frame);
    prefix += '_';
-   sJoinedSecond = "";
    sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
+   if (kept)
+      *kept = JoinedElement::ThreeRow{base, first, middle, sJoinedBase, internTableSerial()};
 }
 
 /// Readies the global element of two indices of 'at' (a function's) for its selection: the row
