@@ -1019,17 +1019,6 @@ struct JoinedElement
    /// row joins the base, the first index's text, "_", 'middle's and "_" ('rows' unused).
    bool three = false;
    JoinedIndex middle;
-   /// Three indices: the rows whole first and middle indices of a base named last, by their low
-   /// bits, each with the intern table its name is of.
-   struct ThreeRow
-   {
-      StringTableEntry base;
-      S32 first;
-      S32 middle;
-      StringTableEntry prefix;
-      U32 serial;
-   };
-   mutable ThreeRow threeRows[KeptRows] = {};
    /// The row a text first index (not a whole number's) named last: that text (when it is
    /// shorter than the room kept), the row's interned name and the intern table it is of.
    static constexpr U32 KeptTextRoom = 24;

@@ -3471,6 +3471,19 @@ void appendJoinedIndex(std::string& prefix, const JoinedIndex& index, const Dict
    prefix.append(number, ScriptNumbers::formatInt(number, whole));
 }
 
+/// The rows of elements of three indices named last by whole first and middle indices, shared by
+/// every such element: a base's grid walked near and far names the same rows again.
+struct ThreeRow
+{
+   StringTableEntry base;
+   S32 first;
+   S32 middle;
+   StringTableEntry prefix;
+   U32 serial;
+};
+constexpr U32 KeptThreeRows = 1024;
+ThreeRow sThreeRows[KeptThreeRows];
+
 /// The whole number an index of an element of three indices writes as (appendJoinedIndex), if any.
 inline bool wholeJoinedIndex(const JoinedIndex& index, const Dictionary::Entry* frame, S32* whole)
 {
@@ -3479,16 +3492,18 @@ inline bool wholeJoinedIndex(const JoinedIndex& index, const Dictionary::Entry* 
 }
 
 /// readyJoined of an element of three indices: its row named by the first two, interned; a row of
-/// whole numbers named again while the intern table is the same one is the name kept for them.
+/// whole numbers named again while the intern table is the same one is the name kept for it.
 __attribute__((noinline)) void readyThreeIndices(const JoinedElement& joined, StringTableEntry base,
                                                  const Dictionary::Entry* frame)
 {
    sJoinedSecond = "";
    S32 first, middle;
-   JoinedElement::ThreeRow* kept = nullptr;
+   ThreeRow* kept = nullptr;
    if (wholeJoinedIndex(joined.first, frame, &first) && wholeJoinedIndex(joined.middle, frame, &middle))
    {
-      kept = &joined.threeRows[(U32(first) * 5u + U32(middle)) & (JoinedElement::KeptRows - 1)];
+      // Neighbouring rows of one base fall in places of their own.
+      const U32 place = U32((uintptr_t(base) >> 4) * 2654435761u) + U32(first) * 567u + U32(middle);
+      kept = &sThreeRows[place & (KeptThreeRows - 1)];
       if (kept->prefix && kept->base == base && kept->first == first && kept->middle == middle &&
           kept->serial == internTableSerial())
       {
@@ -3503,7 +3518,7 @@ __attribute__((noinline)) void readyThreeIndices(const JoinedElement& joined, St
    prefix += '_';
    sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
    if (kept)
-      *kept = JoinedElement::ThreeRow{base, first, middle, sJoinedBase, internTableSerial()};
+      *kept = ThreeRow{base, first, middle, sJoinedBase, internTableSerial()};
 }
 
 /// Readies the global element of two indices of 'at' (a function's) for its selection: the row

@@ -23,23 +23,24 @@ function cellText(%x, %y, %k)
    return %t @ "|";
 }
 
-// (0, 0), (0, 16), (16, 0) and (1, 11) share a kept place, each a row of its own.
-foreach$ (%p in "0_0 0_16 16_0 1_11 3_4")
+// Rows whose numbers fall in one kept place, (0, 0) with (0, 1024) and (1, 0) with (0, 567), each
+// a row of its own.
+foreach$ (%p in "0_0 0_1024 1_0 0_567 3_4")
 {
    %x = getWord(strreplace(%p, "_", " "), 0);
    %y = getWord(strreplace(%p, "_", " "), 1);
    for (%k = 0; %k < 3; %k++)
       putCell(%x, %y, %k, %x * 100 + %y * 10 + %k);
 }
-echo(cellSum(0, 0, 3) SPC cellSum(0, 16, 3) SPC cellSum(16, 0, 3) SPC cellSum(1, 11, 3) SPC
-     cellSum(0, 0, 3));
-echo($tiCell0_16_2 SPC $tiCell16_0_1 SPC $tiOther1_11_0 SPC $tiCell3_4_2);
+echo(cellSum(0, 0, 3) SPC cellSum(0, 1024, 3) SPC cellSum(1, 0, 3) SPC cellSum(0, 567, 3) SPC
+     cellSum(0, 0, 3) SPC cellSum(1, 0, 3));
+echo($tiCell0_1024_2 SPC $tiCell1_0_1 SPC $tiOther0_567_0 SPC $tiCell3_4_2);
 // A text index names its own row: "03" is not 3.
 putCell("03", 4, 0, 7);
 echo(cellText(3, 4, 0) SPC cellText("03", 4, 0) SPC cellText(3, "4", 0) SPC $tiCell03_4_0);
 // Rows named again once their variables are gone read as missing, then as stored anew.
 deleteVariables("$tiCell*");
-echo(cellText(0, 16, 2) SPC cellSum(0, 16, 3));
-putCell(0, 16, 2, 5);
-echo(cellText(0, 16, 2) SPC cellSum(0, 16, 3) SPC $tiCell0_16_2);
+echo(cellText(0, 1024, 2) SPC cellSum(0, 1024, 3));
+putCell(0, 1024, 2, 5);
+echo(cellText(0, 1024, 2) SPC cellSum(0, 1024, 3) SPC $tiCell0_1024_2);
 quit();
