@@ -1,7 +1,8 @@
 // Global elements of three indices read and stored by functions that run whole: rows of whole
 // first and middle indices named again and again, rows whose kept places collide, the same row by
 // a text index ("03") and by its number, two bases through one statement's indices, and rows
-// named again after the element's variables are deleted.
+// named again after the element's variables are deleted; and rows of two indices whose kept
+// places collide.
 
 function putCell(%x, %y, %k, %v)
 {
@@ -43,4 +44,17 @@ deleteVariables("$tiCell*");
 echo(cellText(0, 1024, 2) SPC cellSum(0, 1024, 3));
 putCell(0, 1024, 2, 5);
 echo(cellText(0, 1024, 2) SPC cellSum(0, 1024, 3) SPC $tiCell0_1024_2);
+
+function rowPut(%r, %c, %v)
+{
+   $tiRow[%r, %c] = %v;
+}
+function rowGet(%r, %c)
+{
+   return $tiRow[%r, %c] + 0;
+}
+foreach$ (%r in "0 64 128 1 65")
+   for (%c = 0; %c < 2; %c++)
+      rowPut(%r, %c, %r * 10 + %c);
+echo(rowGet(0, 1) SPC rowGet(64, 1) SPC rowGet(128, 0) SPC rowGet(1, 1) SPC rowGet(65, 0) SPC rowGet(0, 0));
 quit();
