@@ -1010,7 +1010,7 @@ struct JoinedElement
    JoinedIndex second;
    /// The rows found last, by the low bits of their first index: a walk over a grid moves among a
    /// few neighbouring rows.
-   static constexpr U32 KeptRows = 16;
+   static constexpr U32 KeptRows = 64;
    mutable JoinedRow rows[KeptRows] = {};
    /// An element of one index, a field's text ('second'; 'rows' unused, and 'first' of a form that
    /// reads nothing and is never whole, IndexInt): `$a[%p.f]`.

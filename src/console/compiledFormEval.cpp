@@ -2625,18 +2625,21 @@ __attribute__((noinline)) Dictionary::Entry* selectGlobalElementByName(StringTab
    const bool byEntry = index.form == IndexLocal || index.form == IndexGlobal;
    S32 whole = 0;
    const bool isWhole = index.whole(&whole);
-   std::string joined = base;
+   // The joined name is written only where the element is selected by it, or its read warns.
+   std::string joined;
    if (isWhole && U32(whole) < U32(Dictionary::MaxElementIndex))
    {
       U32 baseLength;
       element = variablesOf(base).globalArrays()->select(base, U32(whole), create, &baseLength);
       if (element || !Con::warnUndefinedVariables)
          return element;
+      joined = base;
       joined += std::to_string(whole);
    }
    else
    {
       char number[ScriptNumbers::TextSize];
+      joined = base;
       if (isWhole)
          joined += std::to_string(whole);
       else if (byEntry)
@@ -3474,17 +3477,54 @@ void appendJoinedIndex(std::string& prefix, const JoinedIndex& index, const Dict
    prefix.append(number, ScriptNumbers::formatInt(number, whole));
 }
 
-/// readyJoined of an element of three indices: its row named by the first two, interned.
+/// The rows of elements of three indices named last by whole first and middle indices, shared by
+/// every such element: a base's grid walked near and far names the same rows again.
+struct ThreeRow
+{
+   StringTableEntry base;
+   S32 first;
+   S32 middle;
+   StringTableEntry prefix;
+   U32 serial;
+};
+constexpr U32 KeptThreeRows = 1024;
+ThreeRow sThreeRows[KeptThreeRows];
+
+/// The whole number an index of an element of three indices writes as (appendJoinedIndex), if any.
+inline bool wholeJoinedIndex(const JoinedIndex& index, const Dictionary::Entry* frame, S32* whole)
+{
+   *whole = S32(index.constant);
+   return index.form != IndexLocal || ElementIndex{IndexLocal, frame + index.local, 0, 0.0}.whole(whole);
+}
+
+/// readyJoined of an element of three indices: its row named by the first two, interned; a row of
+/// whole numbers named again while the intern table is the same one is the name kept for it.
 __attribute__((noinline)) void readyThreeIndices(const JoinedElement& joined, StringTableEntry base,
                                                  const Dictionary::Entry* frame)
 {
+   sJoinedSecond = "";
+   S32 first, middle;
+   ThreeRow* kept = nullptr;
+   if (wholeJoinedIndex(joined.first, frame, &first) && wholeJoinedIndex(joined.middle, frame, &middle))
+   {
+      // Neighbouring rows of one base fall in places of their own.
+      const U32 place = U32((uintptr_t(base) >> 4) * 2654435761u) + U32(first) * 567u + U32(middle);
+      kept = &sThreeRows[place & (KeptThreeRows - 1)];
+      if (kept->prefix && kept->base == base && kept->first == first && kept->middle == middle &&
+          kept->serial == internTableSerial())
+      {
+         sJoinedBase = kept->prefix;
+         return;
+      }
+   }
    std::string prefix = base;
    appendJoinedIndex(prefix, joined.first, frame);
    prefix += '_';
    appendJoinedIndex(prefix, joined.middle, frame);
    prefix += '_';
-   sJoinedSecond = "";
    sJoinedBase = gInternTable->internBytes(prefix.data(), U32(prefix.size()));
+   if (kept)
+      *kept = ThreeRow{base, first, middle, sJoinedBase, internTableSerial()};
 }
 
 /// Readies the global element of two indices of 'at' (a function's) for its selection: the row
@@ -3600,7 +3640,7 @@ __attribute__((noinline)) void storeCallIntoGlobal(const Instruction& at, const 
       readyJoined(at, frame);
    Dictionary::Entry* const variable =
        at.plainDestination ? globalVariable(at, true)
-                           : selectGlobalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
+                           : globalElement(elementBase(at), ElementIndex::of(at, frame, 0.0), true);
    if (variable)
       storeGlobalResult(variable, result,
                         !at.native && !at.resultIsText && at.plainDestination && !at.namedByElement);

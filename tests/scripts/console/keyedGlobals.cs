@@ -193,6 +193,20 @@ echo(kgRead("MissingKey") @ "|");
 $kgTallyKey[0] = "missingOne";
 $kgTallyKey[1] = "missingtwo";
 echo(kgTallyLoop(2, 1) SPC kgTallyOne("missing3", 1));
+// A call's result stored by a whole index, and the next whole index read before it is set.
+function kgTwice(%n)
+{
+   return %n * 2;
+}
+function kgStoreCalled(%i)
+{
+   $kgCalled[%i] = kgTwice(%i);
+   $kgCalled[%i, 2] = kgTwice(%i + 1);
+   %next = $kgCalled[%i + 1];
+   %beside = $kgCalled[%i, 3];
+   return $kgCalled[%i] * 100 + $kgCalled[%i, 2] + %next + %beside;
+}
+echo(kgStoreCalled(4) SPC $kgCalled4 SPC $kgCalled4_2);
 $Con::warnUndefinedVariables = false;
 
 kgReset();
