@@ -258,6 +258,26 @@ TEST_F(DInputManagerTest, AbsentControllersAreReadOneAtATimeEvery250Milliseconds
    EXPECT_EQ(call({"isXInputConnected", "0"}), "1");
 }
 
+TEST_F(DInputManagerTest, AbsentControllersAfterTheFirstWaitForALaterPoll)
+{
+   DInputManager* manager = start();
+   ASSERT_NE(manager, nullptr);
+   // The first poll reads every slot; then the four absent slots are read one per poll, the first
+   // due one taking the turn and the others waiting 250 ms more.
+   const struct
+   {
+      U32 advance;
+      U32 reads;
+   } polls[] = {{0, 4}, {100, 0}, {150, 1}, {250, 1}, {100, 0}, {150, 1}};
+   for (const auto& poll : polls)
+   {
+      mClock.advanceMilliseconds(poll.advance);
+      const U32 before = XInput::stateReadCount();
+      manager->process();
+      EXPECT_EQ(XInput::stateReadCount() - before, poll.reads) << "after " << poll.advance << " ms";
+   }
+}
+
 TEST_F(DInputManagerTest, XInputIsSwitchedOffAndOnFromScript)
 {
    VirtualDevices::Device pad(true, 6, 15, 0);

@@ -18,6 +18,7 @@ struct Slot
 };
 
 bool gLoaded = false;
+std::uint32_t gStateReads = 0;
 /// Whether SDL's game controllers run: they start at the first read or rumble after load().
 bool gStarted = false;
 Slot gSlots[MaxControllers];
@@ -136,8 +137,14 @@ void unload()
    gLoaded = false;
 }
 
+std::uint32_t stateReadCount()
+{
+   return gStateReads;
+}
+
 bool getState(std::uint32_t index, State* state)
 {
+   gStateReads++;
    if (!gLoaded || index >= MaxControllers || !startControllers())
       return false;
    refreshSlots();

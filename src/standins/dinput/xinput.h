@@ -49,6 +49,9 @@ bool load();
 void unload();
 /// Reads a controller; false when no controller has that slot.
 bool getState(std::uint32_t index, State* state);
+/// How many reads getState was asked for since the process started, answered or not: absent
+/// controllers are slow to read on the system this stands in for, so callers ration the reads.
+std::uint32_t stateReadCount();
 /// Sets the two motors (0 to 65535); false when no controller has that slot.
 bool setState(std::uint32_t index, std::uint16_t leftMotor, std::uint16_t rightMotor);
 } // namespace XInput

@@ -594,6 +594,14 @@ TEST_F(OrderBehaviours, FocusAndIgnoreOrdersKeepEachEnemyOnOneList)
    GambitAreaList areas;
    runOrder(new IgnoreGambitOrder(areas), unit);
    EXPECT_TRUE(unit->ignoreGambitAreas);
+   // The placeholder the gambit view adds changes nothing, whatever areas it holds.
+   GambitAreaList drawn;
+   drawn.areas.push_back(GambitArea());
+   runOrder(new GambitOrder(drawn), unit);
+   EXPECT_TRUE(unit->ignoreGambitAreas);
+   EXPECT_FALSE(unit->focusGambitAreas);
+   ASSERT_TRUE(unit->gambitAreas);
+   EXPECT_TRUE(unit->gambitAreas->areas.empty());
    unit->ignoreUnawareEnemies = true;
    runOrder(new AddTargetZoneOrder(gInternTable->intern("yard")), unit);
    EXPECT_TRUE(unit->exclusiveTargetIds.empty());

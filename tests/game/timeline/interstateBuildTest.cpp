@@ -401,6 +401,20 @@ TEST(InterstateGeneration, DirectInterstatesTakeTheFacingAndAreConsumed)
    EXPECT_EQ(expand(timeline, build),
              std::string(kOpening) + " Out_Run(0>135) A(0 0 @100) Into_Idle(135>135) Idle(135>135)");
 
+   // A script that gave an end angle leaves the unit facing it; a start left unset takes the
+   // facing the unit had.
+   Timeline turned;
+   turned.appendEvent(start);
+   TimelineEvent turn = eventOf(TET_Direct_ISS, 200, {0, 0});
+   ASSERT_TRUE(turn.addDirect(Interstate::ofKind(ISS_Step, -1111.0f, 45.0f), true, false));
+   turn.finalFacing = 45.0f;
+   turned.appendEvent(turn);
+   turned.appendEvent(eventOf(TET_IdleIfNecessary, 400, {0, 0}));
+   EXPECT_EQ(expand(turned, build), std::string(kOpening) +
+                                        " Out_Run(0>135) A(0 0 @100) Into_Idle(135>135) Idle(135>135)"
+                                        " Step(135>45) A(0 0 @400) Idle(45>45)");
+   EXPECT_EQ(build.facing, 45.0f);
+
    // A chase continued gives keys of its own and no interstate.
    Timeline chase;
    chase.appendEvent(eventOf(TET_StartChase, 0, {0, 0}));

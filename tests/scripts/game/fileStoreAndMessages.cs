@@ -56,6 +56,14 @@ check(DB.numRows(%rs) == 0, "nothing stored in a read-only database");
 DB.clearResult(%rs);
 DB.closeDatabase();
 
+// A database without the table: neither statement prepares, and nothing is written.
+echo("-- no table");
+check(DB.openDatabase($dir @ "/bare.db"), "open a database without fileTable");
+storeFileInDB(%encounter, "level", "1");
+fetchFileFromDB("level", "1", $dir @ "/bare.enc");
+check(!isFile($dir @ "/bare.enc"), "no file from a database without the table");
+DB.closeDatabase();
+
 // --- communication messages ---------------------------------------------------------------------
 %m = new CommMessageProcessor();
 %m.setSection("units");
