@@ -379,7 +379,7 @@ DefineSimConsoleMethod(SimObject, getFieldValue, const char*, ( const char* fiel
                        "Return the value of the given field on this object.")
 {
    FieldReference field(fieldName, index);
-   return object->lookupFieldValue(intern(field.name), field.indexText());
+   return object->lookupFieldValue(GlobalIntern::internRecent(field.name), field.indexText());
 }
 MarkReadingMethod(SimObject, getFieldValue);
 
@@ -387,7 +387,7 @@ DefineSimConsoleMethod(SimObject, setFieldValue, bool, ( const char* fieldName, 
                        ( -1 ), 4, 5, "Set the value of the given field on this object.")
 {
    FieldReference field(fieldName, index);
-   object->storeFieldValue(intern(field.name), field.indexText(), value);
+   object->storeFieldValue(GlobalIntern::internRecent(field.name), field.indexText(), value);
    return true;
 }
 
@@ -540,7 +540,7 @@ bool storesFieldPlainly(SimObject* object, const char* name)
    const size_t length = std::strlen(name);
    if (!length || length >= sizeof(FieldReference::name) || std::strchr(name, '['))
       return false;
-   return isPlainField(object, intern(name));
+   return isPlainField(object, GlobalIntern::internRecent(name));
 }
 
 // --- namespaces -------------------------------------------------------------------------------------------------------------

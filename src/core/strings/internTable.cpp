@@ -223,6 +223,27 @@ KORVEX_MODULE_API StringTableEntry InternTable::intern(const char* text, bool ca
    return internBytes(text, U32_MAX, caseSensitive);
 }
 
+KORVEX_MODULE_API StringTableEntry InternTable::internRecent(const char* text)
+{
+   text = orEmpty(text);
+   const U32 length = U32(std::strlen(text));
+   if (!length)
+      return internLength(text, 0, false);
+   std::atomic<StringTableEntry>& slot =
+       mRecent[(length * 5 + U8(text[0]) + U8(text[length - 1]) * 3) % RecentCount];
+   // An entry spelt exactly as 'text' is what interning it finds: the first entry of a name's
+   // spellings is first for each of them, and later entries are appended behind it.
+   StringTableEntry kept = slot.load(std::memory_order_relaxed);
+   if (kept && std::strcmp(kept, text) == 0)
+   {
+      mInterned.store(mInterned.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+      return kept;
+   }
+   StringTableEntry entry = internLength(text, length, false);
+   slot.store(entry, std::memory_order_relaxed);
+   return entry;
+}
+
 StringTableEntry InternTable::internStatic(const char* text, bool caseSensitive)
 {
    text = orEmpty(text);

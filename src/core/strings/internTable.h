@@ -42,6 +42,10 @@ public:
    /// As intern, for a text that lives as long as the table (a string literal of the code that
    /// registers console names): a new entry points at the text itself instead of a copy.
    StringTableEntry internStatic(const char* text, bool caseSensitive = false);
+   /// As intern ignoring letter case, answered first from a small memo of names lately interned this
+   /// way when 'text' is spelt exactly as one: for names scripts give by their text over and over
+   /// (fields read and written by name), where hashing and finding the name cost most of the call.
+   StringTableEntry internRecent(const char* text);
    /// Interns the first 'length' bytes of 'text' (fewer when a 0 byte comes first).
    StringTableEntry internBytes(const char* text, U32 length, bool caseSensitive = false);
    /// Interns 'first' followed by 'second' (cut at 1,023 bytes, as a bounded print would), joined
@@ -85,6 +89,10 @@ private:
    std::atomic<U32> mInterned{0};
    DataChunker mStorage;
    StringTableEntry mEmptyEntry = nullptr;
+   // internRecent's memo: slots picked by a name's length and end bytes. Atomic (relaxed, plain moves)
+   // so that a lookup from another thread reads a whole entry, never a torn one.
+   static constexpr U32 RecentCount = 32;
+   std::atomic<StringTableEntry> mRecent[RecentCount] = {};
 };
 
 extern InternTable* gInternTable;
@@ -105,5 +113,12 @@ inline StringTableEntry internStatic(const char* text, bool caseSensitive = fals
    if (!gInternTable)
       InternTable::createGlobal();
    return gInternTable->internStatic(text, caseSensitive);
+}
+/// As InternTable::internRecent in the global table, making the table first if there is none yet.
+inline StringTableEntry internRecent(const char* text)
+{
+   if (!gInternTable)
+      InternTable::createGlobal();
+   return gInternTable->internRecent(text);
 }
 } // namespace GlobalIntern

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -284,4 +285,30 @@ TEST(InternTableTest, ExactHashSeesEveryByteOfEveryLength)
             EXPECT_NE(hashTextExact(other.c_str(), length), hash) << text << " at " << at;
          }
    }
+}
+
+TEST(InternTableTest, RecentNamesAnswerAsInterningDoes)
+{
+   InternTable table;
+   // A case-sensitive spelling made after the first one must not be handed out for either.
+   StringTableEntry ore = table.intern("Ore");
+   StringTableEntry lowerOre = table.intern("ore", true);
+   ASSERT_NE(ore, lowerOre);
+
+   // Asked over and over from one buffer rewritten in place, in an order that meets names sharing a
+   // memo slot (same length and end bytes), other spellings of a kept one and the empty text.
+   const char* asks[] = {"Ore", "ore", "ORE", "Ore",  "wood", "wOOd", "wood", "wand", "wood", "wand",
+                         "",    "ore", "Ore", "hide", "bide", "hide", "ore",  "wood", "Hide", "hide"};
+   char buffer[16];
+   for (const char* text : asks)
+   {
+      std::snprintf(buffer, sizeof(buffer), "%s", text);
+      const U32 before = table.internedCount();
+      StringTableEntry recent = table.internRecent(buffer);
+      EXPECT_EQ(recent, table.intern(text)) << text;
+      EXPECT_NE(recent, lowerOre) << text;
+      EXPECT_NE(static_cast<const void*>(recent), static_cast<const void*>(buffer)) << text;
+      EXPECT_EQ(table.internedCount(), before + 2) << text;
+   }
+   EXPECT_EQ(table.internRecent(nullptr), table.emptyEntry());
 }
