@@ -120,6 +120,31 @@ TEST(TSMeshTest, OldSixteenBitRecordsWidenWithoutSign)
    EXPECT_EQ(indicesOf(*mesh), (std::vector<U32>{40000, 1, 2}));
 }
 
+TEST(TSMeshTest, OldRecordsWithMoreIndicesThanSixteenBitsAddressWarnAndStillRead)
+{
+   const std::string warning =
+       "Mesh contains non-addressable indices, and may not render correctly. Either "
+       "split this mesh into pieces of no more than 65k unique verts prior to export, "
+       "or use COLLADA.";
+   const struct
+   {
+      U32 indexCount;
+      bool warns;
+   } cases[] = {{65535, false}, {65536, true}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.indexCount);
+      std::vector<U32> indices(c.indexCount, 0);
+      indices[1] = 1;
+      indices[2] = 2;
+      VL2Test::ConsoleCapture console;
+      auto mesh = packed(0, {{0, 3, 0}}, indices, 25);
+      EXPECT_EQ(console.contains(warning), c.warns);
+      // The warning changes nothing: the primitive is read and packed as usual.
+      EXPECT_EQ(indicesOf(*mesh), (std::vector<U32>{0, 1, 2}));
+   }
+}
+
 TEST(TSMeshTest, CountsTrianglesByDrawingMode)
 {
    TSMesh mesh;

@@ -73,6 +73,37 @@ TEST_F(FPSTrackerTest, MinimumAndMaximumIgnoreTheFirstTenPasses)
    EXPECT_EQ(read("fps::realMax"), " 1.0");
 }
 
+TEST_F(FPSTrackerTest, MinimumAndMaximumStartWithTheEleventhPass)
+{
+   // Passes spaced so that the first publication comes with the tenth or with the eleventh pass.
+   const struct
+   {
+      U32 spacingMs;
+      U32 publishingPass;
+      const char* min;
+      const char* max;
+   } cases[] = {
+       {80, 10, "1000000.0", " 1.0"},
+       {70, 11, "27.7", "27.7"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.spacingMs);
+      for (const char* name : {"fps::real", "fps::realMin", "fps::realMax"})
+         Con::writeVariable(name, "");
+      mTracker.reset();
+      U32 pass = 0;
+      while (read("fps::real").empty() && pass < 20)
+      {
+         this->pass(c.spacingMs, c.spacingMs);
+         pass++;
+      }
+      EXPECT_EQ(pass, c.publishingPass);
+      EXPECT_EQ(read("fps::realMin"), c.min);
+      EXPECT_EQ(read("fps::realMax"), c.max);
+   }
+}
+
 TEST_F(FPSTrackerTest, ResetFunctionStartsTheProcessTrackerOver)
 {
    for (int i = 0; i < 30; i++)
