@@ -142,6 +142,70 @@ TEST(TSShapeTest, FindsMeshesByNameAndDetailSize)
    EXPECT_TRUE(shape->targetName(2).hasNoChars());
 }
 
+// The index queries the shape editing commands build on: children and objects of a node, the
+// subshape holding a node or object, the detail levels of a subshape and those an object has a
+// mesh for.
+TEST(TSShapeTest, IndexQueriesFollowNodesObjectsAndDetails)
+{
+   auto shape = makeFixtureShape();
+   // An imposter level belongs to every subshape.
+   TSShape::Detail imposter;
+   imposter.subShape = -1;
+   imposter.size = 1.0f;
+   shape->detailLevels.push_back(imposter);
+   auto list = [](const Vector<S32>& v) { return std::vector<S32>(v.begin(), v.end()); };
+   using Indices = std::vector<S32>;
+   struct Row
+   {
+      const char* query;
+      S32 argument;
+      Indices expected;
+   };
+   const Row rows[] = {
+       {"children", 0, {1}},
+       {"children", 1, {2}},
+       {"children", 2, {}},
+       {"objects", -1, {0, 1, 2, 3}},
+       {"objects", 0, {2}},
+       {"objects", 2, {1}},
+       {"subshape details", 0, {0, 1, 2, 3, 4}},
+       {"subshape details", 1, {4}},
+       // Col's meshes 0 to 2 are empty: only its fourth mesh names a level.
+       {"object details", 0, {0, 1, 2}},
+       {"object details", 1, {0}},
+       {"object details", 2, {3}},
+   };
+   for (const Row& row : rows)
+   {
+      const std::string query = row.query;
+      // A list that already holds something: only the subshape query starts it afresh.
+      Vector<S32> out;
+      out.push_back(99);
+      if (query == "children")
+         shape->collectNodeChildren(row.argument, out);
+      else if (query == "objects")
+         shape->collectNodeObjects(row.argument, out);
+      else if (query == "subshape details")
+         shape->collectSubShapeDetails(row.argument, out);
+      else
+         shape->collectObjectDetails(row.argument, out);
+      Indices expected = row.expected;
+      if (query != "subshape details")
+         expected.insert(expected.begin(), 99);
+      EXPECT_EQ(list(out), expected) << row.query << " " << row.argument;
+   }
+
+   EXPECT_EQ(shape->subShapeOfNode(2), 0);
+   EXPECT_EQ(shape->subShapeOfNode(3), -1);
+   EXPECT_EQ(shape->subShapeOfObject(3), 0);
+   EXPECT_EQ(shape->subShapeOfObject(4), -1);
+   EXPECT_EQ(shape->findDetailBySize(8), 1);
+   EXPECT_EQ(shape->findDetailBySize(-1), 3);
+   EXPECT_EQ(shape->findDetailBySize(7), -1);
+   EXPECT_EQ(shape->findDetailByName(shape->detailLevels[2].nameIndex), 2);
+   EXPECT_EQ(shape->findDetailByName(-7), -1);
+}
+
 TEST(TSShapeTest, RebuildLinksChildrenWindowsAndPolygons)
 {
    auto shape = makeFixtureShape();

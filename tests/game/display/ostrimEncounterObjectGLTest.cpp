@@ -200,6 +200,15 @@ TEST_F(EncounterObjectGLTest, ANewRevisionOrADeviceResetRefreshes)
    EXPECT_EQ(display->lastRevision(), 0u);
    render();
    EXPECT_EQ(display->lastRevision(), state->terrain->revision);
+   EXPECT_EQ(manager->renderCache.size(), 2u) << "a reset finds the entry it had";
+
+   // In the editor every refresh empties the cache first, so an edited level is never drawn from
+   // geometry built before the edit.
+   manager->mInEditor = true;
+   state->terrain->takeNewRevision();
+   render();
+   manager->mInEditor = false;
+   EXPECT_EQ(manager->renderCache.size(), 1u) << "only the entry built for this refresh";
 }
 
 TEST_F(EncounterObjectGLTest, TheWallDumpIsReadByAssimpAndStopsWithItsCacheEntry)

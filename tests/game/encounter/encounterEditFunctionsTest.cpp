@@ -171,6 +171,17 @@ TEST_F(EncounterEditFunctionsTests, ZonesAreRemovedByTheirNames)
    EXPECT_TRUE(encounter->triggers.empty());
 }
 
+// The level is cut down to a rectangle given as x, y, width, height: the walls over it stay,
+// moved so that its centre is the origin.
+TEST_F(EncounterEditFunctionsTests, CutoutKeepsTheWallsOverTheRectangleAroundItsCentre)
+{
+   addWall(110, 40, 10, 10); // inside
+   addWall(300, 40, 10, 10); // beyond the right edge
+   addWall(110, 75, 10, 10); // below, within the width but past the height
+   call({"cutout", "100", "20", "200", "50"});
+   EXPECT_EQ(wallRects(), (std::vector<RectF>{RectF(-90, -5, 10, 10)}));
+}
+
 TEST_F(EncounterEditFunctionsTests, HighWallsReachOverSmallGapsToTheirNeighbours)
 {
    addWall(10, 0, 20, 4); // horizontal: a wall 1 unit before its start and 1 after its end

@@ -133,10 +133,19 @@ TEST_F(EncounterImportTests, FunctionReplacesTheRunningMatchsWallsAndGameZone)
 {
    startMatch();
    GameTrigger* old = manager->gameZoneTrigger();
+   GameTerrain& terrain = *manager->getTurnState()->terrain;
+   const U32 revision = terrain.revision;
    gNeedToRedoNavNodesAndGrid = false;
    SimTest::callFunction({"importWalls", kWallMap});
    EXPECT_TRUE(gNeedToRedoNavNodesAndGrid) << "the navigation graph is made anew";
-   EXPECT_EQ(manager->getTurnState()->terrain->walls.size(), 3u);
+   EXPECT_EQ(terrain.walls.size(), 3u);
+   EXPECT_NE(terrain.revision, revision) << "the display builds the new walls";
+   // The cells are made over the new game zone and index the imported walls, so casts meet them.
+   ASSERT_NE(terrain.grid, nullptr);
+   EXPECT_EQ(terrain.grid->width, 64.0f);
+   EXPECT_EQ(terrain.grid->height, 48.0f);
+   for (const WallBase* wall : terrain.walls)
+      EXPECT_FALSE(wall->cells.empty()) << wall->worldRect.point.x;
    ASSERT_EQ(manager->getEncounter()->triggers.size(), 1u);
    GameTrigger* zone = manager->getEncounter()->triggers[0];
    EXPECT_NE(zone, old);
