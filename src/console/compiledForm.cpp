@@ -1350,8 +1350,9 @@ private:
       if (!name || name[0] != '$')
          return 0;
       const U32 use = opcodeFollowing(at);
-      // A call takes a global's text (`getSubStr($source, %i, 1)`): a region's as a local's, read
-      // when the call starts; a function's as the interpreter reads it, in the arguments' order (a
+      // A call takes a global's text (`getSubStr($source, %i, 1)`): a region's copied where the
+      // interpreter reads it (LoopGlobalCopy) or, where it cannot be, read when the call starts; a
+      // function's as the interpreter reads it, in the arguments' order (a
       // call in a later argument may store into the global), kept as a nested call's result is. A
       // function's number work on a global there is as anywhere.
       const bool numberLoad = use == OP_LOAD_VAR_INT || use == OP_LOAD_VAR_FLOAT;
@@ -1389,6 +1390,14 @@ private:
             made.globalBase = name;
             made.plainName = namesNoElement(name);
             add(made, ip);
+            return at + 2 - ip;
+         }
+         Instruction copy{LoopGlobalCopy};
+         copy.sourceBase = name;
+         copy.plainSource = namesNoElement(name);
+         if (addCopiedArgument(&copy))
+         {
+            add(copy, ip);
             return at + 2 - ip;
          }
          argument.form = Argument::Global;
@@ -3715,7 +3724,7 @@ private:
       {
          // One call nests in another's arguments (`f(%a, g(%b))`, `%set.getObject(%k).step()`);
          // the outer call's first word stays where a leave goes back to. A global the outer call
-         // takes before it is read before the nested call runs, which the region does not do.
+         // takes before it is read before the nested call runs: only one copied there is taken.
          // A call nests in the nested call too (`f(%s, 1, g(h(%s, %i)))`) where the outermost call's
          // arguments before it are locals and constants, which a hand-over reads again.
          // A second call in one call's arguments (`f(g(%a), 1 + h(%b))`) where those before it are
@@ -3791,6 +3800,62 @@ private:
    {
       return argument.form == Argument::Local || argument.form == Argument::Whole ||
              argument.form == Argument::Text;
+   }
+
+   /// A region's call argument whose text the instruction 'made' copies where the interpreter reads
+   /// it, into an entry of the loop's the call takes as a local's (Loop::fieldTexts): in a call
+   /// nested in none, before any call its arguments make (a leave at the copy goes back to the
+   /// call's first word, and would make that call again), in no join (whose text so far a leave
+   /// would lose). False, with no argument added, otherwise.
+   bool addCopiedArgument(Instruction* made)
+   {
+      if (mOpenCalls.size() != 1 || mElementBase || mNumberCalledIn || mJoin.active ||
+          std::any_of(mOpenCalls.back().begin(), mOpenCalls.back().end(),
+                      [](const Argument& argument)
+                      {
+                         return argument.form == Argument::Called ||
+                                (argument.form == Argument::Local && argument.local == Argument::CalledLocal);
+                      }))
+         return false;
+      Argument argument;
+      argument.local = Argument::FieldLocal;
+      argument.depth = mFieldTexts;
+      if (!addArgument(argument))
+         return false;
+      made->destinationLocal = Argument::FieldLocal;
+      made->constantIndex = mFieldTexts++;
+      return true;
+   }
+
+   /// A region's call 'site' nested in none that makes no nested call: the globals' texts copied
+   /// for it (LoopGlobalCopy) are read as the call starts instead, where nothing runs between.
+   void readGlobalsAtCallStart(Site* site)
+   {
+      std::vector<Instruction>& code = mCode.code;
+      for (size_t i = code.size(); i-- > mCallCode;)
+      {
+         if (code[i].kind != LoopGlobalCopy)
+            continue;
+         const auto copied = std::find_if(site->arguments.begin(), site->arguments.end(),
+                                          [&](const Argument& argument)
+                                          {
+                                             return argument.form == Argument::Local &&
+                                                    argument.local == Argument::FieldLocal &&
+                                                    argument.depth == code[i].constantIndex;
+                                          });
+         if (copied == site->arguments.end())
+            continue;
+         Argument& argument = *copied;
+         argument = Argument{};
+         argument.form = code[i].fromElement ? Argument::GlobalElement : Argument::Global;
+         argument.text = code[i].sourceBase;
+         argument.plain = code[i].plainSource;
+         argument.local = code[i].local;
+         code.erase(code.begin() + ptrdiff_t(i));
+         for (auto& start : mIndexOf)
+            if (start.second > i)
+               start.second--;
+      }
    }
 
    bool addArgument(const Argument& argument)
@@ -4037,7 +4102,8 @@ private:
    }
 
    /// LOAD_IDENT of a global array and STRING_ADVANCE in a region's call's arguments: the text of
-   /// its element by a local (`before(%unit, $heap[%up])`), read when the call starts, or the start
+   /// its element by a local (`before(%unit, $heap[%up])`), copied where the interpreter reads it
+   /// (LoopGlobalCopy) or, where it cannot be, read when the call starts, or the start
    /// of one whose index the following number work makes (`$heap[%child + 1]`). A base ending in a
    /// digit joins into another array's element; it is left as written.
    U32 translateRegionGlobalElementArgument(U32 ip)
@@ -4052,6 +4118,16 @@ private:
          Instruction selection{PushInt};
          if (!selectionAt(ip + 4, &selection) || selection.creates)
             return 0;
+         // Read where the interpreter reads it when a nested call may come after it.
+         Instruction copy{LoopGlobalCopy};
+         copy.sourceBase = name;
+         copy.fromElement = true;
+         copy.local = selection.local;
+         if (addCopiedArgument(&copy))
+         {
+            add(copy, ip);
+            return 12;
+         }
          Argument argument;
          argument.form = Argument::GlobalElement;
          argument.text = name;
@@ -4243,19 +4319,12 @@ private:
       // A region's call one of whose numbers a call nested in it made (`f(%s, 1 + g(%i))`).
       const bool takesCalledNumber = !whole && mNumberCalledIn == mOpenCalls.size();
       const U32 begun = mCallBegins.back();
-      // A region's call that takes a field's text makes no nested call nor join for another
-      // argument: one after the text is read may leave, and make that call again.
-      if (!whole &&
-          std::any_of(site.arguments.begin(), site.arguments.end(),
-                      [](const Argument& argument) {
-                         return argument.form == Argument::Local && argument.local == Argument::FieldLocal;
-                      }) &&
-          (takesCalledNumber ||
-           std::any_of(site.arguments.begin(), site.arguments.end(),
-                       [](const Argument& argument) { return argument.form == Argument::Called; })))
-         return 0;
       mOpenCalls.pop_back();
       mCallBegins.pop_back();
+      if (!whole && mOpenCalls.empty() && !takesCalledNumber &&
+          std::none_of(site.arguments.begin(), site.arguments.end(),
+                       [](const Argument& argument) { return argument.form == Argument::Called; }))
+         readGlobalsAtCallStart(&site);
       if (callKind == CallMethod && site.arguments.empty())
          return 0;
       if (made.conversion == ToLocal && takenAsArgument(made.local))
@@ -4718,15 +4787,9 @@ private:
       }
       if (!mOpenCalls.empty())
       {
-         Argument argument;
-         argument.local = Argument::FieldLocal;
-         argument.depth = mFieldTexts;
-         if (mOpenCalls.size() != 1 || mElementBase || load != OP_LOAD_FIELD_STRING ||
-             !follows(ip + 9, OP_PUSH_ARG) || !addArgument(argument))
+         if (load != OP_LOAD_FIELD_STRING || !follows(ip + 9, OP_PUSH_ARG) || !addCopiedArgument(&made))
             return 0;
          made.kind = LoopFieldCopy;
-         made.destinationLocal = Argument::FieldLocal;
-         made.constantIndex = mFieldTexts++;
          made.find = newFind(made.field);
          add(made, ip);
          return 10;

@@ -494,6 +494,12 @@ inline bool isJump(U32 opcode)
    /* ... or LOAD_FIELD_STRING, SELECT_VAR_CREATE of a local ('destinationLocal'), STORE_VAR_STRING,         \
       STRING_TO_NONE: its text copied into the local (`%d = %u.f;`) */                                       \
    X(LoopFieldCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                      \
+   /* A plain global's or a global array's element's text a call nested in none takes before any nested      \
+      call of its arguments (`$team[%t].add(makeUnit(%t))`): the selection of 'sourceBase' (by the local     \
+      'local' when 'fromElement'), LOAD_VAR_STRING, PUSH_ARG; the text copied where the interpreter reads    \
+      it into the loop's entry fieldTexts['constantIndex'], which the call takes as a local's. The loop      \
+      leaves where the interpreter must read it (a missing variable, an index naming no element) */          \
+   X(LoopGlobalCopy, Single, Region, EFFECT(0, 0, 0, 0))                                                     \
    /* A text stored into such a field: a local's (ValueLocal, SELECT_VAR 'firstLocal', LOAD_VAR_STRING), a   \
       constant's ('text', LOAD_STRING_CONST) or the text of such a field of the object 'firstLocal' names    \
       (ValueField, 'sourceField', its selection and LOAD_FIELD_STRING) or a number the words before made     \

@@ -4026,6 +4026,22 @@ __attribute__((noinline)) bool loopFieldCopy(const Instruction& at)
    return true;
 }
 
+/// A loop's copy of a plain global's or a global element's text a call takes (LoopGlobalCopy), as
+/// the call would read it as it starts (globalArgument); false, with nothing copied, where the
+/// interpreter must read it.
+__attribute__((noinline)) bool loopGlobalCopy(const Instruction& at)
+{
+   Argument argument;
+   argument.form = at.fromElement ? Argument::GlobalElement : Argument::Global;
+   argument.text = at.sourceBase;
+   argument.plain = at.plainSource;
+   const Dictionary::Entry* variable = globalArgument(argument, at.entry, nullptr, nullptr, 0, 0);
+   if (!variable)
+      return false;
+   copyVariableTextAside(at.destinationEntry, variable);
+   return true;
+}
+
 /// A loop's store of a text into such a field (LoopFieldPut), as a function's FieldPut stores it;
 /// false, with nothing stored, where the interpreter must make the store: no object for the
 /// store, or for the field it copies, or a field of either that is not plain. The source is found
@@ -4484,6 +4500,14 @@ void prepare(Instruction& instruction, Dictionary::Entry* const* entries, const 
       if (!instruction.entry || (readsLocal && !instruction.firstEntry) ||
           (instruction.kind == LoopFieldCopy &&
            (!destination || destination->isConstant || destination->notify)))
+         instruction.address = leave;
+      return;
+   }
+   if (instruction.kind == LoopGlobalCopy)
+   {
+      // The local indexing the element is there.
+      instruction.entry = instruction.fromElement ? entries[instruction.local] : nullptr;
+      if (instruction.fromElement && !instruction.entry)
          instruction.address = leave;
       return;
    }
@@ -6654,6 +6678,10 @@ LoopFieldCopy:
       selected = at->destinationEntry;
       lastElement = -1;
    }
+   NEXT_INSTRUCTION;
+LoopGlobalCopy:
+   if (!loopGlobalCopy(*at))
+      goto Leave;
    NEXT_INSTRUCTION;
 LoopFieldPut:
    if (!loopFieldPut(*at, ints + itop, floats + ftop))

@@ -908,8 +908,9 @@ std::unique_ptr<Loop> translateLoop(const CodeBlock* block, const F64* floats, c
       // So does the text of an element copied into another element of two indices.
       else if (isJoinedKind(instruction.kind) && instruction.destinationLocal == Argument::CalledLocal)
          instruction.destinationEntry = &loop->called;
-      // A field's text a call takes waits in an entry of its own.
-      else if (instruction.kind == LoopFieldCopy && instruction.destinationLocal == Argument::FieldLocal)
+      // A field's or a global's text a call takes waits in an entry of its own.
+      else if ((instruction.kind == LoopFieldCopy || instruction.kind == LoopGlobalCopy) &&
+               instruction.destinationLocal == Argument::FieldLocal)
       {
          while (loop->fieldTexts.size() <= instruction.constantIndex)
             loop->fieldTexts.emplace_back().init(nullptr);

@@ -1272,6 +1272,52 @@ TEST_F(ScriptLoopCodeTest, FieldTextsPassedToCallsInLoopsMatchTheInterpreter)
    expectSameOutcome(loops);
 }
 
+TEST_F(ScriptLoopCodeTest, GlobalsPassedBeforeNestedCallsInLoopsMatchTheInterpreter)
+{
+   // A global's or a global element's text a call takes before a nested call is read where the
+   // interpreter reads it: the nested call may store into it, make objects, or be one the
+   // interpreter must make; an element that is not there, and a join whose call comes first.
+   eval("function gnMake(%k) { return new ScriptObject() { n = %k; }; }"
+        "function gnSwap(%k) { $gnSet[%k % 2] = $gnSpare; $gnG = \"swapped\" @ %k; return %k; }"
+        "function gnPair(%p, %q) { return %p @ \"/\" @ %q; }"
+        "function gnLoud(%k) { echo(\"loud\" SPC %k); return %k; }");
+   // Groups, so that deleting them deletes what the loops made.
+   const char* sets = "%g0 = new SimGroup(); %g1 = new SimGroup(); %g2 = new SimGroup(); $gnSet[0] = %g0; "
+                      "$gnSet[1] = %g1; $gnSpare = %g2; ";
+   const char* counts = " %r = %r SPC %g0.getCount() SPC %g1.getCount() SPC %g2.getCount(); %g0.delete(); "
+                        "%g1.delete(); %g2.delete();";
+   const std::string bodies[] = {
+       // Objects made into the groups elements hold.
+       std::string(sets) +
+           "for (%i = 0; %i < 12; %i++) { %t = %i % 2; $gnSet[%t].add(gnMake(%i)); %s = %s SPC "
+           "$gnSet[%t].getCount(); } %r = %s;" +
+           counts,
+       // The nested call stores into the element and the global the call took before.
+       std::string(sets) +
+           "$gnG = \"first\"; for (%i = 0; %i < 8; %i++) { %t = %i % 2; "
+           "$gnSet[%t].add(gnMake(gnSwap(%i))); %x = gnPair($gnG, gnSwap(%i + 1)); %s = %s SPC %x; } %r = "
+           "%s;" +
+           counts,
+       // An element that is not there for some turns, a call the interpreter makes (it prints), a
+       // global after a nested call, and a join whose first part is a call.
+       "$gnE[2] = \"two\"; for (%i = 0; %i < 8; %i++) { %a = gnPair($gnE[%i], gnPair(%i, 1)); %s = %s SPC "
+       "%a; } %r = %s;",
+       "$gnE[2] = \"two\"; for (%i = 0; %i < 8; %i++) { %b = gnPair($gnE[%i], gnLoud(%i)); %s = %s SPC %b; } "
+       "%r = %s;",
+       "$gnE[2] = \"two\"; for (%i = 0; %i < 8; %i++) { %c = gnPair(gnSwap(%i), $gnG); %s = %s SPC %c; } %r "
+       "= %s;",
+       "$gnE[2] = \"two\"; for (%i = 0; %i < 8; %i++) { %d = gnPair(\"x\", %i) SPC gnPair($gnE[%i], "
+       "gnPair(%i, 2)); %s = %s SPC %d; } %r = %s;",
+   };
+   std::vector<LoopCase> loops;
+   for (const std::string& body : bodies)
+      loops.push_back({body.c_str(), "%r"});
+   // The first two loops run on the loop code from their first turn to their last.
+   loops[0].runs = 1;
+   loops[1].runs = 1;
+   expectSameOutcome(loops);
+}
+
 TEST_F(ScriptLoopCodeTest, ALoopsCallsOfAFunctionTheyRanBeforeMatchTheInterpreterWhenThingsMove)
 {
    // Each loop turns often enough for its calls to run on what their last call found, then something
