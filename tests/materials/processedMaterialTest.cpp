@@ -383,6 +383,42 @@ TEST_F(ProcessedMaterialTest, BuildMakesATexturedPassWithItsStates)
    EXPECT_EQ(ProcessedMaterial::liveCount(), before);
 }
 
+// The translucent variant blends by the material's translucent blend operation; None blends nothing.
+TEST_F(ProcessedMaterialTest, TranslucentBlendFactorsFollowTheBlendOperation)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   const struct
+   {
+      S32 op;
+      bool blends;
+      GFXBlend source;
+      GFXBlend destination;
+   } rows[] = {
+       {Material::None, false, GFXBlendOne, GFXBlendZero},
+       {Material::Mul, true, GFXBlendDestColor, GFXBlendZero},
+       {Material::Add, true, GFXBlendOne, GFXBlendOne},
+       {Material::AddAlpha, true, GFXBlendSrcAlpha, GFXBlendOne},
+       {Material::Sub, true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha},
+       {Material::LerpAlpha, true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.op);
+      Material* m = makeMaterial(("Blend" + std::to_string(row.op)).c_str());
+      m->mTranslucent = true;
+      m->mTranslucentBlendOp = row.op;
+      StagedMaterial processed(*m);
+      processed.stage(0, MFT_DiffuseMap, plain);
+      ASSERT_TRUE(processed.build(everything, &format));
+      const GFXRenderStateDesc& translucent = processed.getPass(0)->stateBlocks[2]->desc();
+      EXPECT_EQ(translucent.blendEnable, row.blends);
+      if (!row.blends)
+         continue;
+      EXPECT_EQ(translucent.blendSrc, row.source);
+      EXPECT_EQ(translucent.blendDest, row.destination);
+   }
+}
+
 // A cube slot clamps and samples sRGB exactly when the pass's cube map holds sRGB faces.
 TEST_F(ProcessedMaterialTest, CubeSlotsSampleAsTheirCubeMap)
 {
