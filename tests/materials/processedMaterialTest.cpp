@@ -383,6 +383,37 @@ TEST_F(ProcessedMaterialTest, BuildMakesATexturedPassWithItsStates)
    EXPECT_EQ(ProcessedMaterial::liveCount(), before);
 }
 
+// The pass dump prints one line a pass; a pass description lists the shader, the slots with
+// something in them, and the pass's first state block.
+TEST_F(ProcessedMaterialTest, PassesAreDumpedAndDescribed)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   Material* m = makeMaterial("Described");
+   StagedMaterial processed(*m);
+   processed.stage(0, MFT_DiffuseMap, plain);
+   ASSERT_TRUE(processed.build(everything, &format));
+   ASSERT_EQ(processed.getNumPasses(), 1u);
+   const PassData& pass = *processed.getPass(0);
+   ASSERT_NE(pass.shader.get(), nullptr);
+   const std::string shader = pass.shader->describe().chars();
+
+   mCapture.clear();
+   processed.dumpPasses();
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal, "  [0] " + shader));
+   EXPECT_EQ(mCapture.all().size(), 1u);
+
+   const std::string described = processed.describePass(0).chars();
+   EXPECT_EQ(described.rfind(shader + "\n", 0), 0u) << described;
+   // The diffuse feature leaves its slot's kind at none; the slot shows because it holds a texture.
+   const std::string slot = "TexSlot 0: " + std::to_string(pass.texKinds[0]) + ", " +
+                            std::string(plain->describe().chars()) + "\n";
+   EXPECT_NE(described.find(slot), std::string::npos) << described;
+   EXPECT_EQ(described.find("TexSlot 1:"), std::string::npos) << "an empty slot is skipped";
+   const std::string state = pass.stateBlocks[0]->describe().chars();
+   EXPECT_EQ(described.substr(described.size() - state.size()), state);
+   EXPECT_EQ(std::string(processed.describePass(1).chars()), "");
+}
+
 // The translucent variant blends by the material's translucent blend operation; None blends nothing.
 TEST_F(ProcessedMaterialTest, TranslucentBlendFactorsFollowTheBlendOperation)
 {
