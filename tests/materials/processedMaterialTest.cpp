@@ -383,6 +383,73 @@ TEST_F(ProcessedMaterialTest, BuildMakesATexturedPassWithItsStates)
    EXPECT_EQ(ProcessedMaterial::liveCount(), before);
 }
 
+// The pass dump prints one line a pass; a pass description lists the shader, the slots with
+// something in them, and the pass's first state block.
+TEST_F(ProcessedMaterialTest, PassesAreDumpedAndDescribed)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   Material* m = makeMaterial("Described");
+   StagedMaterial processed(*m);
+   processed.stage(0, MFT_DiffuseMap, plain);
+   ASSERT_TRUE(processed.build(everything, &format));
+   ASSERT_EQ(processed.getNumPasses(), 1u);
+   const PassData& pass = *processed.getPass(0);
+   ASSERT_NE(pass.shader.get(), nullptr);
+   const std::string shader = pass.shader->describe().chars();
+
+   mCapture.clear();
+   processed.dumpPasses();
+   EXPECT_TRUE(mCapture.has(ConsoleLogLevelNormal, "  [0] " + shader));
+   EXPECT_EQ(mCapture.all().size(), 1u);
+
+   const std::string described = processed.describePass(0).chars();
+   EXPECT_EQ(described.rfind(shader + "\n", 0), 0u) << described;
+   // The diffuse feature leaves its slot's kind at none; the slot shows because it holds a texture.
+   const std::string slot = "TexSlot 0: " + std::to_string(pass.texKinds[0]) + ", " +
+                            std::string(plain->describe().chars()) + "\n";
+   EXPECT_NE(described.find(slot), std::string::npos) << described;
+   EXPECT_EQ(described.find("TexSlot 1:"), std::string::npos) << "an empty slot is skipped";
+   const std::string state = pass.stateBlocks[0]->describe().chars();
+   EXPECT_EQ(described.substr(described.size() - state.size()), state);
+   EXPECT_EQ(std::string(processed.describePass(1).chars()), "");
+}
+
+// The translucent variant blends by the material's translucent blend operation; None blends nothing.
+TEST_F(ProcessedMaterialTest, TranslucentBlendFactorsFollowTheBlendOperation)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> plain = device().makeTexture("plain");
+   const struct
+   {
+      S32 op;
+      bool blends;
+      GFXBlend source;
+      GFXBlend destination;
+   } rows[] = {
+       {Material::None, false, GFXBlendOne, GFXBlendZero},
+       {Material::Mul, true, GFXBlendDestColor, GFXBlendZero},
+       {Material::Add, true, GFXBlendOne, GFXBlendOne},
+       {Material::AddAlpha, true, GFXBlendSrcAlpha, GFXBlendOne},
+       {Material::Sub, true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha},
+       {Material::LerpAlpha, true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.op);
+      Material* m = makeMaterial(("Blend" + std::to_string(row.op)).c_str());
+      m->mTranslucent = true;
+      m->mTranslucentBlendOp = row.op;
+      StagedMaterial processed(*m);
+      processed.stage(0, MFT_DiffuseMap, plain);
+      ASSERT_TRUE(processed.build(everything, &format));
+      const GFXRenderStateDesc& translucent = processed.getPass(0)->stateBlocks[2]->desc();
+      EXPECT_EQ(translucent.blendEnable, row.blends);
+      if (!row.blends)
+         continue;
+      EXPECT_EQ(translucent.blendSrc, row.source);
+      EXPECT_EQ(translucent.blendDest, row.destination);
+   }
+}
+
 // A cube slot clamps and samples sRGB exactly when the pass's cube map holds sRGB faces.
 TEST_F(ProcessedMaterialTest, CubeSlotsSampleAsTheirCubeMap)
 {

@@ -11,6 +11,7 @@
 #include "game/plans/orders/aimOrders.h"
 #include "game/plans/orders/engagementOrders.h"
 #include "game/plans/orders/flowOrders.h"
+#include "game/plans/orders/unitStateOrders.h"
 #include "game/plans/plan.h"
 #include "game/world/gamePlayer.h"
 #include "game/world/gameTerrain.h"
@@ -144,6 +145,27 @@ TEST_F(PlanEditFunctionsTests, OrdersAreMadeByNameWithTheirArgumentCount)
        {"planAddOrderAtStart", {"0", "ReturnToStart"}, -1},
        {"planAddOrderAtStart", {"0", "WaitOrder", "250"}, -1},
        {"planAddOrderAtStart", {"0", "DuckOrder"}, OT_DuckOrder},
+       // Every other name with the count it takes, and a few with one setting too many or few.
+       {"planAddOrder", {"0", "SuicideOrder"}, OT_SuicideOrder},
+       {"planAddOrder", {"0", "StandOrder"}, OT_StandOrder},
+       {"planAddOrder", {"0", "StandOrder", "1"}, -1},
+       {"planAddOrder", {"0", "EOSOrder"}, OT_EOSOrder},
+       {"planAddOrder", {"0", "COSOrder"}, OT_COSOrder},
+       {"planAddOrder", {"0", "CancelMoveAimOrder"}, OT_CancelMoveAimOrder},
+       {"planAddOrder", {"0", "SetMaxTargetDistanceOrder", "400"}, OT_SetMaxTargetDistanceOrder},
+       {"planAddOrder", {"0", "SetMaxTargetDistanceOrder"}, -1},
+       {"planAddOrder", {"0", "EOAOrder", "1"}, OT_EOAOrder},
+       {"planAddOrder", {"0", "CancelSideStatusOrder"}, OT_CancelSideStatusOrder},
+       {"planAddOrder", {"0", "CanGetBoxesOrder", "1"}, OT_CanGetBoxesOrder},
+       {"planAddOrder", {"0", "SetSpeedOrder", "1.5"}, OT_SetSpeedOrder},
+       {"planAddOrder", {"0", "SetSpeedOrder", "1.5", "2"}, -1},
+       {"planAddOrder", {"0", "JoinGoActiveGroupOrder", "7"}, OT_JoinGoActiveGroupOrder},
+       {"planAddOrder", {"0", "ReactivateOrder"}, OT_ReactivateOrder},
+       {"planAddOrder", {"0", "MakeUntargetableOrder", "2"}, OT_MakeUntargetableOrder},
+       {"planAddOrderAtStart", {"0", "SetSpeedOrder", "1.5"}, OT_SetSpeedOrder},
+       {"planAddOrderAtStart", {"0", "TAWOrder", "3", "1", "0"}, OT_TAWOrder},
+       {"planAddOrder", {"0", "TAWOrder", "3", "1"}, -1},
+       {"planAddOrder", {"0", "duckorder"}, -1},
    };
    for (const auto& c : cases)
    {
@@ -176,6 +198,18 @@ TEST_F(PlanEditFunctionsTests, OrdersAreMadeByNameWithTheirArgumentCount)
       if (const MoveAimOrder2* aim = dynamic_cast<const MoveAimOrder2*>(order))
       {
          EXPECT_EQ(aim->point, Point2F(5, 6));
+      }
+      if (const SetSpeedOrder* speed = dynamic_cast<const SetSpeedOrder*>(order))
+      {
+         EXPECT_EQ(speed->speed, 1.5f);
+      }
+      if (const SetMaxTargetDistanceOrder* limit = dynamic_cast<const SetMaxTargetDistanceOrder*>(order))
+      {
+         EXPECT_EQ(limit->distance, 400.0f);
+      }
+      if (const JoinGoActiveGroupOrder* group = dynamic_cast<const JoinGoActiveGroupOrder*>(order))
+      {
+         EXPECT_EQ(group->groupId, 7);
       }
    }
 }

@@ -153,7 +153,15 @@ TEST_F(PlayerConsoleTest, StatesPosesAndDamageLocations)
                {Point3F(-0.2f, -0.2f, 1.5f), "torso", "back_left"},
                {Point3F(0.2f, -0.2f, 0.5f), "legs", "back_right"},
                {Point3F(0.0f, 0.0f, 50.0f), "head", "right_front"},
-               {Point3F(-0.1f, -0.3f, 2.2f), "head", "left_back"}};
+               {Point3F(-0.1f, -0.3f, 2.2f), "head", "left_back"},
+               // Head cells past the box's far side: with the default fractions 1, x at or beyond the
+               // depth is the middle column and y at or beyond the width the middle row.
+               {Point3F(0.2f, -0.3f, 2.1f), "head", "right_back"},
+               {Point3F(5.0f, -0.3f, 2.1f), "head", "middle_back"},
+               {Point3F(-0.2f, 5.0f, 2.1f), "head", "left_middle"},
+               {Point3F(5.0f, 5.0f, 2.1f), "head", "middle_middle"},
+               {Point3F(0.2f, 5.0f, 2.1f), "head", "right_middle"},
+               {Point3F(5.0f, 0.2f, 2.1f), "head", "middle_front"}};
    for (const auto& row : rows)
    {
       const char* location = nullptr;
