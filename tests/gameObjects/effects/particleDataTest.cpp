@@ -8,6 +8,7 @@
 #include "gameObjects/effects/particleEmitterData.h"
 #include "gameObjects/effects/particleEmitterNode.h"
 #include "gameObjects/shapeBaseTestSupport.h"
+#include "math/mRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,58 @@ TEST_F(ParticleDataTest, AnimationTablesFollowTheFrameTextAndTiling)
    data.animTexFrames = gInternTable->intern("0-2000000000");
    data.buildAnimationTables();
    EXPECT_EQ(U32(data.frameCount), ParticleData::MaxFrames);
+}
+
+TEST_F(ParticleDataTest, ANewParticleTakesItsMotionLifetimeAndSpinFromTheDatablock)
+{
+   const struct
+   {
+      const char* what;
+      F32 inheritedFactor, constantAcceleration;
+      S32 lifetime, variance;
+      F32 spinMin, spinMax, spinSpeed;
+   } cases[] = {
+       {"plain", 0.0f, 0.0f, 1000, 0, 0.0f, 0.0f, 1.0f},
+       {"inherited velocity and acceleration", 0.5f, 2.0f, 1000, 0, 30.0f, 30.0f, 2.0f},
+       {"lifetime variance", 0.0f, -1.0f, 1000, 100, 10.0f, 20.0f, 1.0f},
+       {"a variance wider than the draw", 0.25f, 0.0f, 5, 4, -90.0f, 90.0f, -0.5f},
+   };
+   for (const auto& c : cases)
+   {
+      ParticleData data;
+      data.inheritedVelFactor = c.inheritedFactor;
+      data.constantAcceleration = c.constantAcceleration;
+      data.lifetimeMS = c.lifetime;
+      data.lifetimeVarianceMS = c.variance;
+      data.spinRandomMin = c.spinMin;
+      data.spinRandomMax = c.spinMax;
+      data.spinSpeed = c.spinSpeed;
+
+      // The draws the datablock makes, in its order: the lifetime's (only with a variance), then
+      // the spin's.
+      MRandomGenerator& random = EffectRandom::display();
+      random.reseed(4321);
+      const U32 lifetimeDraw = c.variance ? random.next31() : 0;
+      const F32 spinDraw = random.randomUnit();
+      random.reseed(4321);
+
+      Particle particle{};
+      particle.velocity.set(1.0f, 0.0f, 0.0f);
+      data.initializeParticle(&particle, Point3F(0.0f, 4.0f, -2.0f));
+
+      EXPECT_EQ(particle.dataBlock, &data) << c.what;
+      const Point3F velocity(1.0f, 4.0f * c.inheritedFactor, -2.0f * c.inheritedFactor);
+      EXPECT_TRUE(particle.velocity == velocity) << c.what;
+      // The acceleration follows the velocity after the inherited share was added.
+      EXPECT_TRUE(particle.acceleration == velocity * c.constantAcceleration) << c.what;
+      const U32 v = U32(c.variance);
+      const U32 lifetime = U32(c.lifetime) + (c.variance ? lifetimeDraw % (2u * v + 1u) - v : 0u);
+      EXPECT_EQ(particle.totalLifetime, lifetime) << c.what;
+      EXPECT_GE(particle.totalLifetime, U32(c.lifetime - c.variance)) << c.what;
+      EXPECT_LE(particle.totalLifetime, U32(c.lifetime + c.variance)) << c.what;
+      EXPECT_FLOAT_EQ(particle.spinSpeed, (spinDraw * (c.spinMax - c.spinMin) + c.spinMin) * c.spinSpeed)
+          << c.what;
+   }
 }
 
 TEST_F(ParticleDataTest, ABlankFrameListFailsPreload)

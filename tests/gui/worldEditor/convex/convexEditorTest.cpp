@@ -717,6 +717,62 @@ TEST_F(ConvexEditorTest, AFaceDragThroughTheGizmoStopsAtTheLastValidHull)
    expectRoundTrip(before, level(), "face drag");
 }
 
+TEST_F(ConvexEditorTest, AWholeShapeDragMovesOrScalesTheShapeWithOneRecord)
+{
+   const struct
+   {
+      GizmoMode mode;
+      bool moves;
+   } cases[] = {{MoveMode, true}, {ScaleMode, false}};
+   for (const auto& c : cases)
+   {
+      ConvexShape* box = cube("Box");
+      editor->getGizmoProfile()->mode = c.mode;
+      editor->changeSelection(box, -1);
+      editor->resetGizmoProfile();
+      editor->placeGizmo();
+      camera = MatrixF::Identity;
+      camera.setPosition(Point3F(0.0f, -10.0f, 0.0f));
+      look();
+      const std::string before = level();
+      // The z handle, somewhere above the gizmo on the screen's centre line.
+      F32 y = 100.0f;
+      for (; y < 200.0f; y += 2.0f)
+      {
+         editor->on3DMouseMove(at(200.0f, y));
+         if (editor->getGizmo()->getSelection() == Gizmo::AxisZ)
+            break;
+      }
+      ASSERT_EQ(editor->getGizmo()->getSelection(), Gizmo::AxisZ) << c.mode;
+      editor->on3DMouseDown(at(200.0f, y));
+      for (F32 step = 1.0f; step <= 3.0f; step++)
+         editor->on3DMouseDragged(at(200.0f, y - 10.0f * step));
+      editor->on3DMouseUp(at(200.0f, y - 30.0f));
+
+      const Point3F position = box->transformRef().getPosition();
+      const Point3F scale = box->getScale();
+      if (c.moves)
+      {
+         EXPECT_GT(position.z, 0.5f) << "moved up";
+         EXPECT_NEAR(position.x, 0.0f, 1e-4f);
+         expectNear(scale, Point3F(1.0f, 1.0f, 1.0f), 1e-6f);
+      }
+      else
+      {
+         EXPECT_GT(scale.z, 1.2f) << "stretched along z";
+         EXPECT_NEAR(scale.x, 1.0f, 1e-6f);
+         EXPECT_NEAR(scale.y, 1.0f, 1e-6f);
+         expectNear(position, Point3F(0.0f, 0.0f, 0.0f), 1e-6f);
+      }
+      // The surfaces stay as they were: only the transform or the scale changed.
+      EXPECT_EQ(editor->selectedShape.get(), box) << c.mode;
+      ASSERT_EQ(undo->undoStack().size(), 1u) << c.mode;
+      expectRoundTrip(before, level(), c.moves ? "shape move" : "shape scale");
+      undo->clearAll();
+      box->deleteObject();
+   }
+}
+
 TEST_F(ConvexEditorTest, AnExtrusionsStepsThatLeaveItFlatKeepItOnItsFace)
 {
    // Raised, so that the brush's own coordinates and the world's differ.
