@@ -1463,7 +1463,7 @@ void ProcessedMaterial::applyEyePosition(const Point3F& camera, const SceneData&
    {
       MatrixF worldToObject = *sceneData.objectToWorld;
       worldToObject.inverse();
-      worldToObject.mulP(eye);
+      eye = worldToObject.mulP(eye);
    }
    buffer->setFloat3(handles[PC_EyePos], eye);
 }
@@ -1625,7 +1625,7 @@ void ProcessedMaterial::applyGameFeatureConstants(const SceneRenderState* state,
       // Without a named light the rim light stays at the view's origin.
       Point3F position(0.0f, 0.0f, 0.0f);
       if (rimLightPosition(objectPosition, position))
-         worldToView.mulP(position);
+         position = worldToView.mulP(position);
       buffer->setFloat4(handles[PC_RimLightPos],
                         Point4F(position.x, position.y, position.z, mat.mRimLightMaxFalloff[stage]));
    }

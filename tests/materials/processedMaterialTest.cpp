@@ -1068,6 +1068,22 @@ TEST_F(ProcessedMaterialTest, CameraAndSlotConstants)
    processed.applyTransforms(world, MatrixF(), MatrixF(), 0);
    EXPECT_EQ(constants.values["$eyeMat"], std::vector<F32>(camera.m, camera.m + 16));
    EXPECT_EQ(constants.matrixTypes["$eyeMat"], GFXConstFloat4x4);
+   // The eye in the world and in the space of the drawn object.
+   EXPECT_EQ(constants.values["$eyePosWorld"], (std::vector<F32>{5.0f, -2.0f, 1.0f}));
+   EXPECT_EQ(constants.values["$eyePos"], (std::vector<F32>{4.0f, -4.0f, -2.0f}));
+
+   // The rim light stands where the stored world-to-view matrix puts it.
+   MatrixF worldToView;
+   worldToView.setPosition(Point3F(-5.0f, 2.0f, -1.0f));
+   pass->storeSceneMatrix(false, worldToView);
+   const std::string rimLight = Con::readVariable("$GMS::rimLightName");
+   eval("new PointLight(ViewRimLamp) { position = \"1 2 3\"; }; $GMS::rimLightName = \"ViewRimLamp\";");
+   processed.applySceneConstants(&state, data, 0);
+   const std::vector<F32> rim = constants.values["$rimLightPos"];
+   ASSERT_EQ(rim.size(), 4u);
+   EXPECT_EQ(std::vector<F32>(rim.begin(), rim.begin() + 3), (std::vector<F32>{-4.0f, 4.0f, 2.0f}));
+   eval("ViewRimLamp.delete();");
+   Con::writeVariable("$GMS::rimLightName", rimLight.c_str());
 
    // A tone map slot tells the shader its number; a named target's slot its texture's size.
    PassData& passData = *processed.getPass(0);

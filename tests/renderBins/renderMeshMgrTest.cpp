@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +53,29 @@ public:
       written.push_back(sceneData.visibility);
       MatInstance::applySceneConstants(state, sceneData);
    }
+   void bindTextures(SceneRenderState* state, const SceneData& sceneData) override
+   {
+      texturesBound++;
+      MatInstance::bindTextures(state, sceneData);
+   }
+   void applyTransforms(LazyMatrixSet& matrices, SceneRenderState* state) override
+   {
+      if (watchedPass)
+         projections.push_back(watchedPass->storedSceneMatrix(true));
+      MatInstance::applyTransforms(matrices, state);
+   }
+   void applyNodeTransforms(const MatrixF* transforms, U32 count) override
+   {
+      boneCounts.push_back(count);
+      MatInstance::applyNodeTransforms(transforms, count);
+   }
    std::vector<int> prepared;
    std::vector<F32> written;
+   int texturesBound = 0;
+   std::vector<U32> boneCounts;
+   /// The pass whose stored projection each draw's transforms note.
+   const RenderPassManager* watchedPass = nullptr;
+   std::vector<MatrixF> projections;
    /// A pass this instance cannot set up (a material whose shader failed), -1 for none.
    S32 refusedPass = -1;
 };
@@ -216,6 +238,125 @@ TEST_F(MeshBinTest, BatchesShareOnePassSetUp)
       Con::writeBoolVariable("$gForceNewPass", false);
       EXPECT_EQ(takeDraws().size(), 2u) << entry.what;
       EXPECT_EQ(red->prepared, std::vector<int>({2})) << entry.what;
+   }
+}
+
+// Within a batch the texture stages are set again only when the lightmap (when the instance has
+// one), the cube map, the back buffer or the reflection texture differs from the last draw's.
+TEST_F(MeshBinTest, TextureStagesAreSetOnlyWhenACachedTextureChanges)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   CountingInstance* red = makeMaterial("Red", "diffuseColor[0] = \"1 0 0 1\";");
+   ASSERT_NE(red, nullptr);
+   StrongRefPtr<GFXTest::RecordingTexture> lightA = device().makeTexture("lightA");
+   StrongRefPtr<GFXTest::RecordingTexture> lightB = device().makeTexture("lightB");
+   StrongRefPtr<GFXTest::RecordingTexture> mirror = device().makeTexture("mirror");
+   StrongRefPtr<GFXTest::RecordingCubemap> sky = device().makeCubemap("sky");
+   struct Draw
+   {
+      GFXTextureObject* lightmap;
+      GFXCubemap* cubemap;
+      GFXTextureObject* reflection;
+   };
+   const struct
+   {
+      const char* what;
+      std::vector<Draw> draws;
+      int bound;
+   } rows[] = {
+       {"no textures at all", {{nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}}, 0},
+       {"one lightmap throughout", {{lightA, nullptr, nullptr}, {lightA, nullptr, nullptr}}, 1},
+       {"a draw without a lightmap keeps the last one",
+        {{lightA, nullptr, nullptr}, {nullptr, nullptr, nullptr}, {lightA, nullptr, nullptr}},
+        1},
+       {"another lightmap", {{lightA, nullptr, nullptr}, {lightB, nullptr, nullptr}}, 2},
+       {"a cube map comes and goes",
+        {{nullptr, sky, nullptr}, {nullptr, sky, nullptr}, {nullptr, nullptr, nullptr}},
+        2},
+       {"a reflection texture", {{nullptr, nullptr, mirror}, {nullptr, nullptr, nullptr}}, 2},
+   };
+   GFXPrimitive shared;
+   shared.numVertices = 3;
+   shared.numPrimitives = 1;
+   for (const auto& row : rows)
+   {
+      red->prepared.clear();
+      red->texturesBound = 0;
+      U32 id = 0;
+      for (const Draw& draw : row.draws)
+      {
+         MeshRenderInst* inst = makeInstance(red, id++);
+         inst->primitive = &shared;
+         inst->lightmap = draw.lightmap;
+         inst->cubemap = draw.cubemap;
+         inst->reflectionTexture = draw.reflection;
+         bin->submitInstance(inst);
+      }
+      render(*bin);
+      EXPECT_EQ(takeDraws().size(), row.draws.size()) << row.what;
+      EXPECT_EQ(red->prepared, std::vector<int>({1})) << row.what << ": one batch";
+      EXPECT_EQ(red->texturesBound, row.bound) << row.what;
+   }
+}
+
+// A skinned material gets each instance's bones before its draw; an instance without bones, or a
+// material that does not skin, gets none.
+TEST_F(MeshBinTest, SkinnedMaterialsTakeEachInstancesBones)
+{
+   RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+   pass->addManager(bin);
+   CountingInstance* rigid = makeMaterial("Rigid", "diffuseColor[0] = \"1 0 0 1\";");
+   requested.insert(MFT_HardwareSkinning);
+   CountingInstance* skinned = makeMaterial("Skinned", "diffuseColor[0] = \"0 1 0 1\";");
+   ASSERT_TRUE(rigid && skinned);
+   ASSERT_TRUE(skinned->usesHardwareSkinning());
+   ASSERT_FALSE(rigid->usesHardwareSkinning());
+   MatrixF bones[3];
+   MeshRenderInst* walking = makeInstance(skinned, 0);
+   walking->boneMatrices = bones;
+   walking->boneMatrixCount = 3;
+   MeshRenderInst* posed = makeInstance(skinned, 1);
+   MeshRenderInst* statue = makeInstance(rigid, 2);
+   statue->boneMatrices = bones;
+   statue->boneMatrixCount = 2;
+   for (MeshRenderInst* inst : {walking, posed, statue})
+      bin->submitInstance(inst);
+   render(*bin);
+   EXPECT_EQ(takeDraws().size(), 3u);
+   EXPECT_EQ(skinned->boneCounts, std::vector<U32>({3}));
+   EXPECT_TRUE(rigid->boneCounts.empty());
+}
+
+// A depth offset draws with a biased projection and puts the stored one back afterwards; without
+// one the stored projection is never touched.
+TEST_F(MeshBinTest, ADepthOffsetBiasesTheProjectionOnlyWhileTheBinDraws)
+{
+   ViewFrustum frustum(false, -0.1f, 0.1f, 0.075f, -0.075f, 0.1f, 100.0f, MatrixF());
+   SceneRenderState state(nullptr, SPT_Diffuse,
+                          SceneViewState(frustum, RectI(0, 0, 8, 8), MatrixF(), MatrixF()), nullptr);
+   MatrixF projection;
+   projection.setPosition(Point3F(0.0f, 0.0f, 0.5f));
+   pass->storeSceneMatrix(true, projection);
+   U32 made = 0;
+   for (const char* offset : {"0", "0.001", "-0.001"})
+   {
+      SCOPED_TRACE(offset);
+      RenderMeshMgr* bin = SimTest::make<RenderMeshMgr>();
+      pass->addManager(bin);
+      eval(("%bin = " + std::to_string(bin->getId()) + "; %bin.depthOffset = " + offset + ";").c_str());
+      CountingInstance* red =
+          makeMaterial("Offset" + std::to_string(made++), "diffuseColor[0] = \"1 0 0 1\";");
+      ASSERT_NE(red, nullptr);
+      red->watchedPass = pass;
+      bin->submitInstance(makeInstance(red, 0));
+      render(*bin, &state);
+      ASSERT_EQ(red->projections.size(), 1u);
+      EXPECT_EQ(red->projections[0] == projection, std::strcmp(offset, "0") == 0)
+          << "the draw's projection is biased exactly when there is an offset";
+      EXPECT_TRUE(pass->storedSceneMatrix(true) == projection) << "and the stored one is back after the draw";
+      pass->removeManager(bin);
+      bin->deleteObject();
    }
 }
 

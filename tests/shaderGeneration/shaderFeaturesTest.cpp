@@ -393,6 +393,73 @@ TEST(ShaderFeaturesTest, RulesThatChangeTheText)
         false,
         "textureLod(bumpMap, atlasedBumpCoord, mipLod_bump)",
         1},
+       {"on shader model 2 the atlas samples at a constant mip size",
+        D3D9,
+        {vt, &MFT_NormalMap, &MFT_NormalMapAtlas},
+        MeshFormat,
+        false,
+        "   float4 bumpNormal = tex2D(bumpMap, atlasedBumpCoord);\r\n",
+        1,
+        {},
+        2.0f},
+       {"", D3D9, {vt, &MFT_NormalMap, &MFT_NormalMapAtlas}, MeshFormat, false, "ddx(", 0, {}, 2.0f},
+       {"the normal map is turned into the world normal",
+        D3D9,
+        {vt, &MFT_NormalMap},
+        MeshFormat,
+        false,
+        "   float3 wsNormal = normalize( mul( bumpNormal.xyz, IN.worldToTangent ) );\r\n",
+        1},
+       {"",
+        OpenGL,
+        {vt, &MFT_NormalMap},
+        MeshFormat,
+        false,
+        "   vec3 wsNormal = normalize( bumpNormal.xyz * mat3(IN_worldToTangent) );\r\n",
+        1},
+       {"a detail normal map adds its slope, scaled by its strength",
+        OpenGL,
+        {vt, &MFT_NormalMap, &MFT_DetailNormalMap},
+        MeshFormat,
+        false,
+        "   bumpNormal.xy += detailBump.xy * detailBumpStrength;\r\n",
+        1},
+       {"parallax shifts the coordinate that every later read takes",
+        D3D9,
+        {vt, &MFT_NormalMap, &MFT_Parallax, dm},
+        MeshFormat,
+        false,
+        "   IN.texCoord.xy += parallaxOffset( bumpMap, IN.texCoord.xy, negViewTS, parallaxInfo );\r\n",
+        1},
+       {"and shares the one normal-map sampler",
+        D3D9,
+        {vt, &MFT_NormalMap, &MFT_Parallax, dm},
+        MeshFormat,
+        false,
+        "uniform sampler2D bumpMap ",
+        1},
+       {"the view direction goes into tangent space with y flipped",
+        D3D9,
+        {vt, &MFT_NormalMap, &MFT_Parallax, dm},
+        MeshFormat,
+        true,
+        "   OUT.outNegViewTS = mul( objToTangentSpace, float3( IN.position.xyz - eyePos ) );\r\n"
+        "   OUT.outNegViewTS.y = -OUT.outNegViewTS.y;\r\n",
+        1},
+       {"parallax reads its offset from the library",
+        OpenGL,
+        {vt, &MFT_NormalMap, &MFT_Parallax, dm},
+        MeshFormat,
+        false,
+        "#include \"shaders/common/gl/korvex.glsl\"",
+        1},
+       {"the packed normal keeps the alpha written so far",
+        D3D9,
+        {vt, dm, &MFT_NormalMap, &MFT_NormalsOut},
+        MeshFormat,
+        false,
+        "   OUT.col = float4( ( -wsNormal + 1 ) * 0.5, OUT.col.a );\r\n",
+        1},
        {"a normal map leaves the world normal to the pixel shader",
         OpenGL,
         {vt, &MFT_NormalMap, &MFT_NormalsOut},
@@ -869,6 +936,29 @@ TEST(ShaderFeaturesTest, TextureSlotsByKind)
    EXPECT_EQ(bind({registry.featureFor(MFT_DetailMap)}, detail, withDetail).samplers,
              std::vector<std::string>{""});
    EXPECT_EQ(bind({registry.featureFor(MFT_DetailMap)}, detail, empty).slots, 0u);
+
+   // The normal map is bound by parallax when the set has it (once, under the one sampler), else
+   // by the normal map itself, with the detail normal map after it.
+   ShaderFeature* bump = registry.featureFor(MFT_NormalMap);
+   ShaderFeature* parallax = registry.featureFor(MFT_Parallax);
+   MaterialStageData withNormals;
+   withNormals.setTex(MFT_NormalMap, texture);
+   withNormals.setTex(MFT_DetailNormalMap, texture);
+   FeatureData parallaxSet;
+   parallaxSet.features.insert(MFT_NormalMap);
+   parallaxSet.features.insert(MFT_Parallax);
+   Bound shifted = bind({bump, parallax}, parallaxSet, withNormals);
+   EXPECT_EQ(shifted.kinds, std::vector<U8>{TexKindNormalMap});
+   EXPECT_EQ(shifted.samplers, std::vector<std::string>{"bumpMap"});
+   EXPECT_EQ(bind({parallax}, parallaxSet, empty).slots, 0u) << "parallax binds only a texture it has";
+   FeatureData detailNormals;
+   detailNormals.features.insert(MFT_NormalMap);
+   detailNormals.features.insert(MFT_DetailNormalMap);
+   Bound bumped = bind({bump}, detailNormals, withNormals);
+   EXPECT_EQ(bumped.kinds, (std::vector<U8>{TexKindNormalMap, TexKindDetailNormalMap}));
+   EXPECT_EQ(bumped.samplers, (std::vector<std::string>{"bumpMap", "detailBumpMap"}));
+   EXPECT_EQ(bind({bump}, detailNormals, empty).slots, 2u)
+       << "the normal maps take their slots, textures or not";
 
    // Two features that read the pre-pass buffer bind it once and share its slot.
    FeatureData screen;

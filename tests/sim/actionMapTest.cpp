@@ -588,6 +588,41 @@ TEST_F(ActionMapTest, SaveWritesAScriptThatRebuildsTheMap)
    EXPECT_EQ(eval("return moveMap.getBinding(strafe);"), "keyboard\tshift a");
 }
 
+// Flag letters come in one order whatever order they were given in; an object binding and a second
+// keyboard are written as a plain function binding of "keyboard".
+TEST_F(ActionMapTest, SaveWritesFlagsInTheirOrderAndDropsObjectsAndKeyboardNumbers)
+{
+   VL2Test::TempFolder folder;
+   std::string path = folder.file("keys.cs");
+   eval("new ScriptObject(Watcher);"
+        "moveMap.bind(gamepad, thumbly, IR, pitch);"
+        "moveMap.bind(gamepad, thumbrx, nirds, \"-0.1 0.1\", 0.5, look);"
+        "moveMap.bindObj(keyboard, o, fn, Watcher);"
+        "moveMap.bind(keyboard1, k, other);");
+   eval((std::string("moveMap.save(\"") + path + "\");").c_str());
+   EXPECT_EQ(ConsoleTest::readFile(path),
+             "// Korvex Input Map File\n"
+             "if (isObject(moveMap)) moveMap.delete();\n"
+             "new ActionMap(moveMap);\n"
+             "moveMap.bind(gamepad0, \"thumbly\", RI, pitch);\n"
+             "moveMap.bind(gamepad0, \"thumbrx\", SRDIN, \"-0.1 0.1\", 0.5, look);\n"
+             "moveMap.bind(keyboard, \"o\", fn);\n"
+             "moveMap.bind(keyboard, \"k\", other);\n");
+   eval("Watcher.delete();");
+}
+
+// A name beginning "./" is the folder of the script that saves.
+TEST_F(ActionMapTest, SaveExpandsANameRelativeToTheRunningScript)
+{
+   VL2Test::TempFolder folder;
+   folder.write("bindings.cs", "moveMap.bind(keyboard, w, fn);\nmoveMap.save(\"./saved.cs\");\n");
+   eval((std::string("exec(\"") + folder.file("bindings.cs") + "\");").c_str());
+   EXPECT_EQ(ConsoleTest::readFile(folder.file("saved.cs")), "// Korvex Input Map File\n"
+                                                             "if (isObject(moveMap)) moveMap.delete();\n"
+                                                             "new ActionMap(moveMap);\n"
+                                                             "moveMap.bind(keyboard, \"w\", fn);\n");
+}
+
 TEST_F(ActionMapTest, AMapWithoutBindingsSavesItsCreationAndAppendingSkipsTheHeader)
 {
    VL2Test::TempFolder folder;

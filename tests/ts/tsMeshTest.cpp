@@ -222,6 +222,107 @@ TEST(TSMeshTest, TangentDirectionAndHandednessFollowTheUVs)
       EXPECT_EQ(t.w, row.w) << row.what;
    }
 }
+// Strips add every consecutive triple of their range; fans and the fourth mode add nothing, which
+// leaves a vertex without direction (it normalises to +z).
+TEST(TSMeshTest, TangentsComeFromListsAndStripsOnly)
+{
+   const struct
+   {
+      U32 word;
+      Point3F tangent;
+   } rows[] = {
+       {TSPrimitive::Triangles, Point3F(1, 0, 0)},
+       {TSPrimitive::Strip, Point3F(1, 0, 0)},
+       {TSPrimitive::Fan, Point3F(0, 0, 1)},
+       {TSPrimitive::TypeMask, Point3F(0, 0, 1)},
+   };
+   for (const auto& row : rows)
+   {
+      std::unique_ptr<TSMesh> mesh(
+          makeListMesh({Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0)}, {0, 1, 2}));
+      mesh->drawPrims[0].materialWord = row.word;
+      mesh->uvs.setSize(3);
+      mesh->uvs[0] = Point2F(0, 0);
+      mesh->uvs[1] = Point2F(1, 0);
+      mesh->uvs[2] = Point2F(0, 1);
+      mesh->generateTangents(mesh->positions, mesh->normals);
+      ASSERT_EQ(mesh->tangentFrames.size(), 3u) << std::hex << row.word;
+      for (const Point4F& t : mesh->tangentFrames)
+      {
+         EXPECT_NEAR(t.x, row.tangent.x, 1e-6f) << std::hex << row.word;
+         EXPECT_NEAR(t.y, row.tangent.y, 1e-6f) << std::hex << row.word;
+         EXPECT_NEAR(t.z, row.tangent.z, 1e-6f) << std::hex << row.word;
+      }
+   }
+}
+
+// The packed slice: the position, the tangent's sign, the normal, the tangent and the first UV in
+// their places, zero where the vectors end, and one full weight on bone 0. Once the view is bound the
+// slice is the mesh's vertices: packing again writes nothing, the count and the bounds come from it,
+// and preparing for editing brings the vectors back.
+TEST(TSMeshTest, ThePackedSliceHoldsTheVerticesUntilTheMeshIsEditedAgain)
+{
+   std::unique_ptr<TSMesh> mesh(
+       makeListMesh({Point3F(0, 0, 0), Point3F(2, 0, 0), Point3F(0, 4, 0)}, {0, 1, 2}));
+   mesh->uvs.setSize(2);
+   mesh->uvs[0] = Point2F(0, 0);
+   mesh->uvs[1] = Point2F(1, 0);
+   const U32 size = 48 + 20;
+   std::vector<U8> bytes(size * 3, 0xEE);
+   mesh->vertexCount = 3;
+   mesh->vertexSize = size;
+   mesh->vertexView.set(bytes.data(), size, 3, 0, 48, false);
+   mesh->packVertexData();
+   const auto floatAt = [&](U32 vertex, U32 offset)
+   {
+      F32 value;
+      std::memcpy(&value, bytes.data() + vertex * size + offset, 4);
+      return value;
+   };
+   EXPECT_EQ(floatAt(1, 0), 2.0f) << "position";
+   EXPECT_EQ(floatAt(2, 4), 4.0f);
+   EXPECT_EQ(std::fabs(floatAt(0, 12)), 1.0f) << "the tangent's sign";
+   EXPECT_EQ(floatAt(0, 24), 1.0f) << "the normal's z";
+   EXPECT_EQ(floatAt(0, 28), mesh->tangentFrames[0].x) << "the tangent";
+   EXPECT_EQ(floatAt(1, 40), 1.0f) << "the first UV";
+   EXPECT_EQ(floatAt(2, 40), 0.0f) << "no UV given: zero";
+   EXPECT_EQ(floatAt(2, 44), 0.0f);
+   for (U32 v = 0; v < 3; v++)
+   {
+      EXPECT_EQ(bytes[v * size + 48] | bytes[v * size + 49] | bytes[v * size + 50] | bytes[v * size + 51], 0)
+          << "bone indices of vertex " << v;
+      EXPECT_EQ(floatAt(v, 52), 1.0f) << v;
+      EXPECT_EQ(floatAt(v, 56) + floatAt(v, 60) + floatAt(v, 64), 0.0f) << v;
+   }
+
+   mesh->vertexView.bound = true;
+   mesh->positions[1] = Point3F(9, 9, 9);
+   mesh->packVertexData();
+   EXPECT_EQ(floatAt(1, 0), 2.0f) << "a bound view is not written again";
+   mesh->positions[1] = Point3F(2, 0, 0);
+   mesh->dropSourceArrays();
+   EXPECT_EQ(mesh->storedVertexCount(), 3u);
+   MatrixF moved;
+   moved.setPosition(Point3F(10, 0, 0));
+   Box3F box;
+   Point3F middle;
+   mesh->measureBounds(moved, box, -1, &middle, nullptr);
+   EXPECT_EQ(box.minExtents, Point3F(10, 0, 0));
+   EXPECT_EQ(box.maxExtents, Point3F(12, 4, 0));
+   EXPECT_EQ(middle, Point3F(11, 2, 0));
+
+   mesh->prepareForEditing();
+   EXPECT_FALSE(mesh->vertexView.bound);
+   EXPECT_EQ(mesh->vertexCount, 0u);
+   EXPECT_EQ(mesh->vertexSize, 0u);
+   EXPECT_EQ(mesh->vertexOffset, 0u);
+   ASSERT_EQ(mesh->positions.size(), 3u);
+   EXPECT_EQ(mesh->positions[2], Point3F(0, 4, 0));
+   EXPECT_EQ(mesh->uvs[1], Point2F(1, 0));
+   EXPECT_EQ(mesh->storedVertexCount(), 3u) << "now counted from the vectors";
+   EXPECT_FALSE(mesh->hasFlag(TSMesh::FlagColors));
+}
+
 TEST(TSMeshTest, BoundsOfOneFrameOrAll)
 {
    TSMesh mesh;

@@ -344,7 +344,7 @@ bool Trigger::intersectRay(const Point3F& start, const Point3F& end, RayHitInfo*
    }
    Point3F normal = start - end;
    normal.normalizeGuarded();
-   transformRef().mulV(normal);
+   normal = transformRef().mulV(normal);
    info->t = tIn;
    info->normal = normal;
    info->point = start + direction * tIn;

@@ -210,6 +210,30 @@ TEST_F(CityCheckpointObjectTest, ModeTransforms)
    EXPECT_EQ(CityCheckpointObject::nodeControlTransform(NodeControlFaceCamera, tilted, D).getPosition(),
              Point3F(0, 0, 0));
 
+   // A camera turned about Z only: both facing modes give the camera's turn and a half turn, before
+   // the default rotation.
+   const F32 yaw = 1.1f;
+   MatrixF turned(EulerAnglesF(0.0f, 0.0f, yaw), Point3F(5, -7, 30));
+   const MatrixF facing = MatrixF(EulerAnglesF(0.0f, 0.0f, yaw + 3.14159265f)) * D;
+   expectSameMatrix(CityCheckpointObject::nodeControlTransform(NodeControlFaceCamera, turned, D), facing,
+                    "FACECAMERA");
+   expectSameMatrix(CityCheckpointObject::nodeControlTransform(NodeControlFaceCameraLockZ, turned, D), facing,
+                    "FACECAMERA_LOCKZ");
+   // Pitched, the locked mode stays upright, and its forward and up axes shrink by the pitch's cosine
+   // (the flattened direction is not normalised); the side axis keeps length 1.
+   const MatrixF pitched = MatrixF(EulerAnglesF(0.0f, 0.0f, yaw)) * MatrixF(EulerAnglesF(0.6f, 0.0f, 0.0f));
+   const MatrixF upright =
+       CityCheckpointObject::nodeControlTransform(NodeControlFaceCameraLockZ, pitched, MatrixF());
+   const F32 shrink = std::cos(0.6f);
+   EXPECT_NEAR(upright.getColumn(0).len(), 1.0f, 1e-5f);
+   EXPECT_NEAR(upright.getColumn(1).len(), shrink, 1e-5f);
+   EXPECT_NEAR(upright.getColumn(2).len(), shrink, 1e-5f);
+   EXPECT_NEAR(upright.getColumn(1).z, 0.0f, 1e-6f) << "forward stays on the ground plane";
+   EXPECT_NEAR(upright.getColumn(0).z, 0.0f, 1e-6f);
+   const Point3F flatForward = MatrixF(EulerAnglesF(0.0f, 0.0f, yaw + 3.14159265f)).getColumn(1) * shrink;
+   EXPECT_NEAR(upright.getColumn(1).x, flatForward.x, 1e-5f);
+   EXPECT_NEAR(upright.getColumn(1).y, flatForward.y, 1e-5f);
+
    // Straight down, no yaw: the ground direction up the screen is +y, so ICONUP is the quarter turn
    // about X.
    MatrixF down;

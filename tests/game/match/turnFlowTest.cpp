@@ -447,6 +447,43 @@ TEST_F(TurnFlowTests, AnAnimatedRewindMovesTheViewInEqualSteps)
    EXPECT_EQ(shown.back(), 0.0f);
 }
 
+// The rewind to a chosen turn: clamped to the list, animated only back from where the view stood,
+// in steps of a 330th of the way per tick and never less than 1 ms.
+TEST_F(TurnFlowTests, TheRewindToAChosenTurnAnimatesOnlyBackwards)
+{
+   startMatch({0, 5000, 10000}, 5000.0f);
+   const struct
+   {
+      S32 turn;
+      F32 from, target;
+      bool rewinds;
+      F32 step;
+   } cases[] = {
+       {1, 7000.0f, 5000.0f, true, 2000.0f / 330.0f * 32.0f},
+       {-3, 7000.0f, 0.0f, true, 7000.0f / 330.0f * 32.0f},
+       {9, 7000.0f, 10000.0f, false, 0.0f},
+       {1, 5005.0f, 5000.0f, true, 1.0f},
+   };
+   for (const auto& c : cases)
+   {
+      manager->setPlaybackTime(c.from);
+      ASSERT_FALSE(manager->isRewinding()) << c.turn;
+      evalInTurnFlow("doGoToStartOfTurnXRewind(" + std::to_string(c.turn) + ");");
+      EXPECT_EQ(manager->isRewinding(), c.rewinds) << c.turn << " from " << c.from;
+      if (c.rewinds)
+      {
+         EXPECT_EQ(manager->displayTime(), c.from) << "the view starts where it stood";
+         EXPECT_EQ(manager->rewindTarget(), c.target) << c.turn;
+         EXPECT_FLOAT_EQ(manager->rewindStep(), c.step) << c.turn << " from " << c.from;
+         manager->play();
+         EXPECT_FALSE(manager->isRewinding()) << "play ends the animation";
+         manager->pause();
+      }
+      else
+         EXPECT_EQ(manager->displayTime(), c.target) << c.turn;
+   }
+}
+
 TEST_F(TurnFlowTests, NextAndPreviousTurnMoveByWholeTurns)
 {
    startMatch({0, 5000}, 5000.0f);
@@ -678,10 +715,15 @@ TEST_F(TurnFlowTests, GuardedFunctionsIdleWhilePlayingIsDisabled)
    EXPECT_EQ(manager->playbackTime, 64.0f) << "the frame steps are not guarded";
    EXPECT_FALSE(manager->playing);
    evalInTurnFlow("togglePlayState(); doRewind(); doGoToStartOfTurn(); goToStartOfPrevTurn(); "
-                  "doGoToStartOfTurnXRewind(0);");
+                  "doGoToStartOfTurnXRewind(0); doGoToBeginning(); forceGoToBeginning(); "
+                  "doGoToStartOfTurnX(0);");
    EXPECT_FALSE(manager->playing);
    EXPECT_EQ(manager->playbackTime, 64.0f);
    EXPECT_FALSE(manager->isRewinding());
+   manager->play();
+   evalInTurnFlow("doPause();");
+   EXPECT_TRUE(manager->playing) << "nor is a playing match paused";
+   manager->pause();
    evalInTurnFlow("doServerRunThrough();");
    EXPECT_GT(manager->playbackTime, 64.0f) << "the run-through is not guarded either";
 

@@ -228,6 +228,29 @@ TEST_F(TriggerTest, AnEmptyVolumeAcceptsNothingYetAnswersAsTheUnitCube)
    collider.emptyWorkingList();
 }
 
+// A ray's hit normal points back along the ray and turns with the trigger into the world.
+TEST_F(TriggerTest, ARayHitsTheObjectBoxWithTheNormalTurnedIntoTheWorld)
+{
+   Trigger* trigger = makeTrigger("PlainTrigger", "rotation = \"0 0 1 90\";");
+   ASSERT_NE(trigger, nullptr);
+   RayHitInfo hit;
+   ASSERT_TRUE(trigger->intersectRay(Point3F(-2, -0.5f, 0.5f), Point3F(2, -0.5f, 0.5f), &hit));
+   EXPECT_FLOAT_EQ(hit.t, 0.5f);
+   EXPECT_EQ(hit.point, Point3F(0, -0.5f, 0.5f));
+   // The engine's quarter turn about z takes (x, y) to (y, -x): the object's -x is the world's +y.
+   EXPECT_NEAR(hit.normal.x, 0.0f, 1e-6f);
+   EXPECT_NEAR(hit.normal.y, 1.0f, 1e-6f);
+   EXPECT_NEAR(hit.normal.z, 0.0f, 1e-6f);
+   // Entering through the top face: the entry parameter is where the ray crosses it.
+   ASSERT_TRUE(trigger->intersectRay(Point3F(0.5f, -0.5f, 3), Point3F(0.5f, -0.5f, -1), &hit));
+   EXPECT_FLOAT_EQ(hit.t, 0.5f);
+   EXPECT_EQ(hit.point, Point3F(0.5f, -0.5f, 1));
+   EXPECT_NEAR(hit.normal.z, 1.0f, 1e-6f);
+   // A segment that stops short of the box, and one that runs beside it, miss.
+   EXPECT_FALSE(trigger->intersectRay(Point3F(-3, -0.5f, 0.5f), Point3F(-1, -0.5f, 0.5f), &hit));
+   EXPECT_FALSE(trigger->intersectRay(Point3F(-2, 0.5f, 0.5f), Point3F(2, 0.5f, 0.5f), &hit));
+}
+
 TEST_F(TriggerTest, RetestsRunAtTheTickPeriodComparedUnsigned)
 {
    const struct

@@ -192,6 +192,13 @@ TEST_F(GuiPopUpTest, NotificationsOfEachKind)
        {"ex first", "GuiPopUpMenuCtrlEx", "Menu.add(\"a\", 4);", "Menu.setFirstSelected();", "sel 4:a cmd ",
         "4"},
        {"ex first of none", "GuiPopUpMenuCtrlEx", "", "Menu.setFirstSelected();", "cancel ", "0"},
+       {"ex first of none silent", "GuiPopUpMenuCtrlEx", "", "Menu.setFirstSelected(false);", "", "0"},
+       {"ex id -1 runs no command", "GuiPopUpMenuCtrlEx", "Menu.add(\"a\");", "Menu.setSelected(-1);",
+        "cancel ", "0"},
+       {"ex silent missing id", "GuiPopUpMenuCtrlEx", "Menu.add(\"a\", 4);",
+        "Menu.setSelected(4, false); Menu.setSelected(5, false);", "", "0"},
+       {"ex none selected ignores its argument", "GuiPopUpMenuCtrlEx", "Menu.add(\"a\", 4);",
+        "Menu.setSelected(4, false); Menu.setNoneSelected(4);", "", "0"},
        {"none selected", "GuiPopUpMenuCtrl", "Menu.add(\"a\");",
         "Menu.setSelected(0, false); Menu.setNoneSelected();", "", "0"},
    };
@@ -228,6 +235,10 @@ TEST_F(GuiPopUpTest, SortsKeepTheIdOrRenumber)
        // The Ex menu renumbers; the selection keeps its position.
        {"ex by text", "GuiPopUpMenuCtrlEx", "Menu.setSelected(5, false); Menu.sort();", "a0 b1 c2", "0"},
        {"ex by id", "GuiPopUpMenuCtrlEx", "Menu.setSelected(9, false); Menu.sortID();", "c0 b1 a2", "1"},
+       // Texts compare by their numbers and without regard to case.
+       {"ex in natural order", "GuiPopUpMenuCtrlEx",
+        "Menu.clear(); Menu.add(\"x10y\", 5); Menu.add(\"X9y\", 6); Menu.add(\"x1y\", 7); Menu.sort();",
+        "x1y0 X9y1 x10y2", "0"},
    };
    for (const Case& c : cases)
    {

@@ -333,6 +333,16 @@ TEST_F(WorldEditorUndoTest, OrderOfStatesAndScriptCallbacks)
    eval("$order = \"\"; $cut.redo();");
    EXPECT_EQ(eval("return $order;"), "-" + a + "-" + b + "-" + c + " redone") << "redo deletes oldest first";
 
+   // A creation of the three (brought back first): undo deletes newest first, redo recreates oldest
+   // first.
+   eval("$cut.undo(); $made = new MECreateUndoAction(Made);"
+        "$made.addObject($a); $made.addObject($b); $made.addObject($c);");
+   eval("$order = \"\"; $made.undo();");
+   EXPECT_EQ(eval("return $order;"), "-" + c + "-" + b + "-" + a)
+       << "undo of a creation deletes newest first";
+   eval("$order = \"\"; $made.redo();");
+   EXPECT_EQ(eval("return $order;"), "+" + a + "+" + b + "+" + c) << "redo recreates oldest first";
+
    // An action without states only calls its script method.
    eval("function Cut2::onUndone(%this) { $order = \"empty undone\"; }"
         "function Cut2::onRedone(%this) { $order = \"empty redone\"; }"
