@@ -51,6 +51,7 @@ public:
       mStages[stage].setTex(type, texture);
    }
    void loadStageTextures() override { mStageTexturesLoaded = true; }
+   using ProcessedMaterial::mStageCount;
    using ProcessedMaterial::mVertexFormat;
 };
 
@@ -105,7 +106,7 @@ protected:
                            const ShaderFeatureSet& requested)
    {
       processed.mVertexFormat = &vertexFormat;
-      processed.countStages();
+      processed.mStageCount = processed.countStages();
       ShaderFeatureSet features;
       processed.chooseStageFeatures(0, features, requested);
       return features;
@@ -236,6 +237,105 @@ TEST_F(ProcessedMaterialTest, StageFeaturesFollowTheMaterial)
         },
         {&MFT_DiffuseMap, &MFT_DiffuseColor, &MFT_DebugFeature},
         {}},
+       {"alpha test, texture animation blending its images, sub-surface and minnaert",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        {
+           m.mAlphaTest = true;
+           m.mAnimFlags[0] = 1;
+           m.mBlendImageSequence[0] = true;
+           m.mSubSurface[0] = true;
+           m.mMinnaertConstant[0] = 0.5f;
+        },
+        {&MFT_AlphaTest, &MFT_TexAnim, &MFT_InterpolatedTexAnim, &MFT_SubSurface, &MFT_MinnaertShading},
+        {}},
+       {"image blending without animation adds nothing",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mBlendImageSequence[0] = true; },
+        {},
+        {&MFT_TexAnim, &MFT_InterpolatedTexAnim, &MFT_AlphaTest, &MFT_SubSurface, &MFT_MinnaertShading}},
+       {"atlas cells, with a normal-map atlas",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        {
+           m.mCellLayout[0] = Point2I(0, 2);
+           m.mNormalMapAtlas[0] = true;
+        },
+        {&MFT_DiffuseMapAtlas, &MFT_NormalMapAtlas},
+        {}},
+       {"normal-map atlas without cells",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mNormalMapAtlas[0] = true; },
+        {},
+        {&MFT_DiffuseMapAtlas, &MFT_NormalMapAtlas}},
+       {"wind, decal, team tint and alpha scale",
+        [plain](ProcessedMaterialTest*, Material& m, StagedMaterial& p)
+        {
+           m.mWindValue = 0.5f;
+           m.mRenderDecal = true;
+           m.mTeamTintable[0] = true;
+           m.mDiffuseDoAlphaScale[0] = true;
+           p.stage(0, MFT_DiffuseMap, plain);
+        },
+        {&MFT_Wind, &MFT_SSDecal, &MFT_TeamTintable, &MFT_DiffuseColor, &MFT_DiffuseMapAlphaScale},
+        {}},
+       {"rim light, gradient ambient, end zone, planar reflection and extrusions",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        {
+           m.mRimLighting[0] = true;
+           m.mGradientAmbient[0] = true;
+           m.mEndZoneLighting[0] = true;
+           m.mPlanarReflection = true;
+           m.mLineWidth[0] = 2.0f;
+           m.mNormalExtrude[0] = Point4F(0.25f, 0.0f, 0.0f, 0.0f);
+        },
+        {&MFT_RimLighting, &MFT_GradientAmbient, &MFT_EndZone, &MFT_PlanarReflection, &MFT_LineExtrude,
+         &MFT_NormalExtrude},
+        {}},
+       {"extrusion read from the first value only",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        { m.mNormalExtrude[0] = Point4F(0.0f, 1.0f, 1.0f, 1.0f); },
+        {},
+        {&MFT_NormalExtrude, &MFT_LineExtrude, &MFT_RimLighting, &MFT_GradientAmbient, &MFT_EndZone,
+         &MFT_PlanarReflection, &MFT_Wind, &MFT_SSDecal, &MFT_TeamTintable, &MFT_DiffuseMapAlphaScale}},
+       {"pixel specular with real-time lighting",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mPixelSpecular[0] = true; },
+        {&MFT_PixSpecular},
+        {}},
+       {"no pixel specular at shader model 2.0",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mPixelSpecular[0] = true; },
+        {},
+        {&MFT_PixSpecular},
+        2.0f},
+       {"no pixel specular on an emissive stage",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&)
+        {
+           m.mPixelSpecular[0] = true;
+           m.mEmissive[0] = true;
+        },
+        {},
+        {&MFT_PixSpecular}},
+       {"a dynamic cube map",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mDynamicCubemap = true; },
+        {&MFT_CubeMap},
+        {}},
+       {"instancing on one stage at shader model 3.0",
+        [](ProcessedMaterialTest*, Material&, StagedMaterial&) {},
+        {&MFT_UseInstancing},
+        {&MFT_CubeMap}},
+       {"no instancing with glow",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mGlow[0] = true; },
+        {},
+        {&MFT_UseInstancing}},
+       {"no instancing with a lens flare",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mLensFlare[0] = true; },
+        {},
+        {&MFT_UseInstancing}},
+       {"no instancing below shader model 3.0",
+        [](ProcessedMaterialTest*, Material&, StagedMaterial&) {},
+        {},
+        {&MFT_UseInstancing},
+        2.0f},
+       {"no instancing with a second stage",
+        [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mVertLit[1] = true; },
+        {},
+        {&MFT_UseInstancing}},
        {"screen-space UV bits",
         [](ProcessedMaterialTest*, Material& m, StagedMaterial&) { m.mSSUVFlags[0] = 1 | 4 | 16; },
         {&MFT_DiffuseMapSSUV, &MFT_ALMMap1SSUV, &MFT_ALMMapMaskSSUV},
@@ -1516,6 +1616,64 @@ public:
    std::vector<std::pair<U32, U32>> offered;
 };
 } // namespace
+
+TEST_F(ProcessedMaterialTest, SlotsBindByTheirKind)
+{
+   StrongRefPtr<GFXTest::RecordingTexture> own = device().makeTexture("own");
+   StrongRefPtr<GFXTest::RecordingTexture> lightmap = device().makeTexture("lightmap");
+   StrongRefPtr<GFXTest::RecordingTexture> back = device().makeTexture("back");
+   StrongRefPtr<GFXTest::RecordingTexture> reflection = device().makeTexture("reflection");
+   StrongRefPtr<GFXTest::RecordingTexture> misc = device().makeTexture("misc");
+   StrongRefPtr<GFXTest::RecordingTexture> stale = device().makeTexture("stale");
+   SceneData data;
+   data.init(nullptr);
+   data.lightmap = lightmap;
+   data.backBuffer = back;
+   data.reflectionTexture = reflection;
+   data.miscTexture = misc;
+
+   // Texture features leave the kind of their slots at 0, so that kind binds the slot's texture too;
+   // light slots are left to the light manager (here none takes them: the stage keeps its texture).
+   struct BindCase
+   {
+      U8 kind;
+      GFXTextureObject* bound;
+      bool usesBackBuffer;
+   };
+   const std::vector<BindCase> cases = {
+       {TexKindNone, own, false},
+       {TexKindStandard, own, false},
+       {TexKindNormalMap, own, false},
+       {TexKindDetailNormalMap, own, false},
+       {TexKindLayer1, own, false},
+       {TexKindLayer3, own, false},
+       {TexKindLightmap, lightmap, false},
+       {TexKindBackBuffer, back, true},
+       {TexKindReflectBuffer, reflection, false},
+       {TexKindMiscBuffer, misc, false},
+       {TexKindDynamicLight, stale, false},
+       {TexKindDynamicLightMask, stale, false},
+   };
+   Material* m = makeMaterial("BoundByKind");
+   OnePassMaterial processed(*m);
+   PassData& pass = *processed.getPass(0);
+   pass.numTex = 2;
+   pass.textures[0] = own;
+   pass.textures[1] = own;
+   pass.texKinds[0] = TexKindStandard;
+   for (const BindCase& c : cases)
+   {
+      SCOPED_TRACE(int(c.kind));
+      pass.texKinds[1] = c.kind;
+      device().bindTexture(1, stale);
+      device().bindTexture(2, stale);
+      processed.bindTextures(nullptr, data, 0);
+      EXPECT_EQ(device().pendingTexture(0), own.get());
+      EXPECT_EQ(device().pendingTexture(1), c.bound);
+      EXPECT_EQ(device().pendingTexture(2), nullptr);
+      EXPECT_EQ(processed.usesBackBuffer(), c.usesBackBuffer);
+   }
+}
 
 TEST_F(ProcessedMaterialTest, SlotsAreOfferedToTheLightManagerBeforeTheyAreBound)
 {
