@@ -688,10 +688,11 @@ void Projectile::advanceFrame(F32 seconds)
    Parent::advanceFrame(seconds);
    if (exploded || seconds == 0.0f || !shapeInst)
       return;
+   // One thread at a time: "activate" stops where it ended once "maintain" takes over.
    if (activateAnim &&
        shapeInst->threadDuration(activateAnim) > shapeInst->threadTime(activateAnim) + seconds)
    {
-      shapeInst->advanceTime(seconds);
+      shapeInst->stepThread(seconds, activateAnim);
       return;
    }
    // "maintain" follows "activate" only: a shape without "activate" never plays it.
@@ -702,7 +703,7 @@ void Projectile::advanceFrame(F32 seconds)
       shapeInst->startSequence(maintainAnim, projectileData->maintainSequenceIndex, 0.0f);
    }
    if (maintainAnim)
-      shapeInst->advanceTime(seconds);
+      shapeInst->stepThread(seconds, maintainAnim);
 }
 
 void Projectile::interpolateStep(F32 delta)

@@ -303,7 +303,10 @@ TEST_F(ProjectileNetTest, MaintainFollowsActivateOnly)
    glow->advanceFrame(0.5f);
    EXPECT_EQ(glow->maintainAnim, nullptr);
    glow->advanceFrame(0.6f);
-   EXPECT_NE(glow->maintainAnim, nullptr);
+   ASSERT_NE(glow->maintainAnim, nullptr);
+   // A frame advances one of the two: "activate" stays where "maintain" took over.
+   EXPECT_FLOAT_EQ(glow->shapeInst->threadTime(glow->activateAnim), 0.5f);
+   EXPECT_FLOAT_EQ(glow->shapeInst->threadTime(glow->maintainAnim), 0.6f);
 
    // Without "activate", "maintain" never plays.
    Projectile* steady = ghostOf(launch("Steady", Point3F(0, 0, 50), Point3F(0, 0, 1)));

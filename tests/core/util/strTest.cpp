@@ -216,6 +216,9 @@ TEST(String, CompareWithText)
    EXPECT_EQ(String("ABCx").compareWithText("abcY", 3, String::IgnoreCase), 0);
    EXPECT_EQ(String("ABC").compareWithText("abc", 0, String::IgnoreCase), 0);
    EXPECT_EQ(String("b").compareWithText("A", 0, String::IgnoreCase), 1);
+   // Ignoring case, a count stops at the end of this text: the other text's next character decides.
+   EXPECT_EQ(String("ab").compareWithText("ABc", 3, String::IgnoreCase), -S32('c'));
+   EXPECT_EQ(String("abc").compareWithText("AB", 0, String::IgnoreCase), S32('c'));
    EXPECT_EQ(String("Main.CS").compareWithText(".cs", 3, String::FromEnd | String::IgnoreCase), 0);
    // Counts beyond either text compare no further than their ends.
    EXPECT_EQ(String("abc").compareWithText("c", 3, String::FromEnd), 0);

@@ -484,6 +484,46 @@ TEST_F(WallLayout, OpeningDrawsAndTheRoadDoorCap)
    EXPECT_EQ(state->wallEdges[3].opening, OpeningWall);
 }
 
+TEST_F(WallLayout, TheDrawPicksADoorThenAWindowThenAPlainWall)
+{
+   // The first draw after a seed whose draw leaves room on both sides, and chances set around it.
+   S32 seed = 0;
+   F32 r = 0.0f;
+   while (r <= 0.05f || r >= 0.95f)
+   {
+      Platform::setRandomSeed(++seed);
+      r = Platform::randomUnitFloat();
+   }
+   const struct
+   {
+      const char* what;
+      S32 type;
+      F32 doorChance, windowChance;
+      S32 opening;
+   } rows[] = {
+       {"below the door chance", WallEdgeExternal, r + 0.01f, 0.0f, OpeningDoor},
+       {"at the door chance, below both", WallEdgeExternal, r, 0.01f, OpeningWindow},
+       {"above both chances", WallEdgeExternal, r - 0.02f, 0.01f, OpeningWall},
+       {"foyer to foyer has no chances", WallEdgeFoyerFoyer, 1.0f, 1.0f, OpeningWall},
+       {"cut-in to cut-in has no chances", WallEdgeCutInCutIn, 1.0f, 1.0f, OpeningWall},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      for (WallOpeningSettings& kind : settings->wallKinds)
+      {
+         kind.doorChance = row.doorChance;
+         kind.windowChance = row.windowChance;
+      }
+      state->wallEdges.clear();
+      addEdge(Point2F(0, 0), Point2F(100, 0), row.type, OpeningUndecided, 0);
+      BuildingPass pass(*script, *lot, *settings, nullptr, false, false);
+      Platform::setRandomSeed(seed);
+      pass.drawOpenings();
+      EXPECT_EQ(state->wallEdges[0].opening, row.opening);
+   }
+}
+
 /// A lot 400 by 300 beside another lot: rooms, cut-ins and foyer space along its bottom and top.
 class EdgeClasses : public WallLayout
 {
@@ -593,6 +633,73 @@ TEST_F(EdgeClasses, TwelveRulesAndTheOpeningPreDecisions)
    EXPECT_EQ(state->wallEdges[0].cutIn, nullptr);
    EXPECT_GE(state->wallEdges[0].rnd, 0.0f);
 }
+TEST_F(EdgeClasses, OnlyEdgesToTheOutsideAskWhetherTheyFaceARoad)
+{
+   // Roads left of the building, right of it over the other lot and above its top right corner.
+   GameTrigger* roads[] = {ccw("roadLeft", -50, -50, 50, 400), ccw("roadRight", 400, -50, 50, 400),
+                           ccw("roadTop", 300, 300, 100, 50)};
+   const struct
+   {
+      const char* what;
+      Point2F a, b;
+      S32 type;
+      bool facesRoad;
+   } rows[] = {
+       {"room and the outside by a road", Point2F(0, 0), Point2F(0, 100), WallEdgeExternal, true},
+       {"foyer and the outside off the roads", Point2F(0, 300), Point2F(100, 300), WallEdgeFoyerExternal,
+        false},
+       {"cut-in and the outside by a road", Point2F(300, 300), Point2F(400, 300), WallEdgeCutInExternal,
+        true},
+       {"room and another lot under a road", Point2F(400, 0), Point2F(400, 100), WallEdgeBorder, false},
+   };
+   for (const auto& row : rows)
+      state->wallEdges.push_back(WallEdgeRecord::between(row.a, row.b));
+   BuildingPass pass(*script, *building, *settings, nullptr, false, false);
+   for (GameTrigger* road : roads)
+      pass.roads.push_back(road);
+   pass.classifyEdges();
+   for (U32 i = 0; i < sizeof(rows) / sizeof(rows[0]); i++)
+   {
+      SCOPED_TRACE(rows[i].what);
+      EXPECT_EQ(state->wallEdges[i].type, rows[i].type);
+      EXPECT_EQ(state->wallEdges[i].facesRoad, rows[i].facesRoad);
+   }
+}
+
+TEST_F(EdgeClasses, AClosedRoomFacingOutsideTheMultiplayerLotsHasNoWall)
+{
+   // Room A's left edge: the room on the first side, the outside on the second.
+   GameTrigger* besideA = ccw("mpGenLot_beside", -50, 0, 50, 100);
+   GameTrigger* farAway = ccw("mpGenLot_far", 1000, 1000, 50, 50);
+   const struct
+   {
+      const char* what;
+      bool weirdness;
+      GameTrigger* mpLot;
+      S32 opening;
+   } rows[] = {
+       {"without the setting", false, farAway, OpeningThickWall},
+       {"without multiplayer lots", true, nullptr, OpeningThickWall},
+       {"the outside in a multiplayer lot", true, besideA, OpeningThickWall},
+       {"the outside in no multiplayer lot", true, farAway, OpeningNone},
+   };
+   state->roomRecords[0].closed = true;
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      state->wallEdges.clear();
+      state->roomRecords[0].edgeCount = 0;
+      state->wallEdges.push_back(WallEdgeRecord::between(Point2F(0, 0), Point2F(0, 100)));
+      settings->useMPLotWeirdness = row.weirdness;
+      BuildingPass pass(*script, *building, *settings, nullptr, false, false);
+      if (row.mpLot)
+         pass.mpGenLots.push_back(row.mpLot);
+      pass.classifyEdges();
+      EXPECT_EQ(state->wallEdges[0].type, WallEdgeExternal);
+      EXPECT_EQ(state->wallEdges[0].opening, row.opening);
+   }
+}
+
 TEST_F(EdgeClasses, LotWallsFollowTheOwnLotAndTheLotsEdgeFlags)
 {
    // The right side of the building faces the other lot: a room, foyer space and a cut-in. The
