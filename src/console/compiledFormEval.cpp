@@ -1223,18 +1223,13 @@ private:
    }
 
    /// The parameters of 'callee', called by 'function' with 'arguments', whose objects it finds
-   /// (Instruction::objectsToFind): those it uses as objects, or hands on to its own calls (whose
-   /// callees may use them so), that the call hands anything but a parameter the caller keeps.
+   /// (Instruction::objectsToFind): those it uses as objects that the call hands anything but a
+   /// parameter the caller keeps.
    static U32 objectsToFind(const Function* function, const Argument* arguments, const Function* callee)
    {
-      U64 uses = callee->objectUses;
-      for (const Site& site : callee->sites)
-         for (const Argument& argument : site.arguments)
-            if (handsOnParameter(callee, argument))
-               uses |= U64(1) << argument.local;
       U32 toFind = 0;
       for (U32 i = 0; i < callee->parameterCount; i++)
-         if ((uses >> i & 1) && !handsOnParameter(function, arguments[i]))
+         if ((callee->objectUses >> i & 1) && !handsOnParameter(function, arguments[i]))
             toFind |= 1u << i;
       return toFind;
    }

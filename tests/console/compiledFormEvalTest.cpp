@@ -4297,39 +4297,6 @@ TEST_F(ScriptNumericCallsTest, RunRefusalsAreReportedOncePerFunctionAndReason)
    }
 }
 
-TEST_F(ScriptNumericCallsTest, ObjectsHandedOnByACalleeAreFoundWhereTheyAreUsed)
-{
-   // A function hands what is not its own parameter (an object it made, a number that may name
-   // an object) to a callee that only passes it on; the callee's callee reads its fields and calls
-   // its methods. The function runs whole with both callees, and a value that names no object hands
-   // over where the interpreter meets it.
-   eval("function hoRead(%a, %b) { if (%a.v != %b.v) return %a.v < %b.v; return %a.getId() < %b.getId(); }"
-        "function hoPass(%o, %other) { %n = 0; for (%i = 0; %i < 3; %i++) %n += hoRead(%o, %other);"
-        "return %n; }"
-        "function hoMake(%v, %other) { %o = new ScriptObject(); %o.v = %v; %r = hoPass(%o, %other);"
-        "%o.delete(); return %r; }"
-        "function hoNumber(%x, %other) { %r = hoPass(%x + 1, %other); %s = hoPass(%other, %x + 1);"
-        "return %r @ \"/\" @ %s; }");
-   const char* objects = "%k = new ScriptObject() { v = 5; }; %j = new ScriptObject() { v = 2; };"
-                         "echo(hoMake(3, %k) SPC hoMake(5, %k) SPC hoMake(7, %k));"
-                         "echo(hoNumber(%j - 1, %k) SPC hoNumber(%k - 1, %k));";
-   const std::string calls =
-       std::string(objects) +
-       "%r = hoMake(1, \"\") SPC hoNumber(\"x\", %k); %k.delete(); %j.delete(); return %r;";
-   ScriptMachine::sReportRefusals = true;
-   const Outcome reported = run((std::string(objects) + "%k.delete(); %j.delete();").c_str(), true);
-   ScriptMachine::sReportRefusals = false;
-   for (const char* name : {"hoMake", "hoNumber"})
-      EXPECT_EQ(0, std::count_if(reported.lines.begin(), reported.lines.end(),
-                                 [&](const std::string& line)
-                                 { return line.rfind(std::string("Compiled form: ") + name, 0) == 0; }))
-          << name << ": " << ::testing::PrintToString(reported.lines);
-   const Outcome fast = expectSameBothWays(calls.c_str(), "objects handed on");
-   ASSERT_GE(fast.lines.size(), 2u);
-   EXPECT_EQ(fast.lines[0], "3 0 0");
-   EXPECT_EQ(fast.lines[1], "3/0 0/0");
-}
-
 TEST_F(ScriptNumericCallsTest, CallResultsStoredIntoElementsOfTwoIndicesInFunctionsMatchTheInterpreter)
 {
    expectSameOutcome({
