@@ -83,6 +83,20 @@ TEST_F(GameConnectionSoundTest, APlacedSoundCarriesItsOrientationOnlyWithACone)
    MatrixF expected = MatrixF::Identity;
    expected.setPosition(plainResult.getPosition());
    EXPECT_TRUE(plainResult == expected);
+
+   // Either cone angle alone makes a cone.
+   eval("datablock SFXDescription(InsideOnlyDescription) { coneInsideAngle = 90; coneOutsideAngle = 0; };"
+        "datablock SFXDescription(OutsideOnlyDescription) { coneInsideAngle = 0; coneOutsideAngle = 120; };"
+        "datablock SFXProfile(InsideOnlyProfile) { description = InsideOnlyDescription; };"
+        "datablock SFXProfile(OutsideOnlyProfile) { description = OutsideOnlyDescription; };");
+   for (const char* name : {"InsideOnlyProfile", "OutsideOnlyProfile"})
+   {
+      SFXProfile* profile = dynamic_cast<SFXProfile*>(Sim::lookupObject(name));
+      ASSERT_NE(profile, nullptr) << name;
+      const MatrixF result = roundTrip(profile, transform);
+      for (U32 i : {0u, 1u, 2u, 4u, 5u, 6u, 8u, 9u, 10u})
+         EXPECT_NEAR(result[i], transform[i], 0.02f) << name << " " << i;
+   }
 }
 
 TEST_F(GameConnectionSoundTest, PlayReturnsFalseWithoutADatablockProfile)

@@ -6,6 +6,7 @@
 #include "platform/threads/threadPool.h"
 #include "sfx/sfxFakeStream.h"
 #include "sfx/sfxTestDevice.h"
+#include "support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,80 @@ TEST_F(SFXBufferTest, ReadyRaisedWhileASeekHoldsTheVoiceBringsItBack)
    voice->devicePosition = 0;
    playToTheEnd(device, buffer, voice, 1500);
    EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
+}
+
+namespace
+{
+/// A byte stream that cannot be copied.
+class UncloneableStream : public FakeSFXStream
+{
+public:
+   using FakeSFXStream::FakeSFXStream;
+   SFXStream* clone() const override { return nullptr; }
+};
+
+/// A byte stream whose copies cannot seek.
+class UnseekableCopyStream : public FakeSFXStream
+{
+public:
+   using FakeSFXStream::FakeSFXStream;
+   SFXStream* clone() const override { return new Unseekable(getFormat(), U32(getDataLength())); }
+
+private:
+   struct Unseekable : SFXStream
+   {
+      Unseekable(const SFXFormat& format, U32 bytes) : mFormat(format), mBytes(bytes) {}
+      U32 read(U8*, U32) override { return 0; }
+      void reset() override {}
+      SFXStream* clone() const override { return nullptr; }
+      const SFXFormat& getFormat() const override { return mFormat; }
+      U32 getSampleCount() const override { return mBytes; }
+      U32 getDataLength() const override { return mBytes; }
+      U32 getDuration() const override { return mFormat.getDuration(mBytes); }
+      bool isEOS() const override { return true; }
+      SFXFormat mFormat;
+      U32 mBytes;
+   };
+};
+} // namespace
+
+// A seek in a stream that cannot be restarted says why and leaves the buffer's reader and the
+// voice's offset as they were; the playing voice still ends the seek Blocked, as any seek of a
+// playing stream does.
+TEST_F(SFXBufferTest, ASeekInAStreamThatCannotRestartKeepsTheOldReader)
+{
+   struct Case
+   {
+      const char* name;
+      std::function<FakeSFXStream*()> make;
+      const char* error;
+   } cases[] = {
+       {"no copy", [] { return new UncloneableStream(BufferByteFormat, FakeSFXStream::pattern(4000)); },
+        "SFXVoice::_resetStream - could not clone SFXStream"},
+       {"copy cannot seek",
+        [] { return new UnseekableCopyStream(BufferByteFormat, FakeSFXStream::pattern(4000)); },
+        "SFXVoice::_resetStream - could not seek in SFXStream"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      TestDevice device;
+      SFXDescription description = testDescription(true, false);
+      StrongRefPtr<TestRingBuffer> buffer = device.makeBuffer(c.make(), &description);
+      StrongRefPtr<TestVoice> voice = device.makeVoice(buffer);
+      voice->play(false);
+      device.update();
+      ASSERT_EQ(voice->getStatus(), SFXStatusPlaying);
+      SFXInternal::SFXAsyncStream* reader = readerOf(buffer);
+      ASSERT_NE(reader, nullptr);
+
+      VL2Test::ConsoleCapture console;
+      voice->setPosition(2500);
+      EXPECT_TRUE(console.contains(c.error));
+      EXPECT_EQ(readerOf(buffer), reader);
+      EXPECT_EQ(voice->getOffset(), 0u);
+      EXPECT_EQ(voice->getStatus(), SFXStatusBlocked);
+   }
 }
 
 TEST_F(SFXBufferTest, FinishedStreamPlaysAgain)

@@ -367,6 +367,9 @@ bool zoneHoldsUnit(const GamePlayer& watcher, const ReactionData& data, bool fri
    return false;
 }
 
+/// Squared distance at which the nearest-enemy search of the radius triggers starts.
+const F32 kNearestEnemySearch = 1000000.0f;
+
 bool itemNameMatches(const MissionItem* item, StringTableEntry prefix)
 {
    if (!prefix || !prefix[0])
@@ -440,11 +443,15 @@ bool GamePlayer::reactionConditionHolds(const UnitReaction& reaction) const
       TurnState* state = tickState();
       if (!state)
          return false;
-      // Only a unit found counts: with no enemy near, a wide radius does not hold.
+      // Only a unit found counts: with no enemy near, a wide radius does not hold. The search for
+      // the nearest enemy looks no further than a squared distance of 1000000.
       const F32 radiusSquared = data.float1 * data.float1;
       for (const GamePlayer* unit : state->units)
-         if (unit->team != team && (unit->getPosition() - getPosition()).lenSquared() < radiusSquared)
+      {
+         const F32 distanceSquared = (unit->getPosition() - getPosition()).lenSquared();
+         if (unit->team != team && distanceSquared < kNearestEnemySearch && distanceSquared < radiusSquared)
             return true;
+      }
       return false;
    }
    case RT_EnemyIsInZone:

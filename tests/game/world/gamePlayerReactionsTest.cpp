@@ -416,6 +416,18 @@ TEST_F(UnitReactions, TriggerConditions)
    watcher->addReaction(wide, wideInfo);
    EXPECT_FALSE(watcher->reactionConditionHolds(watcher->reactions[0]));
    enemy->team = 2;
+   // The nearest-enemy search reaches a distance of 1000, whatever the radius.
+   const struct
+   {
+      F32 x;
+      bool holds;
+   } reach[] = {{1499.0f, true}, {1500.0f, false}, {2500.0f, false}};
+   for (const auto& c : reach)
+   {
+      enemy->setPosition(Point2F(c.x, 500));
+      EXPECT_EQ(watcher->reactionConditionHolds(watcher->reactions[0]), c.holds) << "enemy at x " << c.x;
+   }
+   enemy->setPosition(Point2F(150, 150));
 
    ReactionData enemyInZone = reactionOf(RT_EnemyIsInZone_Aware);
    enemyInZone.zoneName = gInternTable->intern("holdZone");
