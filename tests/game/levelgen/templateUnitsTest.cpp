@@ -2,6 +2,9 @@
 // datablocks, teams, deployed flags, the main lot and valid spots, removal, and the index checks.
 
 #include "game/encounter/levelPrepFixture.h"
+#include "game/encounter/missionItem.h"
+#include "game/match/turnState.h"
+#include "game/world/gamePlayer.h"
 #include "support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -169,5 +172,30 @@ TEST_F(TemplateUnits, DatablockRefusalsAndGlobalReads)
       EXPECT_TRUE(row.line.empty() || console.contains(row.line)) << row.call;
       EXPECT_EQ(savedBytes(), before) << row.call;
    }
+}
+
+// The global reads go to the match's current turn: a unit's text by its id, and the mission items
+// among the turn's objects.
+TEST_F(TemplateUnits, GlobalReadsSeeTheCurrentTurn)
+{
+   TurnState* previous = manager->getTurnState();
+   TurnState* state = new TurnState();
+   manager->setTurnState(state);
+   GamePlayer* unit = new GamePlayer();
+   unit->id = 77;
+   unit->applyNameString("runner*90*sideUnit");
+   state->addUnit(unit);
+   for (S32 id : {301, 302})
+   {
+      MissionItem* item = new MissionItem();
+      item->id = id;
+      state->objects.push_back(item);
+   }
+   EXPECT_EQ(VL2Test::lowerCase(eval("getUnitAttString(77);")), "runner*90*sideunit"); // interned
+   EXPECT_EQ(eval("getUnitAttString(78);"), "");
+   VL2Test::ConsoleCapture console;
+   eval("countMissionItems();");
+   EXPECT_TRUE(console.contains(" THERE ARE 2 MISSION ITEMS BROTHER"));
+   manager->setTurnState(previous);
 }
 } // namespace TemplateUnitsTest

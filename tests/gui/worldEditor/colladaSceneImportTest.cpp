@@ -252,6 +252,34 @@ TEST_F(ColladaSceneImportTest, LightNamesTransformsAndRefusedInstances)
    EXPECT_TRUE(printed("No <technique_common> for light \"Lost\""));
 }
 
+// A light of no known kind is passed over without a word; a node without a name is named by its
+// id, and one with neither by "null".
+TEST_F(ColladaSceneImportTest, UnknownLightKindsAndUnnamedNodes)
+{
+   const char* lights = "<library_lights>"
+                        "<light id=\"odd\"><technique_common><quad/></technique_common></light>"
+                        "</library_lights>";
+   const std::string path =
+       write("kinds.dae", colladaDocument("", std::string(kLights) + lights,
+                                          "<node name=\"Odd\"><instance_light url=\"#odd\"/></node>"
+                                          "<node id=\"byId\"><instance_light url=\"#pt\"/></node>"
+                                          "<node><instance_light url=\"#pt\"/></node>"));
+   eval("new SimGroup(MissionGroup);");
+   const size_t linesBefore = mCapture.all().size();
+   EXPECT_EQ(evalText("loadColladaLights(\"" + path + "\")"), "1");
+   for (const char* name : {"byId", "null"})
+   {
+      SimObject* light = object<SimObject>(name);
+      ASSERT_NE(light, nullptr) << name;
+      EXPECT_STREQ(light->getClassName(), "PointLight") << name;
+      EXPECT_TRUE(printed(std::string("Adding <point> light \"") + name + "\" as a PointLight")) << name;
+   }
+   EXPECT_EQ(object<SimGroup>("MissionGroup")->size(), 2u);
+   EXPECT_EQ(object<SimObject>("Odd"), nullptr);
+   for (size_t i = linesBefore; i < mCapture.all().size(); i++)
+      EXPECT_EQ(mCapture.all()[i].text.find("Odd"), std::string::npos) << mCapture.all()[i].text;
+}
+
 TEST_F(ColladaSceneImportTest, UnitsAndUpAxesScaleAndTurnLightPositions)
 {
    const struct

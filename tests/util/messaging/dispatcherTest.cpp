@@ -388,3 +388,25 @@ TEST_F(DispatcherTest, AHostCallbackDecidesTheDispatchInsteadOfTheScript)
    set_cbScriptMsgListener_onMessageReceived(nullptr);
    EXPECT_EQ(std::string(Con::readVariable("$DispScriptRan")), "0");
 }
+
+// Each class tells its script namespace when it is added and, before the namespace is unlinked,
+// when it is removed; a deleted listener leaves its queues without being told of them.
+TEST_F(DispatcherTest, ScriptObjectsAreToldOfTheirAddAndRemove)
+{
+   queue("DispLife");
+   eval("function DispLife::onAdd(%this) { $DispLife = $DispLife @ \"+\" @ %this.getClassName(); }"
+        "function DispLife::onRemove(%this) { $DispLife = $DispLife @ \"-\" @ %this.getClassName(); }"
+        "function DispLife::onRemoveFromQueue(%this, %q) { $DispLife = $DispLife @ \"!\" @ %q; }");
+   for (const char* className : {"Message", "ScriptMsgListener", "MessageForwarder"})
+   {
+      SCOPED_TRACE(className);
+      eval("$DispLife = \"\";");
+      eval((std::string("$obj = new ") + className + "() { class = \"DispLife\"; };").c_str());
+      EXPECT_EQ(std::string(Con::readVariable("$DispLife")), std::string("+") + className);
+      if (std::string(className) != "Message")
+         eval("registerMessageListener(DispLife, $obj);");
+      eval("$obj.delete();");
+      EXPECT_EQ(std::string(Con::readVariable("$DispLife")), std::string("+") + className + "-" + className);
+   }
+   EXPECT_TRUE(Dispatcher::dispatchMessage("DispLife", "ev", "")) << "a deleted listener still heard it";
+}
