@@ -193,6 +193,27 @@ TEST_F(PlannerFixture, AIDebuggingNamesEachStageAfterTheStepLine)
    gDebuggingAI = saved;
 }
 
+TEST_F(PlannerFixture, TheCopyLeavesOutTheDeadAndNeutralsWithoutABehaviour)
+{
+   addSides(2, 2);
+   addUnit(102, 2, Point2F(1500.0f, 900.0f))->alive = false;
+   addUnit(300, 3, Point2F(900.0f, 300.0f));
+   addUnit(301, 3, Point2F(900.0f, 500.0f))->behaviourName = ConsoleTest::intern("");
+   addUnit(302, 3, Point2F(900.0f, 700.0f))->behaviourName = ConsoleTest::intern("Wander");
+   callFunction({"calcAITurn", "", turnFile("copy.turn").c_str(), "false"});
+   std::vector<S32> copied;
+   for (const GamePlayer* unit : planner->turnState->units)
+      copied.push_back(unit->id);
+   EXPECT_EQ(copied, (std::vector<S32>{100, 101, 200, 201, 302}));
+   // The live turn keeps them all.
+   EXPECT_NE(state->findUnit(102), nullptr);
+   EXPECT_NE(state->findUnit(301), nullptr);
+   // Neutrals are planned for by neither side.
+   EXPECT_EQ(planner->aiUnits.size(), 2u);
+   EXPECT_EQ(planner->playerUnits.size(), 2u);
+   stepToEnd();
+}
+
 TEST_F(PlannerFixture, TheSideThatSeesTheOtherPlansDecidesStagesAndTesting)
 {
    addSides(2, 2);
