@@ -109,6 +109,29 @@ TEST(BitStreamTest, OverrunsSetTheErrorFlagAndMoveNothing)
    EXPECT_EQ(tooFar.getBitPosition(), 0);
 }
 
+TEST(BitStreamTest, ReattachingResetsTheReferencePointButKeepsTheStringBuffer)
+{
+   char strings[256] = {};
+   Buffer buffer;
+   buffer.stream.setStringBuffer(strings);
+   buffer.stream.setReferencePoint(Point3F(5000.0f, 0.0f, 0.0f));
+   buffer.stream.writePackedString("abcdef");
+   buffer.stream.putBits(-1, strings);
+   ASSERT_TRUE(buffer.stream.hasError());
+
+   buffer.stream.attachBuffer(buffer.bytes.data(), S32(buffer.bytes.size()));
+   EXPECT_FALSE(buffer.stream.hasError());
+   // Near the origin again: a small point, not one 5000 units from the old reference.
+   buffer.stream.putPackedPoint(Point3F(1.0f, 2.0f, 3.0f), 0.001f);
+   EXPECT_EQ(buffer.stream.getBitPosition(), 50);
+   // The previous string is still there to share a prefix with.
+   buffer.stream.writePackedString("abcxyz");
+   BitStream reader = buffer.reader();
+   reader.setBitPosition(50);
+   EXPECT_TRUE(reader.getFlag());
+   EXPECT_EQ(reader.readIntBits(8), 3u);
+}
+
 TEST(BitStreamTest, ReadsAndWritesOfBytesAlwaysAnswerTrue)
 {
    Buffer buffer(2);

@@ -8,7 +8,9 @@
 #include "game/plans/plan.h"
 #include "support/testSupport.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -146,6 +148,70 @@ TEST_F(PlannerFixture, TotalStepsAndTheStagesOfOnePass)
    EXPECT_EQ(planner->stepNumber, stepAtEnd);
    for (const LevelCapture::Line& line : log.all())
       EXPECT_EQ(line.text.rfind("Charon::internalStep", 0), std::string::npos) << line.text;
+}
+
+TEST_F(PlannerFixture, AIDebuggingNamesEachStageAfterTheStepLine)
+{
+   const char* const names[] = {"        init",
+                                "        Plan gen: AI if player doesnt do anything",
+                                "        Plan gen: Player plans if AI does nothing",
+                                "        -",
+                                "        Plan gen: AI plans against initial player plans",
+                                "        -",
+                                "        -",
+                                "        -",
+                                "        Testing plans",
+                                "        -",
+                                "        Plan Scoring"};
+   addSides(2, 2);
+   Charon::DefaultUnitAI = &CharonTest::holdAndMove;
+   const bool saved = gDebuggingAI;
+   for (bool debugging : {true, false})
+   {
+      gDebuggingAI = debugging;
+      LevelCapture log;
+      callFunction({"calcAITurn", "", "", "false"});
+      stepToEnd();
+      EXPECT_TRUE(planner->finished);
+      std::vector<S32> stepsSeen;
+      const auto& lines = log.all();
+      for (size_t i = 0; i < lines.size(); i++)
+      {
+         S32 stepNumber = -1;
+         if (std::sscanf(lines[i].text.c_str(), "Charon::internalStep, step: %d", &stepNumber) != 1)
+            continue;
+         if (stepsSeen.empty() || stepsSeen.back() != stepNumber)
+            stepsSeen.push_back(stepNumber);
+         const std::string next = i + 1 < lines.size() ? lines[i + 1].text : "";
+         if (debugging && stepNumber <= 10)
+            EXPECT_EQ(next, names[stepNumber]) << "step " << stepNumber;
+         else
+            EXPECT_NE(next.rfind("        ", 0), 0u) << "step " << stepNumber << ": " << next;
+      }
+      EXPECT_EQ(stepsSeen, (std::vector<S32>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+   }
+   gDebuggingAI = saved;
+}
+
+TEST_F(PlannerFixture, TheCopyLeavesOutTheDeadAndNeutralsWithoutABehaviour)
+{
+   addSides(2, 2);
+   addUnit(102, 2, Point2F(1500.0f, 900.0f))->alive = false;
+   addUnit(300, 3, Point2F(900.0f, 300.0f));
+   addUnit(301, 3, Point2F(900.0f, 500.0f))->behaviourName = ConsoleTest::intern("");
+   addUnit(302, 3, Point2F(900.0f, 700.0f))->behaviourName = ConsoleTest::intern("Wander");
+   callFunction({"calcAITurn", "", turnFile("copy.turn").c_str(), "false"});
+   std::vector<S32> copied;
+   for (const GamePlayer* unit : planner->turnState->units)
+      copied.push_back(unit->id);
+   EXPECT_EQ(copied, (std::vector<S32>{100, 101, 200, 201, 302}));
+   // The live turn keeps them all.
+   EXPECT_NE(state->findUnit(102), nullptr);
+   EXPECT_NE(state->findUnit(301), nullptr);
+   // Neutrals are planned for by neither side.
+   EXPECT_EQ(planner->aiUnits.size(), 2u);
+   EXPECT_EQ(planner->playerUnits.size(), 2u);
+   stepToEnd();
 }
 
 TEST_F(PlannerFixture, TheSideThatSeesTheOtherPlansDecidesStagesAndTesting)
